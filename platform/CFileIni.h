@@ -1,0 +1,27 @@
+#pragma once
+// The configuration-file accessor: a path and a current section over the
+// profile functions of platform/ProfileIni.h. One thread at a time per object
+// (the file itself may be written from several objects).
+
+#include <string>
+
+class CFileIni {
+public:
+    // Stores the path; creates an empty UTF-16LE file (BOM only) when nothing
+    // exists there. A failure to create is ignored.
+    void SetPath(const std::wstring& path);
+    void SetSection(const std::wstring& section);
+
+    // Empties `out`, then reads the value with an empty default through a
+    // 260-character buffer (at most 259 characters). True when at least one
+    // character was read: a missing key and an empty value look the same.
+    bool GetString(const std::wstring& key, std::wstring& out) const;
+    bool WriteString(const std::wstring& key, const std::wstring& value) const;
+
+    const std::wstring& path() const { return m_path; }
+    const std::wstring& section() const { return m_section; }
+
+private:
+    std::wstring m_path;
+    std::wstring m_section;
+};

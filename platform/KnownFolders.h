@@ -1,0 +1,16 @@
+#pragma once
+// The folders the desktop defines for the user, read from the environment on
+// every call (no caching, so tests can point them elsewhere). Any thread.
+// Results never end with '/'; an empty text means "cannot be resolved".
+
+#include <string>
+
+// $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share.
+std::wstring XdgDataHome();
+// $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config.
+std::wstring XdgConfigHome();
+// XDG_DOWNLOAD_DIR from $XDG_CONFIG_HOME/user-dirs.dirs ("$HOME/..." or an
+// absolute path), else $HOME/Downloads.
+std::wstring XdgDownloadDir();
+// $TMPDIR when it is an absolute path, else /tmp.
+std::wstring SystemTempDir();
