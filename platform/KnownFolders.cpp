@@ -1,0 +1,82 @@
+#include "platform/KnownFolders.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "base/Text.h"
+
+namespace {
+
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::string StripTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+// An absolute $name, else $HOME + fallback; empty when neither is known.
+std::wstring XdgDir(const char* name, const char* homeRelative) {
+    const std::string value = Env(name);
+    if (!value.empty() && value.front() == '/') return Utf82Unicode(StripTrailingSlashes(value));
+    const std::string home = Env("HOME");
+    if (home.empty() || home.front() != '/') return {};
+    return Utf82Unicode(StripTrailingSlashes(home) + homeRelative);
+}
+
+// The value of XDG_DOWNLOAD_DIR in a user-dirs.dirs file: a quoted path that
+// is either absolute or begins with "$HOME/" (the only forms that file allows).
+std::string ReadUserDirsDownload(const std::string& file, const std::string& home) {
+    std::ifstream in(file);
+    std::string line;
+    std::string found;
+    while (std::getline(in, line)) {
+        const auto first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#') continue;
+        const std::string prefix = "XDG_DOWNLOAD_DIR=";
+        if (line.compare(first, prefix.size(), prefix) != 0) continue;
+        std::string value = line.substr(first + prefix.size());
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r'))
+            value.pop_back();
+        if (value.size() < 2 || value.front() != '"' || value.back() != '"') continue;
+        value = value.substr(1, value.size() - 2);
+        if (value.rfind("$HOME", 0) == 0) {
+            const std::string rest = value.substr(5);
+            if (!rest.empty() && rest.front() != '/') continue;
+            // "$HOME" alone means the folder is switched off.
+            if (rest.find_first_not_of('/') == std::string::npos || home.empty()) continue;
+            found = home + rest;
+        } else if (!value.empty() && value.front() == '/') {
+            found = value;
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+std::wstring XdgDataHome() { return XdgDir("XDG_DATA_HOME", "/.local/share"); }
+
+std::wstring XdgConfigHome() { return XdgDir("XDG_CONFIG_HOME", "/.config"); }
+
+std::wstring XdgDownloadDir() {
+    std::string home = Env("HOME");
+    if (!home.empty() && home.front() != '/') home.clear();
+    home = StripTrailingSlashes(home);
+    const std::string config = Unicode2Utf8(XdgConfigHome());
+    if (!config.empty()) {
+        const std::string dir = ReadUserDirsDownload(config + "/user-dirs.dirs", home);
+        if (!dir.empty()) return Utf82Unicode(StripTrailingSlashes(dir));
+    }
+    if (home.empty()) return {};
+    return Utf82Unicode(home + "/Downloads");
+}
+
+std::wstring SystemTempDir() {
+    const std::string value = Env("TMPDIR");
+    if (!value.empty() && value.front() == '/') return Utf82Unicode(StripTrailingSlashes(value));
+    return L"/tmp";
+}
