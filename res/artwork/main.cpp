@@ -1,0 +1,76 @@
+// The artwork program: draws every picture of the skins from
+// res/art/pictures.txt, the logo, the cursor and the loading animation into
+// the build tree, where the resource compiler picks them up.
+//   kestrune-artwork ART_FOLDER OUT_FOLDER
+
+#include <Magick++.h>
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTextStream>
+#include <cstdio>
+
+#include "res/artwork/CArtPainter.h"
+#include "res/artwork/GifWriter.h"
+#include "res/artwork/Picture.h"
+
+namespace {
+
+int Fail(const QString& message) {
+    std::fprintf(stderr, "kestrune-artwork: %s\n", qPrintable(message));
+    return 1;
+}
+
+bool Save(const QImage& image, const QString& path) {
+    return !image.isNull() && image.save(path, "PNG");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    Magick::InitializeMagick(argv[0]);
+    if (argc != 3)
+        return Fail(QStringLiteral("usage: kestrune-artwork ART_FOLDER OUT_FOLDER"));
+    const QString artFolder = QString::fromLocal8Bit(argv[1]);
+    const QDir out(QString::fromLocal8Bit(argv[2]));
+    for (const char* sub : {"png", "gif", "ICON", "CURSOR"})
+        out.mkpath(QLatin1String(sub));
+
+    QFile manifest(artFolder + QStringLiteral("/pictures.txt"));
+    if (!manifest.open(QIODevice::ReadOnly | QIODevice::Text))
+        return Fail(QStringLiteral("cannot read ") + manifest.fileName());
+    CArtPainter painter(artFolder + QStringLiteral("/glyphs"));
+    QTextStream lines(&manifest);
+    int count = 0;
+    while (!lines.atEnd()) {
+        QString error;
+        const auto picture = ParsePictureLine(lines.readLine(), &error);
+        if (!error.isEmpty())
+            return Fail(error);
+        if (!picture)
+            continue;
+        for (int scale : {1, 2}) {
+            const QImage image = painter.Paint(*picture, scale, &error);
+            const QString suffix = scale == 1 ? QString() : QStringLiteral("@2x");
+            if (image.isNull())
+                return Fail(error);
+            if (!Save(image, out.filePath(QStringLiteral("png/%1%2.png").arg(picture->name, suffix))))
+                return Fail(QStringLiteral("cannot write ") + picture->name);
+        }
+        ++count;
+    }
+
+    if (!Save(painter.Logo(256, 1), out.filePath(QStringLiteral("ICON/ICON_LOGO.png"))) ||
+        !Save(painter.TargetCursor(1), out.filePath(QStringLiteral("CURSOR/target.png"))) ||
+        !Save(painter.TargetCursor(2), out.filePath(QStringLiteral("CURSOR/target@2x.png"))))
+        return Fail(QStringLiteral("cannot write the icon or the cursor"));
+    QString error;
+    if (!WriteAnimatedGif(painter.LoadingFrames(48, 12), 8, out.filePath(QStringLiteral("gif/loading_gif.gif")),
+                          &error))
+        return Fail(QStringLiteral("loading animation: ") + error);
+    std::printf("kestrune-artwork: %d pictures\n", count);
+    return 0;
+}
