@@ -1,0 +1,121 @@
+#include "engine/ImageWriters.h"
+
+#include <Magick++.h>
+
+#include "base/Text.h"
+#include "batch/ImgItem.h"
+#include "engine/FileBytes.h"
+#include "engine/FormatTables.h"
+#include "engine/SafeImageReader.h"
+#include "platform/FileSystem.h"
+
+namespace {
+
+std::string ToUtf8(const std::wstring& text)
+{
+    std::string out;
+    if (!Unicode2Utf8(text, out))
+        throw Magick::ErrorFileOpen("Kestrune: the file name cannot be expressed");
+    return out;
+}
+
+// Encodes image in its current format and writes the bytes to dstPath; returns
+// the number of bytes written. A warning from the encoder is harmless when it
+// still produced the data.
+size_t EncodeToFile(Magick::Image& image, const std::string& dstPath)
+{
+    Magick::Blob blob;
+    try {
+        image.write(&blob);
+    } catch (const Magick::Warning&) {
+        if (blob.length() == 0)
+            throw;
+    }
+    std::string error;
+    if (!WriteWholeFile(dstPath, blob.data(), blob.length(), error))
+        throw Magick::ErrorFileOpen("Kestrune: " + error);
+    return blob.length();
+}
+
+void ReadUtf8(const std::string& path, Magick::Image& image)
+{
+    std::wstring wide;
+    if (!Utf82Unicode(path, wide))
+        throw Magick::ErrorFileOpen("Kestrune: the file name is not UTF-8");
+    ReadImageFile(wide, image);
+}
+
+}  // namespace
+
+size_t EncodeImageToFile(Magick::Image& image, const std::wstring& dstPath)
+{
+    return EncodeToFile(image, ToUtf8(dstPath));
+}
+
+void JpegWrite(const std::wstring& srcPath, const std::wstring& dstPath, ImgItem* item, int q)
+{
+    if (!PathExists(srcPath))
+        return;
+    try {
+        Magick::Image image;
+        ReadImageFile(srcPath, image);
+        image.magick("jpg");
+        image.quality(static_cast<size_t>(q));
+        size_t written = EncodeToFile(image, ToUtf8(dstPath));
+        if (item)
+            item->resultSize = static_cast<uint32_t>(written);
+    } catch (const std::exception&) {
+        // Callers measure the output instead.
+    }
+}
+
+void PngWrite(const std::string& srcPath, const std::string& dstPath, ImgItem* item, int q)
+{
+    Magick::Image image;
+    ReadUtf8(srcPath, image);
+    image.magick("png");
+    image.quality(static_cast<size_t>(q));
+    size_t written = EncodeToFile(image, dstPath);
+    if (item)
+        item->resultSize = static_cast<uint32_t>(written);
+}
+
+bool ConvertWrite(const std::wstring& srcPath, const std::wstring& dstPath, const std::wstring& format, int q)
+{
+    try {
+        Magick::Image image;
+        ReadImageFile(srcPath, image);
+        image.magick(ToUtf8(format));
+        image.quality(static_cast<size_t>(q));
+        EncodeToFile(image, ToUtf8(dstPath));
+        return true;
+    } catch (const Magick::Error&) {
+        return false;
+    } catch (const Magick::WarningCoder&) {
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+int ConvertFormat(int formatId, const std::wstring& srcPath, const std::wstring& dstPath)
+{
+    std::wstring ext = FormatNameById(formatId);
+    if (ext.empty())
+        return 0;
+    if (!PathExists(srcPath))
+        return 0;
+    try {
+        Magick::Image image;
+        ReadImageFile(srcPath, image);
+        image.magick(ToUtf8(ext));
+        EncodeToFile(image, ToUtf8(dstPath));
+        return 1;
+    } catch (const Magick::WarningCoder&) {
+        return 1;
+    } catch (const Magick::Error&) {
+        return 0;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The general image writers on the image library. They differ on purpose in
+// the quality they set, in what they record and in which library exceptions
+// they swallow; callers rely on those differences:
+//  - JpegWrite never reports failure (callers measure the output);
+//  - PngWrite lets every exception through (the batch counts the image as
+//    failed);
+//  - ConvertWrite and ConvertFormat treat a coder warning as success and
+//    every other exception as failure.
+// Every read goes through ReadImageFile (SafeImageReader.h). The encoded
+// bytes are written only once encoding succeeded, so a failed operation
+// leaves the destination as it was. Nothing changes orientation, metadata,
+// interlacing or colour space beyond the library's defaults.
+//
+// Threads: any; each call uses its own image object.
+
+#include <cstddef>
+#include <string>
+
+namespace Magick {
+class Image;
+}
+struct ImgItem;
+
+// Reads srcPath, writes it to dstPath as JPEG at quality q. When item is given
+// its resultSize becomes the written size. Returns at once when srcPath does
+// not exist; any exception ends it silently (resultSize then unchanged).
+void JpegWrite(const std::wstring& srcPath, const std::wstring& dstPath, ImgItem* item, int q);
+
+// Reads srcPath (UTF-8), writes it to dstPath (UTF-8) as PNG with quality q
+// (which the library reads as zlib level and filter). When item is given its
+// resultSize becomes the written size. Library exceptions propagate.
+void PngWrite(const std::string& srcPath, const std::string& dstPath, ImgItem* item, int q);
+
+// Reads srcPath, writes it to dstPath in `format` (a format name such as
+// "png" or "jpg") at quality q. True when written; a coder warning counts as
+// success; every other failure gives false.
+bool ConvertWrite(const std::wstring& srcPath, const std::wstring& dstPath, const std::wstring& format, int q);
+
+// Writes srcPath to dstPath in the format of formatId (ExtByFormatId; 60
+// writes JPEG) with the library's default quality. 1 written, 0 not (unknown
+// id, missing source, or failure other than a coder warning).
+int ConvertFormat(int formatId, const std::wstring& srcPath, const std::wstring& dstPath);
+
+// Encodes image in its current format (and quality, when set) and writes the
+// bytes to dstPath; returns their count. Throws the library's exception, or
+// Magick::ErrorFileOpen when the file cannot be written. An encoder warning is
+// harmless when the data was still produced.
+size_t EncodeImageToFile(Magick::Image& image, const std::wstring& dstPath);

@@ -1,0 +1,190 @@
+#include "engine/MagickSetup.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <Magick++.h>
+
+#include "base/Text.h"
+#include "platform/CAppPath.h"
+
+#ifndef KESTRUNE_MAGICK_POLICY_SOURCE_DIR
+#define KESTRUNE_MAGICK_POLICY_SOURCE_DIR ""
+#endif
+
+namespace {
+
+std::once_flag g_once;
+bool g_ready = false;
+std::wstring g_error;
+std::string g_policyDir;
+
+// The name of the folder beside the program that holds policy.xml.
+constexpr const char* kPolicyFolder = "magick-config";
+
+bool IsFile(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string ProgramDir()
+{
+    char buf[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+    if (n <= 0)
+        return {};
+    std::string exe(buf, static_cast<size_t>(n));
+    auto slash = exe.rfind('/');
+    return slash == std::string::npos ? std::string() : exe.substr(0, slash);
+}
+
+// Beside the program first (installed), then the install tree's share
+// folder, then the source tree (build tree and tests).
+std::string FindPolicyDir()
+{
+    std::string exeDir = ProgramDir();
+    const std::string candidates[] = {
+        exeDir.empty() ? std::string() : exeDir + "/" + kPolicyFolder,
+        exeDir.empty() ? std::string() : exeDir + "/../share/kestrune/" + kPolicyFolder,
+        KESTRUNE_MAGICK_POLICY_SOURCE_DIR,
+    };
+    for (const auto& dir : candidates) {
+        if (!dir.empty() && IsFile(dir + "/policy.xml"))
+            return dir;
+    }
+    return {};
+}
+
+// Creates the data folder if needed and the private temp folder with mode
+// 0700; an existing folder must be a real folder of ours.
+bool MakePrivateDir(const std::string& dir, std::wstring& error)
+{
+    std::string path = dir;
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    auto slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0) {
+        std::string parent = path.substr(0, slash);
+        // The data folder; created one level at a time from its parent.
+        auto grand = parent.rfind('/');
+        if (grand != std::string::npos && grand > 0)
+            (void)::mkdir(parent.substr(0, grand).c_str(), 0700);
+        (void)::mkdir(parent.c_str(), 0700);
+    }
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+        error = L"Kestrune: cannot create the image library's temp folder " + Utf82Unicode(path);
+        return false;
+    }
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) {
+        error = L"Kestrune: the image library's temp folder is not a private folder: " + Utf82Unicode(path);
+        return false;
+    }
+    if ((st.st_mode & 0777) != 0700 && ::chmod(path.c_str(), 0700) != 0) {
+        error = L"Kestrune: cannot make the image library's temp folder private: " + Utf82Unicode(path);
+        return false;
+    }
+    return true;
+}
+
+bool Refused(MagickCore::PolicyDomain domain, const char* pattern)
+{
+    return MagickCore::IsRightsAuthorized(domain, MagickCore::ReadPolicyRights, pattern) == MagickCore::MagickFalse;
+}
+
+void Start()
+{
+    std::string tempDir;
+    if (!Unicode2Utf8(CAppPath::GetMagickTempDir(), tempDir) || tempDir.empty()) {
+        g_error = L"Kestrune: no data folder for the image library's temporary files";
+        return;
+    }
+    if (!MakePrivateDir(tempDir, g_error))
+        return;
+    g_policyDir = FindPolicyDir();
+    if (g_policyDir.empty()) {
+        g_error = L"Kestrune: the image library's security policy (policy.xml) was not found";
+        return;
+    }
+    // Both must be in place before the library starts: it reads the policy
+    // and its resource limits during initialisation.
+    ::setenv("MAGICK_TEMPORARY_PATH", tempDir.c_str(), 1);
+    ::setenv("MAGICK_CONFIGURE_PATH", g_policyDir.c_str(), 1);
+    Magick::InitializeMagick(nullptr);
+
+    std::wstring reason;
+    if (!MagickPolicyInForce(&reason)) {
+        g_error = L"Kestrune: the image library's security policy is not in force (" + reason + L")";
+        return;
+    }
+    g_ready = true;
+}
+
+}  // namespace
+
+bool StartImageLibrary()
+{
+    std::call_once(g_once, Start);
+    return g_ready;
+}
+
+bool ImageLibraryReady()
+{
+    return StartImageLibrary();
+}
+
+std::wstring ImageLibraryError()
+{
+    StartImageLibrary();
+    return g_error;
+}
+
+std::string MagickPolicyDir()
+{
+    return g_policyDir;
+}
+
+bool MagickPolicyInForce(std::wstring* reason)
+{
+    auto fail = [&](const std::wstring& why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    using MagickCore::CoderPolicyDomain;
+    using MagickCore::PathPolicyDomain;
+    for (const char* coder : {"MVG", "MSL", "TXT", "TEXT", "LABEL", "URL", "HTTPS", "EPHEMERAL", "PDF", "PS"}) {
+        if (!Refused(CoderPolicyDomain, coder))
+            return fail(L"coder " + Utf82Unicode(coder) + L" allowed");
+    }
+    if (!Refused(PathPolicyDomain, "@/tmp/list") || !Refused(PathPolicyDomain, "|ls"))
+        return fail(L"indirect or piped names allowed");
+    if (!Refused(MagickCore::DelegatePolicyDomain, "*"))
+        return fail(L"outside programs allowed");
+
+    // The limits must be ours, not "unlimited" or a larger system value.
+    if (MagickCore::GetMagickResourceLimit(MagickCore::WidthResource) > 65536 ||
+        MagickCore::GetMagickResourceLimit(MagickCore::HeightResource) > 65536 ||
+        MagickCore::GetMagickResourceLimit(MagickCore::ListLengthResource) > 256)
+        return fail(L"resource limits not set");
+
+    // And a real read through the library: a tiny script must be refused.
+    try {
+        static const char script[] = "push graphic-context\nviewbox 0 0 1 1\npop graphic-context\n";
+        Magick::Blob blob(script, sizeof(script) - 1);
+        Magick::Image image;
+        image.magick("MVG");
+        image.read(blob);
+        return fail(L"a script was read");
+    } catch (const Magick::ErrorPolicy&) {
+        return true;
+    } catch (const std::exception& e) {
+        return fail(L"unexpected answer: " + Utf82Unicode(e.what()));
+    }
+}

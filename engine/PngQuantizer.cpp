@@ -1,0 +1,148 @@
+#include "engine/PngQuantizer.h"
+
+#include <cstdio>
+#include <memory>
+
+#include <libimagequant.h>
+#include <lodepng.h>
+
+#include "batch/ImgItem.h"
+#include "engine/FileBytes.h"
+#include "engine/ImageLimits.h"
+
+namespace {
+
+struct LiqAttrDeleter {
+    void operator()(liq_attr* p) const { liq_attr_destroy(p); }
+};
+struct LiqImageDeleter {
+    void operator()(liq_image* p) const { liq_image_destroy(p); }
+};
+struct LiqResultDeleter {
+    void operator()(liq_result* p) const { liq_result_destroy(p); }
+};
+using LiqAttr = std::unique_ptr<liq_attr, LiqAttrDeleter>;
+using LiqImage = std::unique_ptr<liq_image, LiqImageDeleter>;
+using LiqResult = std::unique_ptr<liq_result, LiqResultDeleter>;
+using MallocBuffer = std::unique_ptr<unsigned char, FreeDeleter>;
+
+// The encoder state, initialised and cleaned up by lodepng.
+class PngEncoderState {
+public:
+    PngEncoderState() { lodepng_state_init(&m_state); }
+    ~PngEncoderState() { lodepng_state_cleanup(&m_state); }
+    PngEncoderState(const PngEncoderState&) = delete;
+    PngEncoderState& operator=(const PngEncoderState&) = delete;
+    LodePNGState* get() { return &m_state; }
+
+private:
+    LodePNGState m_state;
+};
+
+// A decoded RGBA picture and the libimagequant image that borrows its pixels.
+// Members are destroyed bottom-up, so the pixels outlive the image that
+// points into them.
+struct QuantInput {
+    MallocBuffer rgba;
+    unsigned width = 0;
+    unsigned height = 0;
+    LiqImage image;
+};
+
+// The quantization result and the palette borrowed from it: the palette
+// pointer is only valid while `result` lives, and they travel together.
+struct Quantization {
+    LiqResult result;
+    const liq_palette* palette = nullptr;
+};
+
+bool DecodePng(const std::string& path, QuantInput& input)
+{
+    FileBytes file;
+    std::string error;
+    if (!ReadRegularFile(path, file, error))
+        return false;
+    // Check the declared size before decoding: a tiny file may claim a
+    // picture of many gigabytes.
+    PngEncoderState header;
+    unsigned w = 0, h = 0;
+    if (lodepng_inspect(&w, &h, header.get(), file.data.get(), file.size) != 0)
+        return false;
+    if (!ImageSizeAllowed(w, h))
+        return false;
+    unsigned char* pixels = nullptr;
+    unsigned err = lodepng_decode32(&pixels, &w, &h, file.data.get(), file.size);
+    input.rgba.reset(pixels);
+    if (err != 0)
+        return false;
+    input.width = w;
+    input.height = h;
+    return true;
+}
+
+}  // namespace
+
+int QuantizePng(int qualityMin, int qualityMax, const std::string& inPath, const std::string& outPath,
+                ImgItem* item)
+{
+    PngEncoderState state;
+    LiqAttr attr;
+    QuantInput input;
+    Quantization quant;
+    MallocBuffer encoded;
+    std::unique_ptr<unsigned char[]> indices;
+
+    if (!DecodePng(inPath, input))
+        return -1;
+
+    attr.reset(liq_attr_create());
+    if (!attr) {
+        std::fputs("Quantization failed\n", stderr);
+        return 0;
+    }
+    (void)liq_set_quality(attr.get(), qualityMin, qualityMax);
+    input.image.reset(liq_image_create_rgba(attr.get(), input.rgba.get(), static_cast<int>(input.width),
+                                            static_cast<int>(input.height), 0.0));
+    liq_result* result = nullptr;
+    if (!input.image || liq_image_quantize(input.image.get(), attr.get(), &result) != LIQ_OK) {
+        quant.result.reset(result);
+        std::fputs("Quantization failed\n", stderr);
+        return 0;
+    }
+    quant.result.reset(result);
+
+    size_t pixelCount = static_cast<size_t>(input.width) * input.height;
+    indices.reset(new unsigned char[pixelCount]);
+    liq_set_dithering_level(quant.result.get(), 1.0f);
+    liq_write_remapped_image(quant.result.get(), input.image.get(), indices.get(), pixelCount);
+    quant.palette = liq_get_palette(quant.result.get());
+
+    LodePNGState* s = state.get();
+    s->info_raw.colortype = LCT_PALETTE;
+    s->info_raw.bitdepth = 8;
+    s->info_png.color.colortype = LCT_PALETTE;
+    s->info_png.color.bitdepth = 8;
+    for (unsigned i = 0; i < quant.palette->count; ++i) {
+        const liq_color& c = quant.palette->entries[i];
+        lodepng_palette_add(&s->info_png.color, c.r, c.g, c.b, c.a);
+        lodepng_palette_add(&s->info_raw, c.r, c.g, c.b, c.a);
+    }
+
+    unsigned char* png = nullptr;
+    size_t pngSize = 0;
+    unsigned err = lodepng_encode(&png, &pngSize, indices.get(), input.width, input.height, s);
+    encoded.reset(png);
+    if (err != 0) {
+        std::fprintf(stderr, "Can't encode image: %s\n", lodepng_error_text(err));
+        return 0;
+    }
+
+    std::string writeError;
+    if (!WriteWholeFile(outPath, encoded.get(), pngSize, writeError)) {
+        std::fprintf(stderr, "Unable to write to %s\n", outPath.c_str());
+        return 0;
+    }
+    if (item)
+        item->resultSize = static_cast<uint32_t>(pngSize);
+    return 1;
+}

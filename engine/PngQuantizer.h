@@ -1,0 +1,20 @@
+#pragma once
+// PNG palette quantization: decode a PNG with lodepng, reduce it to at most
+// 256 colours with libimagequant, and write an 8-bit palette PNG with lodepng.
+//
+// Threads: any; every call owns all its buffers and library objects.
+
+#include <string>
+
+struct ImgItem;
+
+// Quantizes inPath into outPath (both UTF-8 file names) with the quality range
+// [qualityMin, qualityMax]. Results:
+//  -1  inPath could not be read or decoded as PNG (or declares a size above
+//      the decoder limit); nothing was written;
+//   0  quantization, encoding or writing failed; one line went to stderr
+//      ("Quantization failed", "Can't encode image: ...", "Unable to write to ...");
+//   1  outPath holds the palette PNG; item->resultSize (when item is given) is
+//      its size in bytes.
+int QuantizePng(int qualityMin, int qualityMax, const std::string& inPath, const std::string& outPath,
+                ImgItem* item);

@@ -1,0 +1,41 @@
+#pragma once
+// The one way the engine reads an image file with the image library.
+//
+// A read:
+//  - refuses until the library has started with its security policy in
+//    force (StartImageLibrary, which a read also runs on first use);
+//  - opens the path itself and refuses anything but a regular file (a FIFO or
+//    a device named photo.png fails at once instead of blocking);
+//  - decodes camera-raw extensions with LibRaw (ReadCameraRaw);
+//  - renders SVG with librsvg, which follows no outside reference;
+//  - for everything else, names the decoder explicitly: the format the file's
+//    signature shows when it is one of the common raster formats (a JPEG
+//    named .png still reads), else the format of its extension. The library
+//    never guesses from content, so no script coder can be reached, and it
+//    never interprets the file name (no "|", "@", "[...]" or "format:");
+//  - checks the header's width and height against the pixel limit before
+//    decoding (kMaxImagePixels);
+//  - keeps the first frame only.
+// A library warning while decoding (a slightly damaged file) is harmless: the
+// image as decoded is kept. When nothing could be decoded the read fails.
+//
+// Threads: any; each call uses its own image objects.
+
+#include <string>
+
+namespace Magick {
+class Image;
+}
+
+// Reads `path` into image. Failures throw a Magick::Error subclass whose
+// what() is the library's text, or ours for refusals (Magick::ErrorFileOpen,
+// Magick::ErrorResourceLimit, Magick::ErrorPolicy, Magick::ErrorMissingDelegate).
+void ReadImageFile(const std::wstring& path, Magick::Image& image);
+
+// The same without exceptions: false with the error text on failure.
+bool TryReadImageFile(const std::wstring& path, Magick::Image& image, std::wstring& error);
+
+// The decoder chosen for a file with this lower-case extension whose first
+// bytes are `head` (count n): an image-library format name such as "JPEG",
+// "SVG" for the SVG renderer, or empty when the extension has no decoder.
+std::string ChooseDecoder(const std::string& lowerExt, const unsigned char* head, size_t n);
