@@ -1,0 +1,116 @@
+#include "engine/ItemLoader.h"
+
+#include <Magick++.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "base/IMessageTarget.h"
+#include "base/Text.h"
+#include "batch/Naming.h"
+#include "engine/RawConverter.h"
+#include "engine/SafeImageReader.h"
+#include "platform/CAppPath.h"
+
+namespace {
+
+const wchar_t kNefFailed[] = L"NEF格式读取失败！";
+
+void SendError(IMessageTarget* target, const std::wstring& text)
+{
+    if (target)
+        target->SendMessage(kmsg::ErrorText, reinterpret_cast<std::uintptr_t>(text.c_str()), 0);
+}
+
+bool Fail(ImgItem& item, IMessageTarget* target, const std::wstring& text)
+{
+    item.loaded = false;
+    SendError(target, text);
+    return false;
+}
+
+}  // namespace
+
+void FitThumb(unsigned& width, unsigned& height)
+{
+    if (width < kThumbMaxWidth && height < kThumbMaxHeight)
+        return;
+    if (width == 0 || height == 0)
+        return;
+    const double ratio = static_cast<double>(height) / width;
+    if (height >= width) {
+        height = kThumbMaxHeight;
+        width = static_cast<unsigned>(kThumbMaxHeight / ratio);
+        return;
+    }
+    width = kThumbMaxWidth;
+    height = static_cast<unsigned>(kThumbMaxWidth * ratio);
+    if (height > kThumbMaxHeight) {
+        height = kThumbMaxHeight;
+        width = static_cast<unsigned>(kThumbMaxHeight / ratio);
+    }
+}
+
+bool LoadItem(ImgItem& item, IMessageTarget* target)
+{
+    if (item.ext == L"nef") {
+        if (!ConvertNefToPng(item.srcPath, item.rawPngPath))
+            return Fail(item, target, kNefFailed);
+        item.srcPath = item.rawPngPath;
+    }
+
+    Magick::Image image;
+    std::wstring warning;
+    try {
+        ReadImageFile(item.srcPath, image);
+    } catch (const Magick::Warning& w) {
+        // A damaged file that still decoded: go on with what was read.
+        warning = Utf82Unicode(w.what());
+    } catch (const std::exception& e) {
+        return Fail(item, target, Utf82Unicode(e.what()));
+    } catch (...) {
+        item.loaded = false;
+        return false;
+    }
+    if (image.columns() == 0 || image.rows() == 0)
+        return Fail(item, target, warning);
+
+    // Everything after a successful read fails quietly: the entry is then
+    // simply not loaded.
+    try {
+        image.magick("PNG");
+        item.width = static_cast<uint32_t>(image.columns());
+        item.height = static_cast<uint32_t>(image.rows());
+        item.aspect = static_cast<double>(item.width) / item.height;
+        item.fileSize = static_cast<uint32_t>(image.fileSize());
+        if (item.fileSize == 0)
+            item.fileSize = CAppPath::GetFileSizeLow(item.srcPath);
+        item.sizeText = FormatSize(item.fileSize);
+
+        unsigned w = item.width;
+        unsigned h = item.height;
+        FitThumb(w, h);
+        image.resize(Magick::Geometry(w, h));
+        // The "png:" prefix keeps the library from reading anything into the
+        // thumbnail's own name.
+        image.write("png:" + Unicode2Utf8(item.thumbPath));
+        item.thumbScale = static_cast<double>(item.width) / w;
+
+        std::error_code ec;
+        std::filesystem::copy_file(std::filesystem::path(Unicode2Utf8(item.thumbPath)),
+                                   std::filesystem::path(Unicode2Utf8(item.previewPath)),
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec) {
+            item.loaded = false;
+            return false;
+        }
+    } catch (...) {
+        item.loaded = false;
+        return false;
+    }
+    item.thumb = LoadThumb(item.thumbPath);
+    item.loaded = true;
+    return true;
+}

@@ -1,0 +1,148 @@
+#include "engine/ItemLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <Magick++.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "base/IMessageTarget.h"
+#include "engine/MagickSetup.h"
+
+namespace fs = std::filesystem;
+
+TEST(FitThumb, FitsIntoTheThumbnailBox)
+{
+    struct Case {
+        unsigned w, h, fitW, fitH;
+    };
+    const Case cases[] = {
+        {1000, 500, 334, 167}, {500, 1000, 92, 184},  {300, 100, 300, 100},  {300, 200, 276, 184},
+        {334, 100, 334, 99},   {1920, 1080, 327, 184}, {4000, 3000, 245, 184}, {1000, 1000, 184, 184},
+        {500, 184, 334, 122},  {333, 183, 333, 183},   {0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        unsigned w = c.w, h = c.h;
+        FitThumb(w, h);
+        EXPECT_EQ(w, c.fitW) << c.w << "x" << c.h;
+        EXPECT_EQ(h, c.fitH) << c.w << "x" << c.h;
+    }
+}
+
+namespace {
+
+// Records what LoadItem reports.
+class RecordingTarget : public IMessageTarget {
+public:
+    std::intptr_t SendMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t) override
+    {
+        if (msg == kmsg::ErrorText)
+            errors.emplace_back(reinterpret_cast<const wchar_t*>(wParam));
+        return 0;
+    }
+    std::vector<std::wstring> errors;
+};
+
+class ItemLoaderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(StartImageLibrary()); }
+
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/kestrune-load-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    ImgItem Item(const std::string& name) const
+    {
+        ImgItem item;
+        item.srcPath = (dir_ / name).wstring();
+        item.fileName = fs::path(name).wstring();
+        item.ext = fs::path(name).extension().wstring().substr(1);
+        item.isPng = item.ext == L"png";
+        item.thumbPath = (dir_ / "thumb.png").wstring();
+        item.previewPath = (dir_ / "preview.png").wstring();
+        item.rawPngPath = item.ext == L"nef" ? (dir_ / "raw.png").wstring() : L"";
+        item.supported = true;
+        return item;
+    }
+
+    void WriteImage(const std::string& name, size_t w, size_t h)
+    {
+        Magick::Image image(Magick::Geometry(w, h), Magick::Color("orange"));
+        image.write((dir_ / name).string());
+    }
+
+    fs::path dir_;
+    RecordingTarget target_;
+};
+
+}  // namespace
+
+TEST_F(ItemLoaderTest, LoadsSizesAndWritesThumbnailAndPreview)
+{
+    WriteImage("wide.png", 1000, 500);
+    ImgItem item = Item("wide.png");
+    ASSERT_TRUE(LoadItem(item, &target_));
+    EXPECT_TRUE(item.loaded);
+    EXPECT_TRUE(target_.errors.empty());
+    EXPECT_EQ(item.width, 1000u);
+    EXPECT_EQ(item.height, 500u);
+    EXPECT_DOUBLE_EQ(item.aspect, 2.0);
+    EXPECT_EQ(item.fileSize, fs::file_size(dir_ / "wide.png"));
+    EXPECT_FALSE(item.sizeText.empty());
+    EXPECT_DOUBLE_EQ(item.thumbScale, 1000.0 / 334);
+
+    Magick::Image thumb;
+    thumb.read((dir_ / "thumb.png").string());
+    EXPECT_EQ(thumb.columns(), 334u);
+    EXPECT_EQ(thumb.rows(), 167u);
+    EXPECT_EQ(thumb.magick(), "PNG");
+    EXPECT_EQ(fs::file_size(dir_ / "preview.png"), fs::file_size(dir_ / "thumb.png"));
+}
+
+// A JPEG cut short decodes with a library warning only: it still loads.
+TEST_F(ItemLoaderTest, DamagedJpegStillLoads)
+{
+    Magick::Image image(Magick::Geometry(400, 300), Magick::Color("teal"));
+    image.addNoise(Magick::GaussianNoise);
+    image.write((dir_ / "cut.jpg").string());
+    fs::resize_file(dir_ / "cut.jpg", fs::file_size(dir_ / "cut.jpg") * 2 / 3);
+
+    ImgItem item = Item("cut.jpg");
+    EXPECT_TRUE(LoadItem(item, &target_));
+    EXPECT_EQ(item.width, 400u);
+    EXPECT_TRUE(target_.errors.empty());
+}
+
+TEST_F(ItemLoaderTest, UnreadableSourceSendsTheLibraryText)
+{
+    std::ofstream(dir_ / "notes.jpg") << "just some text\n";
+    ImgItem item = Item("notes.jpg");
+    EXPECT_FALSE(LoadItem(item, &target_));
+    EXPECT_FALSE(item.loaded);
+    ASSERT_EQ(target_.errors.size(), 1u);
+    EXPECT_FALSE(target_.errors[0].empty());
+    EXPECT_FALSE(fs::exists(dir_ / "thumb.png"));
+}
+
+// The test programs have no converter beside them.
+TEST_F(ItemLoaderTest, NikonRawWithoutConverterFailsWithTheNefText)
+{
+    std::ofstream(dir_ / "shot.nef") << "raw bytes";
+    ImgItem item = Item("shot.nef");
+    const std::wstring source = item.srcPath;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(LoadItem(item, &target_));
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(item.loaded);
+    EXPECT_EQ(item.srcPath, source);
+    ASSERT_EQ(target_.errors.size(), 1u);
+    EXPECT_EQ(target_.errors[0], L"NEF格式读取失败！");
+}
