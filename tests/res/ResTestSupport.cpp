@@ -1,0 +1,65 @@
+#include "tests/res/ResTestSupport.h"
+
+#include <memory>
+
+#include "ui/SApplication.h"
+#include "ui/SResProvider.h"
+
+#ifdef KESTRUNE_HAVE_CONTROLS
+#include "app/controls/RegisterControls.h"
+#endif
+
+namespace restest {
+
+bool StartApplication() {
+    static std::unique_ptr<SApplication> app;
+    static bool loaded = false;
+    if (app)
+        return loaded;
+    static int argc = 1;
+    static char name[] = "res-test";
+    static char* argv[] = {name, nullptr};
+    app = std::make_unique<SApplication>(argc, argv);
+#ifdef KESTRUNE_HAVE_CONTROLS
+    RegisterControls(*app);
+#endif
+    loaded = app->LoadUIDef();
+    return loaded;
+}
+
+bool HaveCustomControls() {
+#ifdef KESTRUNE_HAVE_CONTROLS
+    return true;
+#else
+    return false;
+#endif
+}
+
+const QStringList& ShippedLayouts() {
+    static const QStringList layouts{
+        "LAYOUT:XML_MAINWND", "LAYOUT:PAGE_OPERATION", "LAYOUT:PAGE_OPERATION_ZIP", "LAYOUT:XML_TIP",
+        "LAYOUT:XML_LOADING", "LAYOUT:XML_PROGRESS",   "LAYOUT:XML_OUTPUT",         "LAYOUT:XML_ABOUT",
+        "LAYOUT:XML_WKEDLG",  "LAYOUT:XML_USERINFO"};
+    return layouts;
+}
+
+namespace {
+void Walk(const SXmlNode& node, const std::function<void(const SXmlNode&)>& visit, int depth) {
+    visit(node);
+    if (node.tag.compare("include", Qt::CaseInsensitive) == 0 && node.HasAttr("src") && depth < 8) {
+        const auto included = SXmlNode::Parse(SResProvider::Instance().Load(node.Attr("src")));
+        if (included)
+            Walk(*included, visit, depth + 1);
+    }
+    for (const auto& child : node.children)
+        Walk(*child, visit, depth);
+}
+}  // namespace
+
+void WalkDocument(const QString& resource, const std::function<void(const SXmlNode&)>& visit) {
+    const auto root = SXmlNode::Parse(SResProvider::Instance().Load(resource));
+    if (root)
+        Walk(*root, visit, 0);
+}
+
+}  // namespace restest

@@ -1,0 +1,44 @@
+#pragma once
+// Sample data for the gallery: file rows, made-up photographs and the two
+// adapters that show them in the list and tile views the way the program's
+// adapters do. Window thread only.
+
+#include <QImage>
+#include <QString>
+#include <vector>
+
+#include "ui/SAdapterBase.h"
+#include "ui/IBitmap.h"
+
+struct CGallerySampleRow {
+    QString name;
+    QString dims;
+    QString size;
+    QString estimate;
+    int width = 0;
+    int height = 0;
+    bool loaded = true;
+};
+
+const std::vector<CGallerySampleRow>& GallerySampleRows();
+
+// A landscape picture fitted into 334 x 184 like the loader's thumbnails.
+QImage GallerySamplePhoto(int index, int width, int height);
+
+class CGalleryFileAdapter : public SAdapterBase {
+public:
+    int getCount() override;
+    void getView(int position, SWindow* item, const SXmlNode& xmlTemplate) override;
+};
+
+class CGalleryThumbAdapter : public SAdapterBase {
+public:
+    // The tile whose hover overlay is shown, -1 for none.
+    explicit CGalleryThumbAdapter(int hoverIndex) : m_hoverIndex(hoverIndex) {}
+    int getCount() override;
+    void getView(int position, SWindow* item, const SXmlNode& xmlTemplate) override;
+
+private:
+    int m_hoverIndex;
+    std::vector<IBitmapPtr> m_thumbs;
+};

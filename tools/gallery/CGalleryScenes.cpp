@@ -1,0 +1,238 @@
+#include "tools/gallery/CGalleryScenes.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+#include <memory>
+
+#include "tools/gallery/CGallerySamples.h"
+#include "ui/SHostWnd.h"
+#include "ui/SImageWnd.h"
+#include "ui/SListView.h"
+#include "ui/SProgress.h"
+#include "ui/STabCtrl.h"
+#include "ui/STileView.h"
+
+namespace {
+
+const QColor kDesktop(0xdf, 0xe3, 0xe8);
+
+void Settle(SHostWnd& host) {
+    host.show();
+    host.UpdateLayout();
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+// The window as a user would see it over a plain desktop.
+QImage Shoot(SHostWnd& host) {
+    Settle(host);
+    const QImage window = host.Capture();
+    QImage picture(window.size(), QImage::Format_RGB32);
+    picture.fill(kDesktop);
+    QPainter painter(&picture);
+    painter.drawImage(0, 0, window);
+    return picture;
+}
+
+SWindow* Find(SHostWnd& host, const char* name) {
+    SWindow* control = host.FindChildByName(QString::fromUtf8(name));
+    if (!control)
+        qFatal("gallery: no control %s", name);
+    return control;
+}
+
+void SetText(SHostWnd& host, const char* name, const QString& text) {
+    Find(host, name)->SetWindowText(text);
+}
+
+std::unique_ptr<SHostWnd> Open(const char* layout) {
+    auto host = std::make_unique<SHostWnd>(QString::fromUtf8(layout));
+    if (!host->Create())
+        qFatal("gallery: cannot create %s", layout);
+    return host;
+}
+
+int TextWidth(SWindow* control, const QString& text) {
+    return QFontMetrics(control->GetFont()).horizontalAdvance(text);
+}
+
+// The tip dialog's own set-up: empty lines collapse, several lines align
+// left, the dialog grows per line and for wide text, buttons fit their text.
+QImage Tip(const QString& tip, const QString& describe, const QString& okText, const QString& cancelText) {
+    auto host = Open("LAYOUT:XML_TIP");
+    SetText(*host, "title_name", "提示");
+    int lineCount = 0;
+    for (const auto& [name, text] : {std::pair{"txt_tip", tip}, {"txt_describe", describe}, {"txt_content", QString()}}) {
+        SWindow* line = Find(*host, name);
+        line->SetWindowText(text);
+        line->SetToolTipText(text);
+        line->SetAttribute("size", text.isEmpty() ? "0,0" : "-1,-1");
+        lineCount += text.isEmpty() ? 0 : 1;
+    }
+    Find(*host, "win_txt")->SetAttribute("gravity", lineCount > 1 ? "left" : "center");
+    Find(*host, "win_padding")->SetAttribute("size", "0,0");
+    Find(*host, "img_tip")->SetAttribute("size", "0,0");
+    Find(*host, "txt_tip")->SetAttribute("font", "size:14");
+    Find(*host, "txt_describe")->SetAttribute("font", "size:14");
+    QSize size = host->size();
+    size.rheight() += 24 * std::max(0, lineCount - 1);
+    const int widest = std::max(TextWidth(Find(*host, "txt_tip"), tip), TextWidth(Find(*host, "txt_describe"), describe));
+    if (widest > size.width() - 80)
+        size.setWidth(widest + 90);
+    host->MoveWindow(0, 0, size.width(), size.height());
+    for (const auto& [name, text] : {std::pair{"btn_ok", okText}, {"btn_no", cancelText}}) {
+        SWindow* button = Find(*host, name);
+        if (text.isEmpty()) {
+            button->SetAttribute("size", "0,0");
+            continue;
+        }
+        button->SetWindowText(text);
+        button->SetToolTipText(text);
+        const QFontMetrics metrics(button->GetFont());
+        button->SetAttribute("size", QString("%1,%2").arg(metrics.horizontalAdvance(text) + 36).arg(metrics.height() + 8));
+    }
+    const bool single = cancelText.isEmpty();
+    Find(*host, "win_borderLeft")->SetAttribute("weight", single ? "1" : "0");
+    Find(*host, "win_borderRight")->SetAttribute("weight", single ? "0" : "1");
+    return Shoot(*host);
+}
+
+QImage Progress(bool batch) {
+    auto host = Open("LAYOUT:XML_PROGRESS");
+    auto* bar = dynamic_cast<SProgress*>(Find(*host, "sliderbar_progress"));
+    Find(*host, "win_single")->SetVisible(!batch);
+    Find(*host, "win_batch")->SetVisible(batch);
+    if (batch) {
+        SetText(*host, "txt_title", "提示");
+        SetText(*host, "txt_pos", "3");
+        SetText(*host, "txt_all", "7");
+        bar->SetValue(3 * 100 / 7);
+    } else {
+        SetText(*host, "txt_title", "图片处理进度");
+        SetText(*host, "txt_progress", "42");
+        bar->SetValue(42);
+    }
+    return Shoot(*host);
+}
+
+QImage Output(const QString& title, const QString& detail, bool batch, bool success) {
+    auto host = Open("LAYOUT:XML_OUTPUT");
+    host->MoveWindow(0, 0, batch ? 330 : 360, batch ? 260 : 237);
+    SetText(*host, "flush_str1", title);
+    SetText(*host, "flush_str2", detail);
+    SWindow* ok = Find(*host, "btn_dir_ok");
+    if (success) {
+        Find(*host, "btn_dir_cancel")->SetVisible(false);
+        ok->SetAttribute("size", "120,25");
+        ok->SetWindowText("前往导出文件位置");
+        ok->SetAttribute("extend_left", batch ? "180" : "210");
+        Find(*host, "img_skin")->SetAttribute("skin", "_skin.icon.success");
+    } else {
+        Find(*host, "btn_dir_cancel")->SetVisible(true);
+        ok->SetAttribute("size", "80,25");
+        ok->SetWindowText("联系客服");
+        ok->SetAttribute("extend_left", "30");
+        Find(*host, "img_skin")->SetAttribute("skin", "_skin.icon.fail");
+    }
+    return Shoot(*host);
+}
+
+std::unique_ptr<SHostWnd> Loading(const QString& text) {
+    auto host = Open("LAYOUT:XML_LOADING");
+    SetText(*host, "text_describe", text);
+    Find(*host, "text_loading")->SetAttribute("size", "0,0");
+    Find(*host, "btn_close")->SetVisible(false);
+    return host;
+}
+
+// The operation page with the sample files, in the list or the tile style.
+QImage OperationPage(bool tiles, const QString& loadingText = QString()) {
+    CGalleryFileAdapter files;
+    CGalleryThumbAdapter thumbs(3);
+    auto host = Open("LAYOUT:XML_MAINWND");
+    auto* list = dynamic_cast<SListView*>(Find(*host, "lv_test1"));
+    auto* grid = dynamic_cast<STileView*>(Find(*host, "tv_thumb"));
+    list->SetAdapter(&files);
+    grid->SetAdapter(&thumbs);
+    dynamic_cast<STabCtrl*>(Find(*host, "tab_main"))->SetCurSel(1);
+    SetText(*host, "text_filenum1", QString("源图片文件（%1个）").arg(GallerySampleRows().size()));
+    Find(*host, "header_lv")->SetVisible(true);
+    if (tiles) {
+        dynamic_cast<STabCtrl*>(Find(*host, "tab_listStyle"))->SetCurSel(0);
+        Find(*host, "btn_listStyleChange")->SetAttribute("skin", "_skin.btn.list");
+    }
+    list->SetSel(1);
+    grid->SetSel(1);
+    const auto& row = GallerySampleRows().at(1);
+    Find(*host, "bg1_preview")->SetAttribute("skin", "_skin.black_bg");
+    dynamic_cast<SImageWnd*>(Find(*host, "img_preview"))
+        ->SetImage(std::make_shared<IBitmap>(GallerySamplePhoto(1, row.width, row.height)), 0);
+    SetText(*host, "edit_output1", "/home/lin/下载");
+    Find(*host, "edit_output1")->SetToolTipText("/home/lin/下载");
+    dynamic_cast<SProgress*>(Find(*host, "sb_quarlity"))->SetValue(5);
+    QImage picture;
+    if (loadingText.isEmpty()) {
+        picture = Shoot(*host);
+    } else {
+        Find(*host, "bkgnd_hm")->SetAttribute("size", "-2,-2");
+        picture = Shoot(*host);
+        auto overlay = Loading(loadingText);
+        const QImage dialog = overlay->Capture();
+        QPainter painter(&picture);
+        painter.drawImage((picture.width() - dialog.width()) / 2, (picture.height() - dialog.height()) / 2, dialog);
+    }
+    list->SetAdapter(nullptr);
+    grid->SetAdapter(nullptr);
+    return picture;
+}
+
+QImage SignedIn() {
+    auto host = Open("LAYOUT:XML_MAINWND");
+    SWindow* sign = Find(*host, "btn_sign");
+    sign->SetAttribute("pos", "-269,8");
+    sign->SetAttribute("skin", "_skin.btn.phone_normal");
+    Find(*host, "text_sign")->SetAttribute("pos", "25,0");
+    SetText(*host, "text_sign", "林小满");
+    return Shoot(*host);
+}
+
+QImage About() {
+    auto host = Open("LAYOUT:XML_ABOUT");
+    SetText(*host, "ui_weburl", "https://www.kestrune.example");
+    return Shoot(*host);
+}
+
+QImage UserInfo() {
+    auto host = Open("LAYOUT:XML_USERINFO");
+    Find(*host, "img_head")->SetAttribute("skin", "_skin.icon_phone");
+    SetText(*host, "nickname_txt", "昵称：林小满");
+    SetText(*host, "id_txt", "ID：10086523");
+    return Shoot(*host);
+}
+
+}  // namespace
+
+std::vector<CGalleryScene> GalleryScenes() {
+    return {
+        {"main_empty", [] { auto host = Open("LAYOUT:XML_MAINWND"); return Shoot(*host); }},
+        {"main_signed_in", SignedIn},
+        {"main_list", [] { return OperationPage(false); }},
+        {"main_tiles", [] { return OperationPage(true); }},
+        {"main_clearing", [] { return OperationPage(false, "正在清空列表数据..."); }},
+        {"tip_one_line_ok_cancel", [] { return Tip("请等待文件加载完成后重试！", {}, "确定", "取消"); }},
+        {"tip_one_line_ok", [] { return Tip("请添加支持的文件格式！", {}, "确定", {}); }},
+        {"tip_two_lines_ok_cancel", [] { return Tip("当前有图片正在转换，", "是否停止转换？", "确定", "取消"); }},
+        {"tip_two_lines_ok", [] { return Tip("该目录下有3个不支持的文件！", "其余图片已添加到列表。", "确定", {}); }},
+        {"progress_batch", [] { return Progress(true); }},
+        {"progress_single", [] { return Progress(false); }},
+        {"output_success_batch", [] { return Output("导出成功", "成功6个，失败1个", true, true); }},
+        {"output_success_single", [] { return Output("导出成功", {}, false, true); }},
+        {"output_failure_single", [] { return Output("导出失败", {}, false, false); }},
+        {"loading", [] { auto host = Loading("正在停止转换..."); return Shoot(*host); }},
+        {"about", About},
+        {"web_dialog", [] { auto host = Open("LAYOUT:XML_WKEDLG"); return Shoot(*host); }},
+        {"personal_centre", UserInfo},
+    };
+}

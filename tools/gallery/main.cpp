@@ -1,0 +1,43 @@
+// kestrune-gallery [OUT_FOLDER]: renders every window and dialog of the
+// program from its shipped layout, in each of its modes, into PNG files
+// (default: <build>/gallery) for people to look at.
+
+#include <QDir>
+#include <cstdio>
+
+#include "tools/gallery/CGalleryScenes.h"
+#include "ui/SApplication.h"
+
+#ifdef KESTRUNE_HAVE_CONTROLS
+#include "app/controls/RegisterControls.h"
+#endif
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    SApplication app(argc, argv);
+#ifdef KESTRUNE_HAVE_CONTROLS
+    RegisterControls(app);
+#endif
+    if (!app.LoadUIDef()) {
+        std::fprintf(stderr, "kestrune-gallery: cannot load the UI definitions\n");
+        return 1;
+    }
+    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(KESTRUNE_GALLERY_DIR));
+    if (!out.mkpath(".")) {
+        std::fprintf(stderr, "kestrune-gallery: cannot create %s\n", qPrintable(out.path()));
+        return 1;
+    }
+    int failures = 0;
+    for (const CGalleryScene& scene : GalleryScenes()) {
+        const QString path = out.filePath(scene.fileName + ".png");
+        const QImage picture = scene.render();
+        if (picture.isNull() || !picture.save(path)) {
+            std::fprintf(stderr, "kestrune-gallery: %s failed\n", qPrintable(scene.fileName));
+            ++failures;
+            continue;
+        }
+        std::printf("%s\n", qPrintable(path));
+    }
+    return failures == 0 ? 0 : 1;
+}
