@@ -1,0 +1,153 @@
+#pragma once
+// Shared helpers of the engine tests: a private data folder per test binary,
+// temporary folders, and small generated images.
+
+#include <gtest/gtest.h>
+
+#include <Magick++.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "base/Text.h"
+#include "engine/MagickSetup.h"
+
+namespace enginetest {
+
+namespace fs = std::filesystem;
+
+// A folder that is removed with everything in it when the object goes.
+class TempDir {
+public:
+    TempDir()
+    {
+        std::string pattern = (fs::temp_directory_path() / "kestrune-engine-XXXXXX").string();
+        std::vector<char> buf(pattern.begin(), pattern.end());
+        buf.push_back('\0');
+        if (!mkdtemp(buf.data()))
+            std::abort();
+        m_path = buf.data();
+    }
+    ~TempDir()
+    {
+        std::error_code ec;
+        fs::remove_all(m_path, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const fs::path& path() const { return m_path; }
+    std::string File(const std::string& name) const { return (m_path / name).string(); }
+    std::wstring WFile(const std::string& name) const { return Utf82Unicode(File(name)); }
+
+private:
+    fs::path m_path;
+};
+
+// Points the data folder at a fresh temporary folder (with temp/ and zip/, as
+// installation and start-up make them) and starts the image library there.
+// Call once per test binary, before anything reads the data folder.
+inline const TempDir& DataHome()
+{
+    static TempDir* home = [] {
+        auto* dir = new TempDir();
+        setenv("XDG_DATA_HOME", dir->path().c_str(), 1);
+        fs::create_directories(dir->path() / "Kestrune" / "temp");
+        fs::create_directories(dir->path() / "Kestrune" / "zip");
+        return dir;
+    }();
+    return *home;
+}
+
+inline fs::path DataTempDir()
+{
+    return DataHome().path() / "Kestrune" / "temp";
+}
+
+inline fs::path DataZipDir()
+{
+    return DataHome().path() / "Kestrune" / "zip";
+}
+
+inline std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteAll(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline bool IsJpegData(const std::string& path)
+{
+    return ReadAll(path).rfind("\xFF\xD8\xFF", 0) == 0;
+}
+
+inline bool IsPngData(const std::string& path)
+{
+    return ReadAll(path).rfind("\x89PNG", 0) == 0;
+}
+
+// A photo-like picture: smooth gradients plus noise, thousands of colours.
+inline Magick::Image MakePhoto(size_t width, size_t height, unsigned seed = 1)
+{
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> noise(-24, 24);
+    std::vector<unsigned char> rgb(width * height * 3);
+    for (size_t y = 0; y < height; ++y) {
+        for (size_t x = 0; x < width; ++x) {
+            unsigned char* p = &rgb[(y * width + x) * 3];
+            int base[3] = {static_cast<int>(255 * x / width), static_cast<int>(255 * y / height),
+                           static_cast<int>(128 + 100 * ((x + y) % 64) / 64 - 50)};
+            for (int c = 0; c < 3; ++c)
+                p[c] = static_cast<unsigned char>(std::clamp(base[c] + noise(rng), 0, 255));
+        }
+    }
+    return Magick::Image(width, height, "RGB", Magick::CharPixel, rgb.data());
+}
+
+// A flat picture of `colours` vertical stripes.
+inline Magick::Image MakeStripes(size_t width, size_t height, int colours)
+{
+    std::vector<unsigned char> rgb(width * height * 3);
+    for (size_t y = 0; y < height; ++y) {
+        for (size_t x = 0; x < width; ++x) {
+            int band = static_cast<int>(x * colours / width);
+            unsigned char* p = &rgb[(y * width + x) * 3];
+            p[0] = static_cast<unsigned char>(band * 25);
+            p[1] = static_cast<unsigned char>(255 - band * 20);
+            p[2] = static_cast<unsigned char>((band * 97) % 256);
+        }
+    }
+    return Magick::Image(width, height, "RGB", Magick::CharPixel, rgb.data());
+}
+
+// Writes the image with the library directly (test fixtures only).
+inline void Save(Magick::Image image, const std::string& format, const std::string& path, int quality = -1)
+{
+    image.magick(format);
+    if (quality >= 0)
+        image.quality(static_cast<size_t>(quality));
+    Magick::Blob blob;
+    image.write(&blob);
+    WriteAll(path, std::string(static_cast<const char*>(blob.data()), blob.length()));
+}
+
+inline uint32_t FileSize(const std::string& path)
+{
+    std::error_code ec;
+    auto size = fs::file_size(path, ec);
+    return ec ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
+}
+
+}  // namespace enginetest
