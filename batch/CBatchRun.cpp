@@ -1,0 +1,136 @@
+#include "batch/CBatchRun.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "base/IMessageTarget.h"
+#include "base/Text.h"
+#include "batch/CImgItemList.h"
+#include "batch/OutputPath.h"
+#include "engine/CImgProcessor.h"
+#include "engine/ItemLoader.h"
+#include "platform/CAppPath.h"
+
+namespace {
+
+constexpr uint32_t kMissing = 0xFFFFFFFF;
+
+// Passes every message on to the window and keeps the last error text, so the
+// result of an image can say why it failed.
+class ErrorRecorder : public IMessageTarget {
+public:
+    explicit ErrorRecorder(IMessageTarget* next) : next_(next) {}
+
+    std::intptr_t SendMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) override
+    {
+        if (msg == kmsg::ErrorText && wParam != 0)
+            lastError = reinterpret_cast<const wchar_t*>(wParam);
+        return next_ ? next_->SendMessage(msg, wParam, lParam) : 0;
+    }
+
+    std::wstring lastError;
+
+private:
+    IMessageTarget* next_;
+};
+
+// Removes an output reservation that never received any bytes.
+void DropEmptyReservation(const std::wstring& path)
+{
+    if (path.empty() || CAppPath::GetFileSizeLow(path) != 0)
+        return;
+    std::error_code ec;
+    std::filesystem::remove(std::filesystem::path(Unicode2Utf8(path)), ec);
+}
+
+}  // namespace
+
+BatchImageResult RunBatchImage(int index, const ImgSettings& settings, CImgItemList& list, CImgProcessor& processor,
+                               IMessageTarget* target, std::wstring* lastOutputPath)
+{
+    BatchImageResult result;
+    result.index = index;
+    ImgItem entry = list.At(index);
+    result.fileName = entry.fileName;
+    result.srcPath = entry.srcPath;
+    if (!entry.supported) {
+        result.error = L"not in the list";
+        return result;
+    }
+
+    if (!entry.loaded) {
+        ErrorRecorder recorder(target);
+        const bool loaded = LoadItem(entry, &recorder);
+        list.SetAt(index, entry);
+        result.srcPath = entry.srcPath;
+        if (!loaded) {
+            // Compressing an entry that could not be read would only produce
+            // an empty file counted as a success.
+            result.error = recorder.lastError.empty() ? L"cannot be read" : recorder.lastError;
+            return result;
+        }
+        if (target) {
+            const std::wstring path = entry.srcPath;
+            target->SendMessage(kmsg::ItemLoaded, reinterpret_cast<std::uintptr_t>(&path), 1);
+        }
+    }
+    result.srcSize = entry.fileSize;
+
+    const std::wstring outPath = MakeOutputPath(entry, settings);
+    result.outPath = outPath;
+    if (lastOutputPath)
+        *lastOutputPath = outPath;
+    if (outPath.empty()) {
+        result.error = L"no output folder";
+        return result;
+    }
+    if (CAppPath::GetFileSizeLow(outPath) == kMissing) {
+        result.error = L"cannot create the output file " + outPath;
+        return result;
+    }
+
+    const std::wstring workPath = processor.PrepareWorkCopy(entry);
+    const int ok = processor.CompressItem(entry, settings, workPath, outPath, index);
+    const uint32_t written = CAppPath::GetFileSizeLow(outPath);
+    if (ok == 0 || written == 0 || written == kMissing) {
+        DropEmptyReservation(outPath);
+        result.error = L"compression failed";
+        return result;
+    }
+    result.ok = true;
+    result.outSize = written;
+    return result;
+}
+
+int RunBatch(const ImgSettings& settings, CImgItemList* list, CImgProcessor& processor, IMessageTarget* target,
+             std::wstring* lastOutputPath, const BatchObserver* observer)
+{
+    if (!list)
+        return 0;
+    const int count = list->Count();
+    if (count == 0)
+        return 0;
+    int first = 0;
+    int end = count;
+    if (settings.exportIndex >= 0) {
+        first = settings.exportIndex;
+        end = first + 1;
+    }
+
+    int done = 0;
+    for (int i = first; i < end; ++i) {
+        if (!processor.running.load())
+            break;
+        if (observer && observer->started)
+            observer->started(i, list->At(i).fileName);
+        const BatchImageResult result = RunBatchImage(i, settings, *list, processor, target, lastOutputPath);
+        if (result.ok)
+            ++done;
+        if (observer && observer->finished)
+            observer->finished(result);
+        if (target)
+            target->SendMessage(kmsg::ImageDone, static_cast<std::uintptr_t>(i), 0);
+    }
+    return done;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The batch run's driver loop, on the run worker. It walks the list (or the
+// one entry to export), loads entries that are not loaded yet, reserves each
+// output name, has the engine make a working copy and compress it, and
+// reports to the window: 1030 when it loaded an entry, 1034 (from the engine)
+// with the size written, 1032 after each image.
+//
+// Threads: RunBatch and RunBatchImage run on a worker thread and block while
+// the window handles their messages; they hold no lock while sending. The
+// list is the locked container; the processor's `running` flag may be cleared
+// from any thread to stop before the next image.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/ImgSettings.h"
+
+class CImgItemList;
+class CImgProcessor;
+class IMessageTarget;
+
+// What became of one image of a run.
+struct BatchImageResult {
+    int index = -1;
+    bool ok = false;           // compressed and written
+    std::wstring srcPath;      // the entry's source (a Nikon raw source's converted PNG once loaded)
+    std::wstring fileName;     // the entry's file name
+    std::wstring outPath;      // the reserved output; empty when none was reserved
+    uint32_t srcSize = 0;      // bytes of the source
+    uint32_t outSize = 0;      // bytes written (ok only)
+    std::wstring error;        // why it failed (!ok)
+};
+
+// Optional observer of a run, for front ends that show more than the window
+// does. Called on the worker thread, without any lock held.
+struct BatchObserver {
+    std::function<void(int index, const std::wstring& fileName)> started;
+    std::function<void(const BatchImageResult&)> finished;
+};
+
+// The whole loop: entries 0..Count-1, or only settings.exportIndex when it is
+// not negative. Stops before the next image once processor.running is false.
+// Returns the number of images compressed. lastOutputPath, when given,
+// receives each image's output path as it starts.
+int RunBatch(const ImgSettings& settings, CImgItemList* list, CImgProcessor& processor, IMessageTarget* target,
+             std::wstring* lastOutputPath = nullptr, const BatchObserver* observer = nullptr);
+
+// One image of the loop (everything but the running check and message 1032).
+// An entry that cannot be loaded fails here and gets no output file.
+BatchImageResult RunBatchImage(int index, const ImgSettings& settings, CImgItemList& list, CImgProcessor& processor,
+                               IMessageTarget* target, std::wstring* lastOutputPath = nullptr);
