@@ -26,7 +26,7 @@ const std::map<std::string, std::string>& DecoderByExt()
     static const std::map<std::string, std::string> table = {
         {"jpg", "JPEG"},   {"jpeg", "JPEG"},  {"png", "PNG"},    {"png8", "PNG"},   {"png24", "PNG"},
         {"png32", "PNG"},  {"png48", "PNG"},  {"png64", "PNG"},  {"gif", "GIF"},    {"bmp", "BMP"},
-        {"dib", "DIB"},    {"pcx", "PCX"},    {"dcx", "DCX"},    {"tiff", "TIFF"},  {"tif", "TIFF"},
+        {"dib", "BMP"},    {"pcx", "PCX"},    {"dcx", "DCX"},    {"tiff", "TIFF"},  {"tif", "TIFF"},
         {"ptif", "PTIF"},  {"tga", "TGA"},    {"svg", "SVG"},    {"psd", "PSD"},    {"psb", "PSB"},
         {"emf", "EMF"},    {"wmf", "WMF"},    {"ico", "ICO"},    {"cur", "CUR"},    {"hdr", "HDR"},
         {"heic", "HEIC"},  {"aai", "AAI"},    {"art", "ART"},    {"bpg", "BPG"},    {"cals", "CALS"},
