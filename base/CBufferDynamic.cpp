@@ -31,7 +31,13 @@ CBufferDynamic::CBufferDynamic(uint32_t capacity) : m_block(std::max<uint32_t>(c
 wchar_t* CBufferDynamic::reserve(uint32_t n, bool zeroFill) {
     uint32_t capacity = this->capacity();
     if (capacity - 1 < n) {
-        while (capacity <= n) capacity *= 2;
+        while (capacity <= n) {
+            if (capacity > UINT32_MAX / 2) {  // doubling would wrap around
+                capacity = n + 1;
+                break;
+            }
+            capacity *= 2;
+        }
         m_block.resize(capacity, L'\0');
     }
     if (zeroFill) std::fill(m_block.begin(), m_block.end(), L'\0');

@@ -10,7 +10,8 @@
 using DebugCapture = std::function<void(const std::wstring& piece)>;
 
 // Installs a capture (an empty function restores the default sink). Returns
-// the previous capture.
+// the previous capture. The capture runs under the sink's lock: it must not
+// write debug text itself.
 DebugCapture SetDebugCapture(DebugCapture capture);
 
 void WriteDebugText(const std::wstring& piece);
