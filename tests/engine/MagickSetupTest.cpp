@@ -1,0 +1,84 @@
+#include "engine/MagickSetup.h"
+
+#include <gtest/gtest.h>
+
+#include <Magick++.h>
+#include <lodepng.h>
+
+#include <string>
+#include <sys/stat.h>
+
+#include "engine/SafeImageReader.h"
+#include "tests/engine/EngineTestSupport.h"
+
+using namespace enginetest;
+
+TEST(MagickSetup, StartsOnceWithOurPolicyInForce)
+{
+    DataHome();
+    ASSERT_TRUE(StartImageLibrary()) << Unicode2Utf8(ImageLibraryError());
+    EXPECT_TRUE(StartImageLibrary());
+    EXPECT_TRUE(ImageLibraryError().empty());
+    EXPECT_TRUE(fs::is_regular_file(MagickPolicyDir() + "/policy.xml"));
+    std::wstring reason;
+    EXPECT_TRUE(MagickPolicyInForce(&reason)) << Unicode2Utf8(reason);
+    // Our limits, not the system's smaller or unlimited ones; and no time limit.
+    EXPECT_EQ(MagickCore::GetMagickResourceLimit(MagickCore::WidthResource), 65536u);
+    EXPECT_GE(MagickCore::GetMagickResourceLimit(MagickCore::TimeResource),
+              static_cast<MagickCore::MagickSizeType>(INT64_MAX));
+}
+
+TEST(MagickSetup, TemporaryFilesGoToOurPrivateFolder)
+{
+    DataHome();
+    ASSERT_TRUE(StartImageLibrary());
+    const fs::path magickDir = DataHome().path() / "Kestrune" / "magick";
+    struct stat st {};
+    ASSERT_EQ(stat(magickDir.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+    char path[MagickPathExtent] = {0};
+    int fd = MagickCore::AcquireUniqueFileResource(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    EXPECT_EQ(fs::path(path).parent_path(), magickDir) << path;
+    MagickCore::RelinquishUniqueFileResource(path);
+}
+
+// A policy of the user's own that allows a script coder again (loaded after
+// ours, so it wins) must stop the engine from reading any image.
+// (Death-test suites run first; this one must not start the library in the
+// parent process either.)
+TEST(MagickSetupDeathTest, RefusesToReadWhenThePolicyIsNotInForce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempDir home;
+    fs::create_directories(home.path() / ".config" / "ImageMagick");
+    WriteAll((home.path() / ".config" / "ImageMagick" / "policy.xml").string(),
+             "<policymap><policy domain=\"coder\" rights=\"read|write\" pattern=\"MVG\"/></policymap>\n");
+    // Written without the image library: nothing may touch it before the child starts it.
+    const unsigned char pixels[4 * 4 * 4] = {};
+    ASSERT_EQ(lodepng_encode32_file(home.File("ok.png").c_str(), pixels, 4, 4), 0u);
+    const std::string homePath = home.path().string();
+    const std::wstring image = home.WFile("ok.png");
+    EXPECT_EXIT(
+        {
+            setenv("HOME", homePath.c_str(), 1);
+            setenv("XDG_CONFIG_HOME", (homePath + "/.config").c_str(), 1);
+            setenv("XDG_DATA_HOME", (homePath + "/data").c_str(), 1);
+            if (StartImageLibrary())
+                std::_Exit(1);
+            if (ImageLibraryError().find(L"MVG") == std::wstring::npos)
+                std::_Exit(2);
+            Magick::Image out;
+            try {
+                ReadImageFile(image, out);
+                std::_Exit(3);
+            } catch (const Magick::ErrorPolicy&) {
+                std::_Exit(0);
+            }
+            std::_Exit(4);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
