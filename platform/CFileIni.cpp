@@ -1,8 +1,12 @@
 #include "platform/CFileIni.h"
 
+#include <atomic>
+
 #include "platform/ProfileIni.h"
 
 namespace {
+std::atomic<CFileIni*> g_global{nullptr};
+
 // The buffer the value is read through: at most 259 characters come back.
 constexpr std::size_t kValueBufferChars = 260;
 }  // namespace
@@ -23,3 +27,7 @@ bool CFileIni::GetString(const std::wstring& key, std::wstring& out) const {
 bool CFileIni::WriteString(const std::wstring& key, const std::wstring& value) const {
     return WriteProfileString(m_path, m_section, key, value);
 }
+
+void CFileIni::SetGlobal(CFileIni* ini) { g_global.store(ini); }
+
+CFileIni* CFileIni::Global() { return g_global.load(); }

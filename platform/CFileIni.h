@@ -5,6 +5,14 @@
 
 #include <string>
 
+// The one setting the program itself keeps in config.ini.
+namespace appini {
+inline constexpr wchar_t kSection[] = L"App";
+inline constexpr wchar_t kFrameState[] = L"frameState";
+inline constexpr wchar_t kFrameMax[] = L"max";        // shown maximised
+inline constexpr wchar_t kFrameNormal[] = L"normal";  // any other value or none: normal
+}  // namespace appini
+
 class CFileIni {
 public:
     // Stores the path; creates an empty UTF-16LE file (BOM only) when nothing
@@ -17,6 +25,11 @@ public:
     // character was read: a missing key and an empty value look the same.
     bool GetString(const std::wstring& key, std::wstring& out) const;
     bool WriteString(const std::wstring& key, const std::wstring& value) const;
+
+    // The program's instance while the main window lives: start-up publishes
+    // it, teardown clears it (nullptr). Read on the window thread.
+    static void SetGlobal(CFileIni* ini);
+    static CFileIni* Global();
 
     const std::wstring& path() const { return m_path; }
     const std::wstring& section() const { return m_section; }

@@ -1,6 +1,7 @@
 #include "platform/KnownFolders.h"
 
 #include <cstdlib>
+#include <unistd.h>
 #include <fstream>
 #include <string>
 
@@ -79,4 +80,15 @@ std::wstring SystemTempDir() {
     const std::string value = Env("TMPDIR");
     if (!value.empty() && value.front() == '/') return Utf82Unicode(StripTrailingSlashes(value));
     return L"/tmp";
+}
+
+std::wstring ProgramDir() {
+    std::string buffer(4096, '\0');
+    const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (n <= 0 || static_cast<size_t>(n) >= buffer.size()) return {};
+    buffer.resize(static_cast<size_t>(n));
+    const auto slash = buffer.rfind('/');
+    if (slash == std::string::npos) return {};
+    buffer.resize(slash == 0 ? 1 : slash);
+    return Utf82Unicode(buffer);
 }

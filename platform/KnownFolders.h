@@ -14,3 +14,7 @@ std::wstring XdgConfigHome();
 std::wstring XdgDownloadDir();
 // $TMPDIR when it is an absolute path, else /tmp.
 std::wstring SystemTempDir();
+
+// The folder of the running program (from /proc/self/exe); where programs and
+// modules installed beside it are found. Empty when it cannot be read.
+std::wstring ProgramDir();

@@ -9,6 +9,7 @@
 #include <regex>
 
 #include "base/Text.h"
+#include "platform/KnownFolders.h"
 #include "tests/platform/TestEnv.h"
 
 namespace fs = std::filesystem;
@@ -175,4 +176,11 @@ TEST(CAppPath, LogFileIsNamedAfterUtcTime) {
         EXPECT_EQ(ReadBytes(entry.path()), std::string("reply\0\xFF", 7));
     }
     EXPECT_EQ(files, 1);
+}
+
+TEST(KnownFolders, ProgramDirIsTheFolderOfTheRunningExecutable) {
+    const std::wstring dir = ProgramDir();
+    ASSERT_FALSE(dir.empty());
+    EXPECT_NE(dir.back(), L'/');
+    EXPECT_TRUE(fs::exists(fs::path(dir) / "platform_CAppPathTest"));
 }
