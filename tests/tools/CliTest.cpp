@@ -1,0 +1,277 @@
+// kestrune-cli run as a user runs it, over folders of good and of bad files.
+
+#include <gtest/gtest.h>
+
+#include <Magick++.h>
+#include <json/json.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "engine/MagickSetup.h"
+#include "tests/engine/CameraRawTestDng.h"
+#include "tests/tools/ProgramRun.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kSub = "Kestrune图片压缩软件";
+
+// Every file under a folder with its bytes, for "nothing changed" checks.
+std::map<std::string, std::string> Snapshot(const fs::path& root)
+{
+    std::map<std::string, std::string> files;
+    if (!fs::exists(root))
+        return files;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        const std::string rel = fs::relative(e.path(), root).string();
+        if (e.is_fifo())
+            files[rel] = "<fifo>";
+        else if (e.is_regular_file())
+            files[rel] = programrun::Slurp(e.path().string());
+        else
+            files[rel] = "<folder>";
+    }
+    return files;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(StartImageLibrary()); }
+
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/kestrune-cli-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        fs::create_directories(dir_ / "src");
+        fs::create_directories(dir_ / "data");
+        fs::create_directories(dir_ / "home");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    programrun::Outcome Cli(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), KESTRUNE_CLI);
+        return programrun::Run(args, Env(), dir_.string());
+    }
+    std::vector<std::string> Env() const
+    {
+        return {"XDG_DATA_HOME=" + (dir_ / "data").string(), "HOME=" + (dir_ / "home").string(),
+                "XDG_CONFIG_HOME=" + (dir_ / "home" / "config").string()};
+    }
+
+    void Image(const fs::path& path, size_t w, size_t h)
+    {
+        fs::create_directories(path.parent_path());
+        Magick::Image image(Magick::Geometry(w, h), Magick::Color("sienna"));
+        image.addNoise(Magick::GaussianNoise);
+        image.write(path.string());
+    }
+
+    // Output file names (relative to the output folder).
+    std::set<std::string> Outputs(const fs::path& out) const
+    {
+        std::set<std::string> names;
+        for (const auto& e : fs::recursive_directory_iterator(out))
+            if (e.is_regular_file())
+                names.insert(fs::relative(e.path(), out).string());
+        return names;
+    }
+
+    fs::path dir_;
+};
+
+}  // namespace
+
+TEST_F(CliTest, UsageErrorsExitWithTwo)
+{
+    const std::string src = (dir_ / "src").string();
+    const std::vector<std::vector<std::string>> lines = {
+        {},
+        {"-l", "101", src},
+        {"-l", "five", src},
+        {"--level=-1", src},
+        {"-j", "0", src},
+        {"--jobs", src},
+        {"--frobnicate", src},
+        {"-o"},
+        {"-q"},
+    };
+    for (const auto& line : lines) {
+        const programrun::Outcome outcome = Cli(line);
+        EXPECT_EQ(outcome.exitCode, 2) << testing::PrintToString(line);
+        EXPECT_NE(outcome.err.find("kestrune-cli: "), std::string::npos);
+        EXPECT_TRUE(outcome.out.empty());
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "home" / "Downloads" / kSub));
+
+    const programrun::Outcome help = Cli({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("Usage: kestrune-cli"), std::string::npos);
+    const programrun::Outcome version = Cli({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "kestrune-cli 3.4.6\n");
+}
+
+// One output per image with the window's names, at one and at two jobs; an
+// output that already exists is never overwritten and sources stay as they were.
+TEST_F(CliTest, GoodFilesGiveOneOutputEach)
+{
+    Image(dir_ / "src" / "photo.jpg", 400, 300);
+    Image(dir_ / "src" / "logo.png", 120, 90);
+    Image(dir_ / "src" / "scan.bmp", 200, 100);
+    Image(dir_ / "src" / "deeper" / "anim.gif", 64, 64);
+    Image(dir_ / "src" / "deeper" / "photo.tif", 100, 100);
+    std::ofstream(dir_ / "src" / "readme.txt") << "not an image";
+    ASSERT_TRUE(testdng::WriteDng((dir_ / "src" / "deeper" / "camera.nef").string(), 64, 32, 6));
+    const auto sourcesBefore = Snapshot(dir_ / "src");
+
+    for (const char* jobs : {"1", "2"}) {
+        SCOPED_TRACE(jobs);
+        const fs::path out = dir_ / (std::string("out") + jobs);
+        fs::create_directories(out / kSub);
+        std::ofstream(out / kSub / "photo.jpg") << "an earlier file";
+
+        const programrun::Outcome outcome = Cli({"-j", jobs, "--json", "-o", out.string(), (dir_ / "src").string()});
+        ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+
+        const std::set<std::string> expected = {
+            kSub + "/photo.jpg", kSub + "/photo_zip.jpg", kSub + "/photo_zip(0).jpg", kSub + "/logo.png",
+            kSub + "/scan.jpg",  kSub + "/anim.jpg",      kSub + "/camera.jpg",
+        };
+        EXPECT_EQ(Outputs(out), expected);
+        EXPECT_EQ(programrun::Slurp((out / kSub / "photo.jpg").string()), "an earlier file");
+        for (const std::string& name : expected)
+            EXPECT_GT(fs::file_size(out / name), 0u) << name;
+
+        Json::Value summary;
+        std::istringstream json(outcome.out);
+        ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), json, &summary, nullptr)) << outcome.out;
+        EXPECT_EQ(summary["totals"]["images"].asInt(), 6);
+        EXPECT_EQ(summary["totals"]["succeeded"].asInt(), 6);
+        EXPECT_EQ(summary["totals"]["unsupported"].asInt(), 1);
+        EXPECT_EQ(summary["unsupported"][0].asString(), (dir_ / "src" / "readme.txt").string());
+        for (const Json::Value& image : summary["images"])
+            EXPECT_TRUE(fs::exists(image["output"].asString())) << image["source"].asString();
+    }
+    EXPECT_EQ(Snapshot(dir_ / "src"), sourcesBefore);
+    // The run's working files are gone from the data folder.
+    for (const auto& e : fs::recursive_directory_iterator(dir_ / "data"))
+        EXPECT_FALSE(e.is_regular_file()) << e.path();
+}
+
+// Broken and hostile files fail one by one with a clear line each; the good
+// image still comes out, and nothing is written anywhere but the output folder.
+TEST_F(CliTest, BrokenAndHostileFilesFailAlone)
+{
+    const fs::path src = dir_ / "src";
+    Image(src / "good.jpg", 300, 200);
+    {
+        const std::string jpeg = programrun::Slurp((src / "good.jpg").string());
+        std::ofstream(src / "truncated.jpg", std::ios::binary) << jpeg.substr(0, 150);
+    }
+    std::ofstream(src / "text-named.jpg") << "Dear reader, this is not a picture.\n";
+    std::ofstream(src / "script.png") << "push graphic-context\nviewbox 0 0 64 64\n"
+                                         "image over 0,0 0,0 'file:///etc/passwd'\n"
+                                         "image over 0,0 0,0 'https://example.invalid/x.png'\npop graphic-context\n";
+    std::ofstream(src / "empty.jpg").close();
+    ASSERT_EQ(mkfifo((src / "fifo.png").c_str(), 0600), 0);
+    std::ofstream(src / "bad.nef") << "not a raw file";
+    const auto sourcesBefore = Snapshot(src);
+    const auto homeBefore = Snapshot(dir_ / "home");
+
+    const fs::path out = dir_ / "out";
+    const programrun::Outcome outcome = Cli({"-o", out.string(), src.string()});
+    ASSERT_EQ(outcome.exitCode, 1) << outcome.err;
+
+    const std::vector<std::string> bad = {"truncated.jpg", "text-named.jpg", "script.png",
+                                          "empty.jpg",     "fifo.png",       "bad.nef"};
+    const std::vector<std::string> lines = Lines(outcome.err);
+    EXPECT_EQ(lines.size(), bad.size()) << outcome.err;
+    for (const std::string& name : bad) {
+        const std::string prefix = "kestrune-cli: " + (src / name).string() + ": ";
+        int count = 0;
+        for (const std::string& line : lines) {
+            if (line.starts_with(prefix) && line.size() > prefix.size() + 5)
+                ++count;
+        }
+        EXPECT_EQ(count, 1) << name << "\n" << outcome.err;
+    }
+    EXPECT_EQ(Outputs(out), std::set<std::string>{kSub + "/good.jpg"});
+    EXPECT_EQ(Snapshot(src), sourcesBefore);
+    EXPECT_EQ(Snapshot(dir_ / "home"), homeBefore);
+    // Only the program's data folder, the output and the test's own files are new.
+    std::set<std::string> top;
+    for (const auto& e : fs::directory_iterator(dir_))
+        top.insert(e.path().filename().string());
+    EXPECT_EQ(top, (std::set<std::string>{"src", "data", "home", "out", "stdout.txt", "stderr.txt"}));
+    for (const auto& e : fs::recursive_directory_iterator(dir_ / "data"))
+        EXPECT_FALSE(e.is_regular_file()) << e.path();
+}
+
+TEST_F(CliTest, NoSupportedImageFails)
+{
+    std::ofstream(dir_ / "src" / "a.txt") << "text";
+    const programrun::Outcome outcome = Cli({"-o", (dir_ / "out").string(), (dir_ / "src").string(),
+                                             (dir_ / "missing").string()});
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_NE(outcome.err.find((dir_ / "missing").string() + ": No such file or directory"), std::string::npos);
+    EXPECT_NE(outcome.err.find("a.txt: unsupported file type, skipped"), std::string::npos);
+}
+
+// Ctrl-C: the image in progress completes, the rest is reported as not
+// processed, and the summary is still printed.
+TEST_F(CliTest, InterruptStopsAfterTheImageInProgress)
+{
+    constexpr int kImages = 16;
+    for (int i = 0; i < kImages; ++i)
+        Image(dir_ / "src" / ("img" + std::to_string(i) + ".jpg"), 640, 480);
+    const fs::path out = dir_ / "out";
+    const pid_t pid = programrun::Start({KESTRUNE_CLI, "-j", "1", "--json", "-o", out.string(), (dir_ / "src").string()},
+                                        Env(), dir_.string());
+    ASSERT_GT(pid, 0);
+    // Wait for the first finished output, then interrupt.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto finished = [&] {
+        int n = 0;
+        if (fs::exists(out / kSub))
+            for (const auto& e : fs::directory_iterator(out / kSub))
+                n += e.is_regular_file() && fs::file_size(e.path()) > 0;
+        return n;
+    };
+    while (finished() < 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    kill(pid, SIGINT);
+    const programrun::Outcome outcome = programrun::Wait(pid, dir_.string());
+    ASSERT_EQ(outcome.exitCode, 1) << outcome.err;
+
+    Json::Value summary;
+    std::istringstream json(outcome.out);
+    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), json, &summary, nullptr)) << outcome.out;
+    EXPECT_TRUE(summary["stopped"].asBool());
+    const int succeeded = summary["totals"]["succeeded"].asInt();
+    EXPECT_GE(succeeded, 1);
+    EXPECT_LT(succeeded, kImages);
+    EXPECT_EQ(summary["totals"]["notProcessed"].asInt(), kImages - succeeded);
+    // Every image that was started is complete: no empty reservation is left.
+    EXPECT_EQ(static_cast<int>(Outputs(out).size()), succeeded);
+    EXPECT_EQ(finished(), succeeded);
+}

@@ -1,0 +1,139 @@
+#include "tools/kestrune-cli/CliOptions.h"
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+#include "base/Text.h"
+
+namespace {
+
+// The most images compressed at once; more would only compete for memory.
+constexpr int kMaxJobs = 64;
+
+bool ParseInt(std::string_view text, int low, int high, int& out)
+{
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high)
+        return false;
+    out = value;
+    return true;
+}
+
+}  // namespace
+
+const char* CliUsage()
+{
+    return "Usage: kestrune-cli [options] FILE-OR-FOLDER...\n"
+           "Compresses images in a batch, exactly as the Kestrune window does: PNG sources become\n"
+           "palette PNGs, every other format a JPEG, written under unique names into the\n"
+           "sub-folder \"Kestrune图片压缩软件\" of the output folder. Folders are walked with all\n"
+           "their sub-folders; files of other types are counted and skipped. No source file is\n"
+           "changed and no existing file is overwritten.\n"
+           "\n"
+           "Options:\n"
+           "  -l, --level N    effect level 0-100 (default 5); higher gives smaller files\n"
+           "  -o, --output DIR output folder (default: your Downloads folder)\n"
+           "  -j, --jobs N     images compressed at once (default: one per core)\n"
+           "      --json       print one JSON summary on standard output\n"
+           "  -q, --quiet      print errors only\n"
+           "      --help       show this text\n"
+           "      --version    show the version\n"
+           "\n"
+           "Ctrl-C stops after the images in progress and still prints the summary.\n"
+           "Exit status: 0 every image compressed, 1 some failed, 2 usage error.\n";
+}
+
+bool ParseCliOptions(int argc, char** argv, CliOptions& options, std::string& error)
+{
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg(argv[i]);
+        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+            options.inputs.emplace_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+            continue;
+        }
+        if (arg == "--version") {
+            options.version = true;
+            continue;
+        }
+        if (arg == "--json") {
+            options.json = true;
+            continue;
+        }
+        if (arg == "-q" || arg == "--quiet") {
+            options.quiet = true;
+            continue;
+        }
+
+        // Options with a value: "-l 5", "-l5", "--level 5", "--level=5".
+        std::string_view name = arg;
+        std::string_view value;
+        bool hasValue = false;
+        if (arg.starts_with("--")) {
+            const size_t eq = arg.find('=');
+            if (eq != std::string_view::npos) {
+                name = arg.substr(0, eq);
+                value = arg.substr(eq + 1);
+                hasValue = true;
+            }
+        } else if (arg.size() > 2) {
+            name = arg.substr(0, 2);
+            value = arg.substr(2);
+            hasValue = true;
+        }
+        char key = 0;
+        if (name == "-l" || name == "--level")
+            key = 'l';
+        else if (name == "-o" || name == "--output")
+            key = 'o';
+        else if (name == "-j" || name == "--jobs")
+            key = 'j';
+        if (key == 0) {
+            error = "unknown option '" + std::string(arg) + "'";
+            return false;
+        }
+        if (!hasValue) {
+            if (i + 1 >= argc) {
+                error = "option '" + std::string(name) + "' needs a value";
+                return false;
+            }
+            value = argv[++i];
+        }
+        switch (key) {
+        case 'l':
+            if (!ParseInt(value, 0, 100, options.level)) {
+                error = "the level must be a whole number from 0 to 100, not '" + std::string(value) + "'";
+                return false;
+            }
+            break;
+        case 'j':
+            if (!ParseInt(value, 1, kMaxJobs, options.jobs)) {
+                error = "the number of jobs must be a whole number from 1 to " + std::to_string(kMaxJobs) +
+                        ", not '" + std::string(value) + "'";
+                return false;
+            }
+            break;
+        case 'o':
+            if (value.empty() || !Utf82Unicode(std::string(value), options.outputDir)) {
+                error = "the output folder must be a non-empty UTF-8 path";
+                return false;
+            }
+            break;
+        }
+    }
+    if (!options.help && !options.version && options.inputs.empty()) {
+        error = "no files or folders given";
+        return false;
+    }
+    return true;
+}

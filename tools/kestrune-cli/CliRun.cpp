@@ -1,0 +1,107 @@
+#include "tools/kestrune-cli/CliRun.h"
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "engine/CImgProcessor.h"
+
+CCliRun::CCliRun(CImgItemList& list, const ImgSettings& settings, int jobs)
+    : list_(list), settings_(settings), jobs_(jobs < 1 ? 1 : jobs)
+{
+}
+
+CliRunResult CCliRun::Run(const std::function<void(const CliRunProgress&)>& onTick)
+{
+    const int count = list_.Count();
+    CliRunResult result;
+    result.images.resize(static_cast<size_t>(count));
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    CliRunProgress progress;  // Guarded by mutex
+    progress.total = count;
+    progress.current.assign(static_cast<size_t>(jobs_), std::wstring());
+    int workersLeft = jobs_;  // Guarded by mutex
+
+    // Each worker owns its engine object; the list is shared.
+    std::vector<std::unique_ptr<CImgProcessor>> processors;
+    for (int w = 0; w < jobs_; ++w) {
+        auto processor = std::make_unique<CImgProcessor>();
+        processor->itemList = &list_;
+        processor->running = true;
+        processors.push_back(std::move(processor));
+    }
+
+    auto makeObserver = [&](int worker) {
+        BatchObserver observer;
+        observer.started = [&, worker](int, const std::wstring& fileName) {
+            std::lock_guard<std::mutex> lock(mutex);
+            progress.current[static_cast<size_t>(worker)] = fileName;
+        };
+        observer.finished = [&, worker](const BatchImageResult& image) {
+            std::lock_guard<std::mutex> lock(mutex);
+            result.images[static_cast<size_t>(image.index)] = image;
+            progress.current[static_cast<size_t>(worker)].clear();
+            ++progress.done;
+            progress.bytesIn += image.srcSize;
+            progress.bytesOut += image.ok ? image.outSize : image.srcSize;
+            changed.notify_all();
+        };
+        return observer;
+    };
+
+    std::atomic<int> next{0};
+    auto worker = [&](int w) {
+        CImgProcessor& processor = *processors[static_cast<size_t>(w)];
+        const BatchObserver observer = makeObserver(w);
+        if (jobs_ == 1) {
+            ImgSettings settings = settings_;
+            settings.exportIndex = -1;
+            RunBatch(settings, &list_, processor, nullptr, nullptr, &observer);
+        } else {
+            while (processor.running.load()) {
+                const int i = next++;
+                if (i >= count)
+                    break;
+                observer.started(i, list_.At(i).fileName);
+                observer.finished(RunBatchImage(i, settings_, list_, processor, nullptr));
+            }
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        --workersLeft;
+        changed.notify_all();
+    };
+
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> threads;
+    for (int w = 0; w < jobs_; ++w)
+        threads.emplace_back(worker, w);
+
+    bool stopPassedOn = false;
+    for (;;) {
+        CliRunProgress snapshot;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait_for(lock, std::chrono::milliseconds(200));
+            if (workersLeft == 0)
+                break;
+            snapshot = progress;
+        }
+        if (onTick)
+            onTick(snapshot);
+        if (stopRequested_ && !stopPassedOn) {
+            for (auto& processor : processors)
+                processor->running = false;
+            stopPassedOn = true;
+        }
+    }
+    for (std::thread& t : threads)
+        t.join();
+
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    for (const BatchImageResult& image : result.images)
+        result.stopped = result.stopped || image.index < 0;
+    return result;
+}

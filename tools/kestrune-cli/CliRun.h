@@ -1,0 +1,52 @@
+#pragma once
+// Running the batch for kestrune-cli on the same core the window uses.
+//
+// With one job the window's own loop (RunBatch) walks the list in order. With
+// N jobs, N workers take the next image in turn, each with its own engine
+// objects; the list and the naming are shared and thread-safe.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "batch/CBatchRun.h"
+#include "batch/CImgItemList.h"
+#include "engine/ImgSettings.h"
+
+// What the front end sees while the run goes on. Every callback is called on
+// a worker thread, under the run's progress lock, so callbacks never overlap.
+struct CliRunProgress {
+    int total = 0;
+    int done = 0;
+    uint64_t bytesIn = 0;   // sources of the images done
+    uint64_t bytesOut = 0;  // outputs of the images done
+    std::vector<std::wstring> current;  // per worker: the file being compressed, or empty
+};
+
+struct CliRunResult {
+    std::vector<BatchImageResult> images;  // by list index; index -1 where the run never came
+    bool stopped = false;                  // a stop request ended the run early
+    double seconds = 0.0;
+};
+
+class CCliRun {
+public:
+    CCliRun(CImgItemList& list, const ImgSettings& settings, int jobs);
+
+    // Runs the whole list; returns when every worker has finished. onTick is
+    // called on the calling thread about five times a second with a copy of
+    // the progress, and may request a stop.
+    CliRunResult Run(const std::function<void(const CliRunProgress&)>& onTick);
+
+    // Stops after the images in progress. Any thread.
+    void RequestStop() { stopRequested_ = true; }
+
+private:
+    CImgItemList& list_;
+    ImgSettings settings_;
+    int jobs_;
+    std::atomic<bool> stopRequested_{false};
+};

@@ -1,0 +1,93 @@
+#include "tools/kestrune-cli/InputScan.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <memory>
+#include <set>
+#include <sys/stat.h>
+
+#include "base/Text.h"
+#include "engine/FormatTables.h"
+
+namespace {
+
+struct DirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+
+class Scanner {
+public:
+    explicit Scanner(InputScan& scan) : scan_(scan) {}
+
+    void Visit(const std::string& path, bool given)
+    {
+        struct stat st {};
+        // A link to a folder is not followed (no loops); anything else that
+        // is not a folder is judged by its name, as the window does. The
+        // engine's reader then refuses what is not a regular file.
+        if (lstat(path.c_str(), &st) != 0) {
+            Problem(path, std::strerror(errno));
+            return;
+        }
+        if (S_ISLNK(st.st_mode) && given) {
+            struct stat target {};
+            if (stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode))
+                st = target;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            Walk(path);
+            return;
+        }
+        std::wstring wide;
+        if (!Utf82Unicode(path, wide)) {
+            Problem(path, "the name is not valid UTF-8");
+            return;
+        }
+        if (!IsSupportedExt(wide)) {
+            scan_.unsupported.push_back(wide);
+            return;
+        }
+        if (seen_.insert(path).second)
+            scan_.images.push_back(wide);
+    }
+
+private:
+    void Walk(const std::string& folder)
+    {
+        std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
+        if (!dir) {
+            Problem(folder, std::strerror(errno));
+            return;
+        }
+        const std::string prefix = folder.ends_with('/') ? folder : folder + "/";
+        while (const dirent* entry = readdir(dir.get())) {
+            const std::string name = entry->d_name;
+            if (name == "." || name == "..")
+                continue;
+            Visit(prefix + name, false);
+        }
+    }
+
+    void Problem(const std::string& path, const std::string& reason)
+    {
+        std::wstring text;
+        if (!Utf82Unicode(path + ": " + reason, text))
+            text = Acsi2WideByte(path + ": " + reason);
+        scan_.problems.push_back(text);
+    }
+
+    InputScan& scan_;
+    std::set<std::string> seen_;
+};
+
+}  // namespace
+
+InputScan ScanInputs(const std::vector<std::string>& inputs)
+{
+    InputScan scan;
+    Scanner scanner(scan);
+    for (const std::string& input : inputs)
+        scanner.Visit(input, true);
+    return scan;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Turning the command line's files and folders into the list of images, the
+// way the window's folder scan does: every entry of a folder and of all its
+// sub-folders is visited in the order the file system lists it; each file
+// with an accepted extension is an image, every other file is counted as
+// unsupported. A path given twice is listed once.
+
+#include <string>
+#include <vector>
+
+struct InputScan {
+    std::vector<std::wstring> images;       // accepted files, in order
+    std::vector<std::wstring> unsupported;  // files of other types
+    std::vector<std::wstring> problems;     // "path: reason" for inputs that cannot be read
+};
+
+// Not thread-safe; runs once on the main thread before the batch starts.
+InputScan ScanInputs(const std::vector<std::string>& inputs);
