@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "base/Text.h"
 #include "engine/MagickSetup.h"
 
@@ -148,6 +150,49 @@ inline uint32_t FileSize(const std::string& path)
     std::error_code ec;
     auto size = fs::file_size(path, ec);
     return ec ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
+}
+
+inline void PutU32(std::string& s, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        s.push_back(static_cast<char>((v >> shift) & 0xFF));
+}
+
+// A PNG chunk; crc 0 means the correct one.
+inline void PutChunk(std::string& s, const char* type, const std::string& data, uint32_t crc = 0)
+{
+    PutU32(s, static_cast<uint32_t>(data.size()));
+    std::string body = std::string(type, 4) + data;
+    s += body;
+    PutU32(s, crc ? crc : static_cast<uint32_t>(::crc32(0, reinterpret_cast<const Bytef*>(body.data()),
+                                                          static_cast<uInt>(body.size()))));
+}
+
+// A small opaque red RGB PNG whose comment chunk has a wrong checksum: the PNG
+// decoder reads it with a coder warning.
+inline std::string PngWithCoderWarning(uint32_t w, uint32_t h)
+{
+    std::string raw;
+    for (uint32_t y = 0; y < h; ++y) {
+        raw.push_back('\0');
+        for (uint32_t x = 0; x < w; ++x)
+            raw += std::string("\xFF\x00\x00", 3);
+    }
+    uLongf packedSize = compressBound(raw.size());
+    std::string packed(packedSize, '\0');
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
+              raw.size(), 6);
+    packed.resize(packedSize);
+    std::string ihdr;
+    PutU32(ihdr, w);
+    PutU32(ihdr, h);
+    ihdr += std::string("\x08\x02\x00\x00\x00", 5);
+    std::string png("\x89PNG\r\n\x1A\n", 8);
+    PutChunk(png, "IHDR", ihdr);
+    PutChunk(png, "tEXt", std::string("Comment\0hello", 13), 0x12345678);
+    PutChunk(png, "IDAT", packed);
+    PutChunk(png, "IEND", "");
+    return png;
 }
 
 }  // namespace enginetest

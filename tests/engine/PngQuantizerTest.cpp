@@ -41,20 +41,6 @@ void WritePng(const std::string& path, unsigned w, unsigned h, int colours, bool
     ASSERT_EQ(lodepng_encode32_file(path.c_str(), px.data(), w, h), 0u);
 }
 
-void PutU32(std::string& s, uint32_t v)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        s.push_back(static_cast<char>((v >> shift) & 0xFF));
-}
-
-void PutChunk(std::string& s, const char* type, const std::string& data)
-{
-    PutU32(s, static_cast<uint32_t>(data.size()));
-    std::string body = std::string(type, 4) + data;
-    s += body;
-    PutU32(s, lodepng_crc32(reinterpret_cast<const unsigned char*>(body.data()), body.size()));
-}
-
 // A valid PNG of a few dozen bytes whose header claims width x height.
 std::string PngDeclaring(uint32_t width, uint32_t height)
 {
