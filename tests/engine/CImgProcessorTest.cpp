@@ -1,0 +1,169 @@
+#include "engine/CImgProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <Magick++.h>
+
+#include <vector>
+
+#include "base/IMessageTarget.h"
+#include "batch/CImgItemList.h"
+#include "batch/ImgItem.h"
+#include "engine/ImgSettings.h"
+#include "tests/engine/EngineTestSupport.h"
+
+using namespace enginetest;
+
+namespace {
+
+struct Message {
+    unsigned id;
+    std::uintptr_t wParam;
+    std::intptr_t lParam;
+};
+
+class RecordingWindow : public IMessageTarget {
+public:
+    std::intptr_t SendMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) override
+    {
+        messages.push_back({msg, wParam, lParam});
+        return 0;
+    }
+    std::vector<Message> messages;
+};
+
+class ProcessorTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        DataHome();
+        ASSERT_TRUE(StartImageLibrary());
+    }
+    void SetUp() override
+    {
+        processor.itemList = &list;
+        processor.target = &window;
+        settings.operation = IMG_EVT_ZIP;
+    }
+
+    ImgItem MakeItem(const std::string& src, uint32_t fileSize, bool isPng)
+    {
+        ImgItem item;
+        item.srcPath = Utf82Unicode(src);
+        item.tempCopyPath = Utf82Unicode((DataTempDir() / (std::string("t") + (isPng ? ".png" : ".jpg"))).string());
+        item.fileSize = fileSize;
+        item.isPng = isPng ? 1 : 0;
+        return item;
+    }
+    int Add(const ImgItem& item)
+    {
+        list.Add(item);
+        return list.Count() - 1;
+    }
+
+    CImgItemList list;
+    RecordingWindow window;
+    CImgProcessor processor;
+    ImgSettings settings;
+    TempDir dir;
+};
+
+}  // namespace
+
+TEST(ImgSettings, ComparisonIgnoresPreviewModeAndExportIndex)
+{
+    ImgSettings a, b;
+    EXPECT_EQ(a.effectLevel, 5);
+    EXPECT_EQ(a.operation, IMG_EVT_CONVERT);
+    EXPECT_EQ(a.exportIndex, -1);
+    b.previewMode = 1;
+    b.exportIndex = 3;
+    EXPECT_TRUE(a == b);
+    for (auto change : std::vector<void (*)(ImgSettings&)>{
+             [](ImgSettings& s) { s.effectLevel = 6; }, [](ImgSettings& s) { s.operation = IMG_EVT_ZIP; },
+             [](ImgSettings& s) { s.srcPath = L"a"; }, [](ImgSettings& s) { s.previewPath = L"p"; },
+             [](ImgSettings& s) { s.outputDir = L"/o/"; }, [](ImgSettings& s) { s.useOutputDir = 1; }}) {
+        ImgSettings c;
+        change(c);
+        EXPECT_FALSE(a == c);
+    }
+}
+
+TEST_F(ProcessorTest, StartsIdleAndWorkCopyFollowsTheSourceKind)
+{
+    EXPECT_FALSE(processor.running.load());
+    EXPECT_EQ(processor.previewBusy.load(), 0);
+
+    Save(MakePhoto(50, 40), "BMP", dir.File("photo.bmp"));
+    Save(MakeStripes(50, 40, 5), "PNG", dir.File("flat.png"));
+    std::wstring jpgWork = processor.PrepareWorkCopy(MakeItem(dir.File("photo.bmp"), 1, false));
+    std::wstring pngWork = processor.PrepareWorkCopy(MakeItem(dir.File("flat.png"), 1, true));
+    EXPECT_TRUE(IsJpegData(Unicode2Utf8(jpgWork)));
+    EXPECT_TRUE(IsPngData(Unicode2Utf8(pngWork)));
+    // A name already taken gets the next free one.
+    std::wstring again = processor.PrepareWorkCopy(MakeItem(dir.File("photo.bmp"), 1, false));
+    EXPECT_NE(again, jpgWork);
+    EXPECT_TRUE(IsJpegData(Unicode2Utf8(again)));
+}
+
+// The batch replaces a result that is not smaller (equal included) with the
+// working copy and reports the source's size.
+TEST_F(ProcessorTest, ResultNotSmallerIsReplacedByTheWorkingCopy)
+{
+    Save(MakePhoto(120, 90), "JPEG", dir.File("work.jpg"), 92);
+    const std::string work = ReadAll(dir.File("work.jpg"));
+
+    int probe = Add(MakeItem(dir.File("src.jpg"), 50000000, false));
+    ASSERT_EQ(processor.CompressItem(list.At(probe), settings, dir.WFile("work.jpg"), dir.WFile("probe.jpg"), probe), 1);
+    const uint32_t resultSize = FileSize(dir.File("probe.jpg"));
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_EQ(window.messages[0].id, kmsg::SizeKnown);
+    EXPECT_EQ(window.messages[0].wParam, static_cast<std::uintptr_t>(probe));
+    EXPECT_EQ(window.messages[0].lParam, static_cast<std::intptr_t>(resultSize));
+
+    struct Case {
+        const char* out;
+        uint32_t fileSize;
+        bool replaced;
+    } cases[] = {{"equal.jpg", resultSize, true}, {"smaller.jpg", resultSize + 1, false}};
+    for (const auto& c : cases) {
+        window.messages.clear();
+        ImgItem item = MakeItem(dir.File("src.jpg"), c.fileSize, false);
+        int index = Add(item);
+        EXPECT_EQ(processor.CompressItem(item, settings, dir.WFile("work.jpg"), dir.WFile(c.out), index), 1);
+        EXPECT_EQ(ReadAll(dir.File(c.out)) == work, c.replaced) << c.out;
+        ASSERT_EQ(window.messages.size(), 1u);
+        EXPECT_EQ(window.messages[0].lParam, static_cast<std::intptr_t>(c.replaced ? c.fileSize : resultSize));
+    }
+}
+
+TEST_F(ProcessorTest, PngWriterFailureGivesZeroAndNoReport)
+{
+    // The palette PNG cannot be written into a missing folder (result 0), so
+    // the PNG writer runs, and it throws for the same reason.
+    std::vector<unsigned char> noise(64 * 64 * 3);
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<unsigned char>((i * 2654435761u) >> 13);
+    Save(Magick::Image(64, 64, "RGB", Magick::CharPixel, noise.data()), "PNG", dir.File("noise.png"));
+    ImgItem item = MakeItem(dir.File("src.png"), 50000000, true);
+    int index = Add(item);
+    testing::internal::CaptureStderr();
+    int result = processor.CompressItem(item, settings, dir.WFile("noise.png"), dir.WFile("missing/out.png"), index);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(window.messages.empty());
+    EXPECT_NE(err.find("Unable to write to"), std::string::npos) << err;
+}
+
+// A working copy the library cannot read leaves nothing to write: that is a
+// failed image, not an empty output reported as a success.
+TEST_F(ProcessorTest, NothingWrittenIsAFailureAndTheEmptyOutputIsRemoved)
+{
+    WriteAll(dir.File("work.jpg"), "");
+    WriteAll(dir.File("out.jpg"), "");  // reserved by the batch
+    ImgItem item = MakeItem(dir.File("src.jpg"), 100000, false);
+    int index = Add(item);
+    EXPECT_EQ(processor.CompressItem(item, settings, dir.WFile("work.jpg"), dir.WFile("out.jpg"), index), 0);
+    EXPECT_TRUE(window.messages.empty());
+    EXPECT_FALSE(fs::exists(dir.File("out.jpg")));
+}
