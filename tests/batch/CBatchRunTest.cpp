@@ -17,6 +17,7 @@
 #include "batch/OutputPath.h"
 #include "engine/CImgProcessor.h"
 #include "engine/MagickSetup.h"
+#include "tests/tools/PrivateDataHome.h"
 
 namespace fs = std::filesystem;
 
@@ -49,10 +50,9 @@ public:
 
 class BatchRunTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(StartImageLibrary()); }
-
     void SetUp() override
     {
+        ASSERT_TRUE(StartImageLibrary());
         char pattern[] = "/tmp/kestrune-run-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;

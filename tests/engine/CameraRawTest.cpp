@@ -12,6 +12,7 @@
 
 #include "engine/MagickSetup.h"
 #include "tests/engine/CameraRawTestDng.h"
+#include "tests/tools/PrivateDataHome.h"
 
 namespace fs = std::filesystem;
 
@@ -19,10 +20,9 @@ namespace {
 
 class CameraRawTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(StartImageLibrary()); }
-
     void SetUp() override
     {
+        ASSERT_TRUE(StartImageLibrary());
         char pattern[] = "/tmp/kestrune-raw-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;

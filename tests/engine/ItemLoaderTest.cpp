@@ -12,6 +12,7 @@
 
 #include "base/IMessageTarget.h"
 #include "engine/MagickSetup.h"
+#include "tests/tools/PrivateDataHome.h"
 
 namespace fs = std::filesystem;
 
@@ -49,10 +50,9 @@ public:
 
 class ItemLoaderTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(StartImageLibrary()); }
-
     void SetUp() override
     {
+        ASSERT_TRUE(StartImageLibrary());
         char pattern[] = "/tmp/kestrune-load-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;

@@ -18,6 +18,7 @@
 #include "engine/MagickSetup.h"
 #include "tests/engine/CameraRawTestDng.h"
 #include "tests/tools/ProgramRun.h"
+#include "tests/tools/PrivateDataHome.h"
 
 namespace fs = std::filesystem;
 
@@ -54,10 +55,9 @@ std::vector<std::string> Lines(const std::string& text)
 
 class CliTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(StartImageLibrary()); }
-
     void SetUp() override
     {
+        ASSERT_TRUE(StartImageLibrary());
         char pattern[] = "/tmp/kestrune-cli-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;

@@ -13,6 +13,7 @@
 #include "engine/RawConverter.h"
 #include "tests/engine/CameraRawTestDng.h"
 #include "tests/tools/ProgramRun.h"
+#include "tests/tools/PrivateDataHome.h"
 
 namespace fs = std::filesystem;
 
@@ -20,10 +21,9 @@ namespace {
 
 class MagickToolTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(StartImageLibrary()); }
-
     void SetUp() override
     {
+        ASSERT_TRUE(StartImageLibrary());
         char pattern[] = "/tmp/kestrune-magick-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
