@@ -41,7 +41,8 @@ public:
     // directly inside `dir` (ending with '/'); folders stay. Always true.
     static bool DeleteFilesInDir(const std::wstring& dir);
     // Deletes the plain files directly inside `dir` whose names begin with
-    // "magick-" (case-sensitive); folders stay.
+    // "magick-" (case-sensitive); folders stay. The program passes
+    // GetMagickTempDir(), never the shared system temp folder.
     static void DeleteMagickTempFiles(const std::wstring& dir);
 
     static uint64_t GetDiskFreeBytes(const std::wstring& path);  // 0 when unknown

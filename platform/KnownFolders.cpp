@@ -1,6 +1,7 @@
 #include "platform/KnownFolders.h"
 
 #include <cstdlib>
+#include <pwd.h>
 #include <unistd.h>
 #include <fstream>
 #include <string>
@@ -19,13 +20,27 @@ std::string StripTrailingSlashes(std::string path) {
     return path;
 }
 
-// An absolute $name, else $HOME + fallback; empty when neither is known.
+// $HOME when absolute, else the account's home folder, so that paths are
+// never built on an empty text (which would put them at the file-system root).
+std::string HomeDir() {
+    const std::string home = Env("HOME");
+    if (!home.empty() && home.front() == '/') return StripTrailingSlashes(home);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    std::string buffer(16384, '\0');
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
+        !found->pw_dir || found->pw_dir[0] != '/')
+        return {};
+    return StripTrailingSlashes(found->pw_dir);
+}
+
+// An absolute $name, else the home folder + fallback; empty when neither is known.
 std::wstring XdgDir(const char* name, const char* homeRelative) {
     const std::string value = Env(name);
     if (!value.empty() && value.front() == '/') return Utf82Unicode(StripTrailingSlashes(value));
-    const std::string home = Env("HOME");
-    if (home.empty() || home.front() != '/') return {};
-    return Utf82Unicode(StripTrailingSlashes(home) + homeRelative);
+    const std::string home = HomeDir();
+    if (home.empty()) return {};
+    return Utf82Unicode(home + homeRelative);
 }
 
 // The value of XDG_DOWNLOAD_DIR in a user-dirs.dirs file: a quoted path that
@@ -64,9 +79,7 @@ std::wstring XdgDataHome() { return XdgDir("XDG_DATA_HOME", "/.local/share"); }
 std::wstring XdgConfigHome() { return XdgDir("XDG_CONFIG_HOME", "/.config"); }
 
 std::wstring XdgDownloadDir() {
-    std::string home = Env("HOME");
-    if (!home.empty() && home.front() != '/') home.clear();
-    home = StripTrailingSlashes(home);
+    const std::string home = HomeDir();
     const std::string config = Unicode2Utf8(XdgConfigHome());
     if (!config.empty()) {
         const std::string dir = ReadUserDirsDownload(config + "/user-dirs.dirs", home);

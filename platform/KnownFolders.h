@@ -5,6 +5,7 @@
 
 #include <string>
 
+// The home folder is $HOME when absolute, else the account's entry.
 // $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share.
 std::wstring XdgDataHome();
 // $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config.

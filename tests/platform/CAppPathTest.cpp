@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -43,7 +44,10 @@ TEST(CAppPath, FolderFallbacks) {
     {
         ScopedEnv data("XDG_DATA_HOME", std::nullopt);
         ScopedEnv noHome("HOME", std::nullopt);
-        EXPECT_EQ(CAppPath::GetLocalAppDataDir(), L"");
+        // Never empty, so no path lands at the file-system root.
+        const passwd* account = getpwuid(getuid());
+        ASSERT_NE(account, nullptr);
+        EXPECT_EQ(CAppPath::GetLocalAppDataDir(), Utf82Unicode(std::string(account->pw_dir) + "/.local/share"));
     }
     {
         ScopedEnv tmp("TMPDIR", "/var/tmp/");
