@@ -35,18 +35,25 @@ bool DecodeUtf8(const std::string& in, std::wstring& out) {
             out.push_back(static_cast<wchar_t>(lead));
             continue;
         }
-        int more;
-        char32_t cp;
-        char32_t min;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            more = 1, cp = lead & 0x1F, min = 0x80;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            more = 2, cp = lead & 0x0F, min = 0x800;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            more = 3, cp = lead & 0x07, min = 0x10000;
-        } else {
+        // Continuation bytes expected, payload bits of the lead byte, and the
+        // smallest value that needs this many bytes.
+        struct Form {
+            int more;
+            char32_t mask;
+            char32_t min;
+        };
+        Form form;
+        if (lead >= 0xC2 && lead <= 0xDF)
+            form = {1, 0x1F, 0x80};
+        else if (lead >= 0xE0 && lead <= 0xEF)
+            form = {2, 0x0F, 0x800};
+        else if (lead >= 0xF0 && lead <= 0xF4)
+            form = {3, 0x07, 0x10000};
+        else
             return false;
-        }
+        const int more = form.more;
+        const char32_t min = form.min;
+        char32_t cp = lead & form.mask;
         if (end - p < more) return false;
         for (int i = 0; i < more; ++i) {
             unsigned char c = *p++;

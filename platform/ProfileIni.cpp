@@ -109,7 +109,10 @@ void SplitLines(const std::wstring& text, Document& doc) {
             }
             line.text = text.substr(start, end - start);
             start = lf + 1;
-            if (!eolSeen) doc.eol = line.eol, eolSeen = true;
+            if (!eolSeen) {
+                doc.eol = line.eol;
+                eolSeen = true;
+            }
         }
         doc.lines.push_back(std::move(line));
     }
