@@ -111,8 +111,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // After the layout is built, before WM_CREATE.
     virtual void OnLayoutLoaded() {}
@@ -126,7 +124,6 @@ private:
     void ApplyHostAttributes(const SXmlNode& soui);
     std::intptr_t DispatchMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam);
     std::intptr_t DefaultMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam);
-    Qt::Edges HitResizeBand(const QPoint& pos) const;
 
     QString m_layoutName;
     SHostWnd* m_owner = nullptr;

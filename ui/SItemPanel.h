@@ -24,6 +24,7 @@ protected:
     void OnPaint(QPainter& painter) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void OnClick() override;
 
 private:
     friend struct SItemPanelAttrs;

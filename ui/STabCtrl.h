@@ -32,6 +32,7 @@ public:
     bool SetCurSel(int index);
     bool SetCurSel(const QString& title);
     void OnInitFinished() override;
+    void UpdateChildrenPosition() override;
 
 protected:
     void OnSize() override;

@@ -35,6 +35,10 @@ public:
     // A style class; null when absent.
     SXmlNodePtr Style(const QString& name) const;
     void AddStyle(const SXmlNodePtr& node);
+    // A layout's own <style> block, searched before the global classes while
+    // that layout loads.
+    static void PushLocalStyles(const QHash<QString, SXmlNodePtr>* styles);
+    static void PopLocalStyles();
     // Default attributes for a tag; null when none.
     SXmlNodePtr ObjAttr(const QString& tag) const;
 

@@ -142,7 +142,7 @@ public:
     // and margin; avail is the parent's content size.
     virtual QSize GetDesiredSize(int availWidth, int availHeight);
     // Positions all children inside the content box, then their children.
-    void UpdateChildrenPosition();
+    virtual void UpdateChildrenPosition();
     // After a change of this control's layout attributes: relayout the parent.
     void RequestRelayout();
     // Sets the rectangle in parent coordinates (used by layouts).

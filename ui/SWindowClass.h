@@ -8,7 +8,7 @@
 #include <QString>
 #include <functional>
 #include <initializer_list>
-#include <unordered_map>
+#include <QHash>
 
 class SWindow;
 
@@ -42,7 +42,7 @@ private:
     QString m_tag;
     const SWindowClass* m_base;
     std::function<SWindow*()> m_create;
-    std::unordered_map<QString, SAttrEntry> m_attrs;
+    QHash<QString, SAttrEntry> m_attrs;
 };
 
 // Helper for tables: casts the window to the control's type.

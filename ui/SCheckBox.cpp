@@ -1,0 +1,46 @@
+#include "ui/SCheckBox.h"
+
+#include <QPainter>
+
+SCheckBox::SCheckBox(QWidget* parent) : SWindow(parent) { setFocusPolicy(Qt::StrongFocus); }
+
+const SWindowClass& SCheckBox::Class() {
+    static const SWindowClass cls("check", &SWindow::Class(), [] { return new SCheckBox; }, {});
+    return cls;
+}
+
+void SCheckBox::OnClick() {
+    SetCheck(!IsChecked());
+    SWindow::OnClick();
+}
+
+int SCheckBox::DefaultAlign() const { return Qt::AlignLeft; }
+
+void SCheckBox::OnPaint(QPainter& painter) {
+    // Box skin on the left: cells 0-3 unchecked states, 4-7 checked states.
+    const QRect content = ContentRect();
+    int textLeft = content.left();
+    if (ISkinObjPtr skin = GetSkin()) {
+        const QSize cell = skin->GetSkinSize();
+        const int state = (IsChecked() ? 4 : 0) + (!isEnabled() ? 3 : IsPushed() ? 2 : IsHover() ? 1 : 0);
+        const QRect box(content.left(), content.top() + (content.height() - cell.height()) / 2, cell.width(), cell.height());
+        skin->Draw(painter, box, state);
+        textLeft = box.right() + 5;
+    }
+    DrawText(painter, QRect(textLeft, content.top(), content.right() - textLeft + 1, content.height()), GetWindowText());
+}
+
+SRadioBox::SRadioBox(QWidget* parent) : SCheckBox(parent) {}
+
+const SWindowClass& SRadioBox::Class() {
+    static const SWindowClass cls("radio", &SCheckBox::Class(), [] { return new SRadioBox; }, {});
+    return cls;
+}
+
+void SRadioBox::OnClick() {
+    if (SWindow* parent = GetParentWnd())
+        for (SWindow* sibling : parent->Children())
+            if (sibling != this && dynamic_cast<SRadioBox*>(sibling)) sibling->SetCheck(false);
+    SetCheck(true);
+    SWindow::OnClick();
+}

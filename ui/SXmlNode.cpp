@@ -1,0 +1,53 @@
+#include "ui/SXmlNode.h"
+
+#include <QXmlStreamReader>
+
+QString SXmlNode::Attr(const QString& name, const QString& def) const {
+    for (const auto& [key, value] : attrs)
+        if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
+    return def;
+}
+
+bool SXmlNode::HasAttr(const QString& name) const {
+    for (const auto& kv : attrs)
+        if (kv.first.compare(name, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+std::shared_ptr<SXmlNode> SXmlNode::Child(const QString& childTag) const {
+    for (const auto& c : children)
+        if (c->tag.compare(childTag, Qt::CaseInsensitive) == 0) return c;
+    return nullptr;
+}
+
+std::shared_ptr<SXmlNode> SXmlNode::Parse(const QByteArray& bytes, QString* error) {
+    QXmlStreamReader reader(bytes);
+    std::vector<SXmlNode*> stack;
+    std::shared_ptr<SXmlNode> root;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            auto node = std::make_shared<SXmlNode>();
+            node->tag = reader.name().toString();
+            for (const auto& a : reader.attributes())
+                node->attrs.emplace_back(a.qualifiedName().toString(), a.value().toString());
+            SXmlNode* raw = node.get();
+            if (stack.empty()) {
+                if (root) break;  // a second root element: ignore the rest
+                root = node;
+            } else {
+                stack.back()->children.push_back(std::move(node));
+            }
+            stack.push_back(raw);
+        } else if (reader.isEndElement()) {
+            if (!stack.empty()) stack.pop_back();
+        } else if (reader.isCharacters() && !reader.isWhitespace() && !stack.empty()) {
+            stack.back()->text += reader.text().toString();
+        }
+    }
+    if (reader.hasError()) {
+        if (error) *error = reader.errorString();
+        return nullptr;
+    }
+    return root;
+}
