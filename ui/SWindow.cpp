@@ -559,7 +559,11 @@ QSize SWindow::GetDesiredSize(int availWidth, int availHeight) {
 void SWindow::Move(const QRect& rect) {
     const bool sizeChanged = rect.size() != size();
     setGeometry(rect);
-    if (!sizeChanged) UpdateChildrenPosition();  // resizeEvent relayouts otherwise
+    // A visible widget got its resize event (and relayout) inside setGeometry;
+    // a hidden one only gets it when shown, but its children are placed now.
+    if (sizeChanged && isVisible()) return;
+    if (sizeChanged) OnSize();
+    UpdateChildrenPosition();
 }
 
 void SWindow::resizeEvent(QResizeEvent*) {
