@@ -92,6 +92,11 @@ bool LoadItem(ImgItem& item, IMessageTarget* target)
         unsigned w = item.width;
         unsigned h = item.height;
         FitThumb(w, h);
+        // A large picture is first averaged down to twice the box (cheap box
+        // filter), so the finer filter only works on a small image; a photo's
+        // thumbnail then costs a fraction of a full-size resize.
+        if (item.width >= 4 * w && item.height >= 4 * h)
+            image.scale(Magick::Geometry(2 * w, 2 * h));
         image.resize(Magick::Geometry(w, h));
         // The "png:" prefix keeps the library from reading anything into the
         // thumbnail's own name.

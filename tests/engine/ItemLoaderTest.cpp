@@ -85,26 +85,31 @@ protected:
 
 }  // namespace
 
+// Both a picture just above the box and one far above it (which takes the
+// cheap pre-shrink) come out at the fitted size.
 TEST_F(ItemLoaderTest, LoadsSizesAndWritesThumbnailAndPreview)
 {
-    WriteImage("wide.png", 1000, 500);
-    ImgItem item = Item("wide.png");
-    ASSERT_TRUE(LoadItem(item, &target_));
-    EXPECT_TRUE(item.loaded);
-    EXPECT_TRUE(target_.errors.empty());
-    EXPECT_EQ(item.width, 1000u);
-    EXPECT_EQ(item.height, 500u);
-    EXPECT_DOUBLE_EQ(item.aspect, 2.0);
-    EXPECT_EQ(item.fileSize, fs::file_size(dir_ / "wide.png"));
-    EXPECT_FALSE(item.sizeText.empty());
-    EXPECT_DOUBLE_EQ(item.thumbScale, 1000.0 / 334);
+    for (unsigned width : {1000u, 2000u}) {
+        SCOPED_TRACE(width);
+        WriteImage("wide.png", width, width / 2);
+        ImgItem item = Item("wide.png");
+        ASSERT_TRUE(LoadItem(item, &target_));
+        EXPECT_TRUE(item.loaded);
+        EXPECT_TRUE(target_.errors.empty());
+        EXPECT_EQ(item.width, width);
+        EXPECT_EQ(item.height, width / 2);
+        EXPECT_DOUBLE_EQ(item.aspect, 2.0);
+        EXPECT_EQ(item.fileSize, fs::file_size(dir_ / "wide.png"));
+        EXPECT_FALSE(item.sizeText.empty());
+        EXPECT_DOUBLE_EQ(item.thumbScale, width / 334.0);
 
-    Magick::Image thumb;
-    thumb.read((dir_ / "thumb.png").string());
-    EXPECT_EQ(thumb.columns(), 334u);
-    EXPECT_EQ(thumb.rows(), 167u);
-    EXPECT_EQ(thumb.magick(), "PNG");
-    EXPECT_EQ(fs::file_size(dir_ / "preview.png"), fs::file_size(dir_ / "thumb.png"));
+        Magick::Image thumb;
+        thumb.read((dir_ / "thumb.png").string());
+        EXPECT_EQ(thumb.columns(), 334u);
+        EXPECT_EQ(thumb.rows(), 167u);
+        EXPECT_EQ(thumb.magick(), "PNG");
+        EXPECT_EQ(fs::file_size(dir_ / "preview.png"), fs::file_size(dir_ / "thumb.png"));
+    }
 }
 
 // A JPEG cut short decodes with a library warning only: it still loads.
