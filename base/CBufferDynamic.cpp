@@ -26,7 +26,8 @@ bool FormatToString(const wchar_t* fmt, va_list args, std::wstring& out) {
 
 }  // namespace
 
-CBufferDynamic::CBufferDynamic(uint32_t capacity) : m_block(std::max<uint32_t>(capacity, 1), L'\0') {}
+CBufferDynamic::CBufferDynamic(uint32_t capacity)
+    : m_block(std::max<uint32_t>(capacity, 1), L'\0') {}
 
 wchar_t* CBufferDynamic::reserve(uint32_t n, bool zeroFill) {
     uint32_t capacity = this->capacity();

@@ -31,7 +31,8 @@ public:
     // default; with neither, false. False also when nothing matched or the
     // pattern is invalid (the reason is in GetLastErrorText()).
     bool SearchAll(Results& results, const TText& pattern, const TText& text) {
-        if ((pattern.empty() && m_defaultPattern.empty()) || (text.empty() && m_defaultText.empty()))
+        if ((pattern.empty() && m_defaultPattern.empty()) ||
+            (text.empty() && m_defaultText.empty()))
             return false;
         const TText& usedPattern = pattern.empty() ? m_defaultPattern : pattern;
         const TText& usedText = text.empty() ? m_defaultText : text;

@@ -1,11 +1,12 @@
 #include "base/Text.h"
 
-#include <cerrno>
-#include <clocale>
-#include <cwchar>
 #include <iconv.h>
 #include <langinfo.h>
 #include <locale.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cwchar>
 
 namespace {
 

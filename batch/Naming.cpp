@@ -1,11 +1,11 @@
 #include "batch/Naming.h"
 
-#include <cerrno>
-#include <charconv>
-#include <climits>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <charconv>
+#include <climits>
 #include <mutex>
 
 #include "base/Text.h"
@@ -40,12 +40,18 @@ std::wstring NextTempNumber() {
 
 std::wstring OperationSuffix(int operation) {
     switch (operation) {
-        case 5: return L"_zip";
-        case 6: return L"_beautify";
-        case 7: return L"_resize";
-        case 8: return L"_watermark";
-        case 9: return L"_convert";
-        default: return {};
+        case 5:
+            return L"_zip";
+        case 6:
+            return L"_beautify";
+        case 7:
+            return L"_resize";
+        case 8:
+            return L"_watermark";
+        case 9:
+            return L"_convert";
+        default:
+            return {};
     }
 }
 
@@ -82,7 +88,8 @@ std::wstring FormatSize(int64_t bytes) {
     // std::to_chars ignores the process locale, so the decimal point stays
     // a '.' even after the window layer has switched the locale on.
     char number[64];
-    const auto end = std::to_chars(number, number + sizeof number, value, std::chars_format::fixed, 2).ptr;
+    const auto end =
+        std::to_chars(number, number + sizeof number, value, std::chars_format::fixed, 2).ptr;
     std::string text(number, end);
     text += ' ';
     text += kUnits[unit];

@@ -1,13 +1,13 @@
 #include "platform/CAppPath.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
 #include <memory>
 
 #include "base/Text.h"
@@ -60,7 +60,7 @@ std::wstring CAppPath::GetConfigFile() { return GetDataDir() + L"config.ini"; }
 
 std::wstring CAppPath::MakeLogFilePath() {
     const std::time_t now = std::time(nullptr);
-    std::tm utc {};
+    std::tm utc{};
     gmtime_r(&now, &utc);
     wchar_t name[64];
     swprintf(name, 64, L"%02d%02d%02d%02d%02d%02d.log", utc.tm_year + 1900, utc.tm_mon + 1,

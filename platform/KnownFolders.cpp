@@ -1,8 +1,9 @@
 #include "platform/KnownFolders.h"
 
-#include <cstdlib>
 #include <pwd.h>
 #include <unistd.h>
+
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -55,7 +56,8 @@ std::string ReadUserDirsDownload(const std::string& file, const std::string& hom
         const std::string prefix = "XDG_DOWNLOAD_DIR=";
         if (line.compare(first, prefix.size(), prefix) != 0) continue;
         std::string value = line.substr(first + prefix.size());
-        while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r'))
+        while (!value.empty() &&
+               (value.back() == ' ' || value.back() == '\t' || value.back() == '\r'))
             value.pop_back();
         if (value.size() < 2 || value.front() != '"' || value.back() != '"') continue;
         value = value.substr(1, value.size() - 2);

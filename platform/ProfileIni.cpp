@@ -1,12 +1,12 @@
 #include "platform/ProfileIni.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -59,8 +59,8 @@ bool ReadAll(const std::string& path, std::string& bytes, bool& missing) {
 std::wstring DecodeUtf16Le(const std::string& bytes, size_t offset) {
     std::wstring out;
     for (size_t i = offset; i + 1 < bytes.size(); i += 2) {
-        char32_t unit = static_cast<unsigned char>(bytes[i]) |
-                        (static_cast<unsigned char>(bytes[i + 1]) << 8);
+        char32_t unit =
+            static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8);
         if (unit >= 0xD800 && unit <= 0xDBFF && i + 3 < bytes.size()) {
             char32_t low = static_cast<unsigned char>(bytes[i + 2]) |
                            (static_cast<unsigned char>(bytes[i + 3]) << 8);
@@ -182,7 +182,8 @@ std::optional<std::wstring> SectionOf(const std::wstring& line) {
     const std::wstring trimmed = TrimBlanks(line);
     if (trimmed.empty() || trimmed.front() != L'[') return std::nullopt;
     const auto close = trimmed.find(L']');
-    return TrimBlanks(trimmed.substr(1, close == std::wstring::npos ? std::wstring::npos : close - 1));
+    return TrimBlanks(
+        trimmed.substr(1, close == std::wstring::npos ? std::wstring::npos : close - 1));
 }
 
 // "key = value" -> key; nullopt for comments and lines without '='.
@@ -226,7 +227,9 @@ Position Locate(const Document& doc, const std::wstring& section, const std::wst
     return pos;
 }
 
-bool HasLineBreak(const std::wstring& text) { return text.find_first_of(L"\r\n") != std::wstring::npos; }
+bool HasLineBreak(const std::wstring& text) {
+    return text.find_first_of(L"\r\n") != std::wstring::npos;
+}
 
 // Writes `bytes` to a temporary file beside `path` and renames it over
 // `path`, keeping the old file's permissions.
@@ -306,7 +309,8 @@ bool WriteProfileString(const std::wstring& path, const std::wstring& section,
         auto& lines = doc->lines;
         size_t at = pos.section ? pos.insertAt : lines.size();
         if (at > 0 && lines[at - 1].eol.empty()) lines[at - 1].eol = doc->eol;
-        if (!pos.section) lines.insert(lines.begin() + at++, Line{L"[" + cleanSection + L"]", doc->eol});
+        if (!pos.section)
+            lines.insert(lines.begin() + at++, Line{L"[" + cleanSection + L"]", doc->eol});
         lines.insert(lines.begin() + at, Line{text, doc->eol});
     }
     const std::optional<std::string> encoded = Encode(*doc);

@@ -1,6 +1,6 @@
-#include "base/CRegEx.h"
-
 #include <gtest/gtest.h>
+
+#include "base/CRegEx.h"
 
 TEST(CRegEx, EveryMatchListsTheWholeMatchAndEachGroup) {
     CRegExW re;

@@ -1,5 +1,3 @@
-#include "base/CTaskPool.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,6 +7,8 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+
+#include "base/CTaskPool.h"
 
 namespace {
 

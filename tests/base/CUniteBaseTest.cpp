@@ -1,5 +1,3 @@
-#include "base/CUniteBase.h"
-
 #include <gtest/gtest.h>
 
 #include <cwchar>
@@ -9,6 +7,7 @@
 
 #include "base/CBufferDynamic.h"
 #include "base/CDebugStr.h"
+#include "base/CUniteBase.h"
 #include "base/DebugSink.h"
 
 TEST(CBufferDynamic, ReserveDoublesAndKeepsContents) {
@@ -74,7 +73,8 @@ TEST(CUniteBase, FailedFormattingStoresTheFallbackTextOfItsFunction) {
 
 TEST(CDebugStr, DebugPrintWritesTheLineThenCrLf) {
     std::vector<std::wstring> pieces;
-    DebugCapture previous = SetDebugCapture([&](const std::wstring& piece) { pieces.push_back(piece); });
+    DebugCapture previous =
+        SetDebugCapture([&](const std::wstring& piece) { pieces.push_back(piece); });
     CDebugStr::DebugPrint(L"loaded %ls: %d", L"a.png", 3);
     SetDebugCapture(previous);
     EXPECT_EQ(pieces, (std::vector<std::wstring>{L"loaded a.png: 3", L"\r\n"}));

@@ -1,9 +1,9 @@
-#include "base/Text.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
+
+#include "base/Text.h"
 
 namespace {
 
@@ -114,9 +114,11 @@ TEST(Text, IsUtf8Text) {
         {"", false},
         {kChineseUtf8, true},
         {"x" + kChineseUtf8 + "y", true},
-        {"\xE4", false},              // sequence still open at the end
-        {"\x80", false},              // continuation byte first
-        {"\xE4\xB8" "a", false},      // ASCII where a continuation belongs
+        {"\xE4", false},  // sequence still open at the end
+        {"\x80", false},  // continuation byte first
+        {"\xE4\xB8"
+         "a",
+         false},  // ASCII where a continuation belongs
         {"\xC3\xA9", true},
         {"\xF0\x9F\x98\x80", true},
     };

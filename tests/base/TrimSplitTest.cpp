@@ -1,6 +1,6 @@
-#include "base/TrimSplit.h"
-
 #include <gtest/gtest.h>
+
+#include "base/TrimSplit.h"
 
 TEST(TrimSplit, Trim) {
     const struct {
@@ -10,7 +10,7 @@ TEST(TrimSplit, Trim) {
         {L"  x  ", L"x"},
         {L"\tx\t", L"x"},
         {L"  x \r\n", L"x \r"},  // one pass per character: the CR pass ran before the LF was gone
-        {L" \t x", L" x"},  // the space pass ran before the tab was gone
+        {L" \t x", L" x"},       // the space pass ran before the tab was gone
         {L"\t\r\n ", L""},
         {L"a b", L"a b"},
     };

@@ -1,9 +1,8 @@
-#include "batch/CImgItemList.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "batch/CImgItemList.h"
 #include "platform/CAppPath.h"
 #include "tests/platform/TestEnv.h"
 

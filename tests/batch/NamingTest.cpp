@@ -1,5 +1,3 @@
-#include "batch/Naming.h"
-
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "base/Text.h"
+#include "batch/Naming.h"
 #include "tests/platform/TestEnv.h"
 
 namespace fs = std::filesystem;
@@ -35,8 +34,8 @@ TEST(Naming, FormatSize) {
 TEST(Naming, DimensionsAndSuffixes) {
     EXPECT_EQ(FormatDimensions(1960, 1180), L"1960*1180");
     const std::pair<int, std::wstring> suffixes[] = {
-        {5, L"_zip"}, {6, L"_beautify"}, {7, L"_resize"}, {8, L"_watermark"}, {9, L"_convert"},
-        {0, L""},     {4, L""},
+        {5, L"_zip"},     {6, L"_beautify"}, {7, L"_resize"}, {8, L"_watermark"},
+        {9, L"_convert"}, {0, L""},          {4, L""},
     };
     for (const auto& [operation, suffix] : suffixes) EXPECT_EQ(OperationSuffix(operation), suffix);
 }
@@ -101,7 +100,8 @@ TEST(Naming, RacingThreadsAndProcessesGetDistinctFiles) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         std::ofstream out(childList);
-        for (int i = 0; i < kEach; ++i) out << Unicode2Utf8(MakeUniqueOutputPath(photo, true, 5)) << '\n';
+        for (int i = 0; i < kEach; ++i)
+            out << Unicode2Utf8(MakeUniqueOutputPath(photo, true, 5)) << '\n';
         out.close();
         _exit(0);
     }
@@ -120,7 +120,8 @@ TEST(Naming, RacingThreadsAndProcessesGetDistinctFiles) {
     std::ifstream in(childList);
     for (std::string line; std::getline(in, line);) all.insert(Utf82Unicode(line));
     EXPECT_EQ(all.size(), 3u * kEach);
-    EXPECT_EQ(std::set<std::wstring>(all.begin(), all.end()).size(), all.size()) << "a name was handed out twice";
+    EXPECT_EQ(std::set<std::wstring>(all.begin(), all.end()).size(), all.size())
+        << "a name was handed out twice";
     EXPECT_EQ(all.count(photo), 0u);
     EXPECT_EQ(ReadBytes(folder / "photo.jpg"), "original");
 }

@@ -1,7 +1,5 @@
-#include "platform/CAppPath.h"
-
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -10,6 +8,7 @@
 #include <regex>
 
 #include "base/Text.h"
+#include "platform/CAppPath.h"
 #include "platform/KnownFolders.h"
 #include "tests/platform/TestEnv.h"
 
@@ -47,7 +46,8 @@ TEST(CAppPath, FolderFallbacks) {
         // Never empty, so no path lands at the file-system root.
         const passwd* account = getpwuid(getuid());
         ASSERT_NE(account, nullptr);
-        EXPECT_EQ(CAppPath::GetLocalAppDataDir(), Utf82Unicode(std::string(account->pw_dir) + "/.local/share"));
+        EXPECT_EQ(CAppPath::GetLocalAppDataDir(),
+                  Utf82Unicode(std::string(account->pw_dir) + "/.local/share"));
     }
     {
         ScopedEnv tmp("TMPDIR", "/var/tmp/");

@@ -1,6 +1,6 @@
-#include "platform/CModule.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/CModule.h"
 
 TEST(CModule, LoadsByNameAndFindsFunctions) {
     CModule module;

@@ -1,5 +1,3 @@
-#include "platform/ProfileIni.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +6,7 @@
 #include <vector>
 
 #include "platform/CFileIni.h"
+#include "platform/ProfileIni.h"
 #include "tests/platform/TestEnv.h"
 
 namespace {
@@ -55,12 +54,12 @@ TEST(CFileIni, WriteKeepsBomForeignKeysAndSections) {
 
     ASSERT_TRUE(ini.WriteString(L"frameState", L"max"));
     EXPECT_EQ(ReadBytes(path), Utf16Le(L"; written by the installer\r\n"
-                                        L"[App]\r\n"
-                                        L"channel = 12 \r\n"
-                                        L"frameState=max\r\n"
-                                        L"\r\n"
-                                        L"[Updater]\r\n"
-                                        L"Path=\"/opt/kestrune\"\r\n"));
+                                       L"[App]\r\n"
+                                       L"channel = 12 \r\n"
+                                       L"frameState=max\r\n"
+                                       L"\r\n"
+                                       L"[Updater]\r\n"
+                                       L"Path=\"/opt/kestrune\"\r\n"));
     // A second write replaces the line in place.
     ASSERT_TRUE(ini.WriteString(L"FRAMESTATE", L"normal"));
     std::wstring value;
@@ -74,7 +73,8 @@ TEST(CFileIni, WriteKeepsBomForeignKeysAndSections) {
 
     // Nothing but the file itself is left in the folder.
     int entries = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) (void)entry, ++entries;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        (void)entry, ++entries;
     EXPECT_EQ(entries, 1);
 }
 
@@ -165,5 +165,6 @@ TEST(ProfileIni, ConcurrentWritersLoseNoKey) {
     for (auto& writer : writers) writer.join();
     for (int t = 0; t < 4; ++t)
         for (int i = 0; i < 20; ++i)
-            EXPECT_EQ(ReadProfileString(path, L"S", L"k" + std::to_wstring(t * 100 + i), L""), L"v");
+            EXPECT_EQ(ReadProfileString(path, L"S", L"k" + std::to_wstring(t * 100 + i), L""),
+                      L"v");
 }

@@ -1,8 +1,8 @@
-#include "platform/Spawn.h"
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
+
+#include "platform/Spawn.h"
 
 TEST(Spawn, ExitCodes) {
     const struct {

@@ -11,7 +11,8 @@
 class TempFolder {
 public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kestrune-test-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "kestrune-test-XXXXXX").string();
         if (mkdtemp(pattern.data())) m_path = pattern;
     }
     ~TempFolder() {
