@@ -13,6 +13,8 @@
 #include <system_error>
 #include <unistd.h>
 
+#include <Magick++.h>
+
 #include "base/Text.h"
 #include "batch/BuildItem.h"
 #include "batch/CImgItemList.h"
@@ -149,6 +151,11 @@ int main(int argc, char** argv)
     }
     FillFormatIdByExt();
     FillExtByFormatId();
+    // Our workers already keep the cores busy; the image library's own
+    // threads would only compete with them.
+    const long cores = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
+    if (options.jobs > 1)
+        Magick::ResourceLimits::thread(static_cast<Magick::MagickSizeType>(std::max(1L, cores / options.jobs)));
 
     RunFolder runFolder;
     if (!runFolder.Create(error)) {
