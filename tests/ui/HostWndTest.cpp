@@ -1,0 +1,277 @@
+// Host windows: event dispatch to the event map, modal dialogs, window
+// messages across threads, combobox/slider events and drop targets.
+
+#include <gtest/gtest.h>
+
+#include <QMimeData>
+#include <QTest>
+#include <QThread>
+#include <QUrl>
+#include <atomic>
+#include <thread>
+
+#include "UiTestApp.h"
+#include "ui/SComboBox.h"
+#include "ui/SHostDialog.h"
+#include "ui/SSliderBar.h"
+#include "ui/STestHooks.h"
+
+namespace {
+
+QByteArray Layout(const QString& body, int w = 400, int h = 300) {
+    return QString("<SOUI width=\"%1\" height=\"%2\"><root>%3</root></SOUI>").arg(w).arg(h).arg(body).toUtf8();
+}
+
+// Records the messages it receives and on which thread.
+class RecordingHost : public SHostWnd {
+public:
+    std::vector<unsigned> received;
+    Qt::HANDLE handlerThread = nullptr;
+    std::intptr_t ProcessWindowMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t, bool& handled) override {
+        if (msg < swm::User) return 0;
+        received.push_back(msg);
+        handlerThread = QThread::currentThreadId();
+        handled = true;
+        return static_cast<std::intptr_t>(wParam) * 2;
+    }
+};
+
+struct DialogGuard {
+    ~DialogGuard() { stest::SetModalResponder(nullptr); }
+};
+
+}  // namespace
+
+TEST(EventMap, FirstMatchingRuleWins) {
+    TestApp();
+    SHostWnd host;
+    std::vector<std::string> calls;
+    host.EventMap()
+        .OnCommand(QString("btn_a"), [&] { calls.push_back("name"); })
+        .OnCommand(QString("btn_a"), [&] { calls.push_back("second name rule"); })
+        .OnIdRange(sevt::Command, 2001, 2004, [&](EventArgs&) { calls.push_back("range"); })
+        .On(sevt::Command, [&](EventArgs&) { calls.push_back("any"); });
+    ASSERT_TRUE(host.CreateFromXml(Layout(R"(<button name="btn_a" pos="0,0" size="10,10"/><window id="2003" pos="0,0" size="1,1"/><button name="btn_A" pos="0,0" size="1,1"/>)")));
+    EXPECT_TRUE(stest::FireEvent(host, "btn_a"));
+    host.FindChildByID(2003)->FireCommand();
+    stest::FireEvent(host, "btn_A");  // names are case-sensitive
+    EXPECT_FALSE(stest::FireEvent(host, "no_such_control"));
+    EXPECT_EQ(calls, (std::vector<std::string>{"name", "range", "any"}));
+}
+
+TEST(EventMap, SubscriberCanStopTheEventBeforeTheHost) {
+    TestApp();
+    SHostWnd host;
+    int hostCalls = 0;
+    host.EventMap().OnCommand(QString("b"), [&] { ++hostCalls; });
+    ASSERT_TRUE(host.CreateFromXml(Layout(R"(<button name="b" pos="0,0" size="10,10"/>)")));
+    SWindow* b = host.FindChildByName(QString("b"));
+    b->SubscribeEvent(sevt::Command, [](EventArgs&) { return false; });
+    stest::FireEvent(host, "b");
+    EXPECT_EQ(hostCalls, 1);
+    b->SubscribeEvent(sevt::Command, [](EventArgs&) { return true; });
+    stest::FireEvent(host, "b");
+    EXPECT_EQ(hostCalls, 1);
+}
+
+TEST(EventMap, MouseClickOnAButtonIsACommand) {
+    TestApp();
+    SHostWnd host;
+    int clicks = 0;
+    host.EventMap().OnCommand(QString("b"), [&] { ++clicks; });
+    ASSERT_TRUE(host.CreateFromXml(Layout(R"(<button name="b" pos="10,10" size="50,20"/><button name="off" pos="100,10" size="50,20" enable="0"/>)")));
+    QTest::mouseClick(host.FindChildByName(QString("b")), Qt::LeftButton);
+    QTest::mouseClick(host.FindChildByName(QString("off")), Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(HostDialog, DoModalReturnsTheEndCode) {
+    TestApp();
+    DialogGuard guard;
+    const QByteArray layout = Layout(
+        R"(<button name="btn_ok" id="IDOK" pos="0,0" size="10,10"/><button name="btn_no" id="IDCANCEL" pos="20,0" size="10,10"/><imgbtn name="btn_close" pos="40,0" size="10,10"/>)");
+    struct Case {
+        const char* press;
+        int expected;
+    };
+    for (const Case c : {Case{"btn_ok", 1}, Case{"btn_no", 2}, Case{"btn_close", 8}, Case{"", 2}}) {
+        SHostWnd owner;
+        ASSERT_TRUE(owner.CreateFromXml(Layout("")));
+        bool ownerDisabledMeanwhile = false;
+        SHostDialog dialog;
+        dialog.EventMap().OnCommand(QString("btn_close"), [&] { dialog.EndDialog(swm::IdClose); });
+        ASSERT_TRUE(dialog.CreateFromXml(layout, &owner));
+        stest::SetModalResponder([&](SHostDialog& d) {
+            ownerDisabledMeanwhile = !owner.isEnabled();
+            if (*c.press) stest::FireEvent(d, c.press);
+            else d.SendMessage(swm::Close);  // closing the window
+        });
+        EXPECT_EQ(dialog.DoModal(&owner), c.expected) << c.press;
+        EXPECT_TRUE(ownerDisabledMeanwhile);
+        EXPECT_TRUE(owner.isEnabled());
+        EXPECT_FALSE(dialog.isVisible());
+    }
+}
+
+TEST(HostDialog, MissingLayoutAnswersZeroWithoutWaiting) {
+    TestApp();
+    SHostDialog dialog(QString("LAYOUT:NO_SUCH_LAYOUT"));
+    EXPECT_EQ(dialog.DoModal(), 0);
+}
+
+TEST(WindowMessages, SendFromAWorkerBlocksUntilHandledWhileAModalDialogRuns) {
+    TestApp();
+    DialogGuard guard;
+    RecordingHost main;
+    ASSERT_TRUE(main.CreateFromXml(Layout("")));
+    SHostDialog dialog;
+    ASSERT_TRUE(dialog.CreateFromXml(Layout(""), &main));
+    std::atomic<std::intptr_t> answer{-1};
+    std::thread worker;
+    stest::SetModalResponder([&](SHostDialog& d) {
+        auto dialogHandle = d.GetMessageTarget();
+        worker = std::thread([&main, &answer, dialogHandle] {
+            answer = main.SendMessage(1030, 21, 0);  // served by the dialog's loop
+            dialogHandle->SendMessage(swm::Close, 0, 0);
+        });
+    });
+    EXPECT_EQ(dialog.DoModal(&main), swm::IdCancel);
+    worker.join();
+    EXPECT_EQ(answer.load(), 42);
+    ASSERT_EQ(main.received, std::vector<unsigned>{1030});
+    EXPECT_EQ(main.handlerThread, QThread::currentThreadId());
+}
+
+TEST(WindowMessages, SendOnTheWindowThreadIsDirectAndPostIsQueued) {
+    TestApp();
+    RecordingHost host;
+    ASSERT_TRUE(host.CreateFromXml(Layout("")));
+    EXPECT_EQ(host.SendMessage(1031, 5, 0), 10);
+    host.PostMessage(1032, 1, 0);
+    EXPECT_EQ(host.received, std::vector<unsigned>{1031});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(host.received, (std::vector<unsigned>{1031, 1032}));
+}
+
+TEST(WindowMessages, SendToADestroyedWindowIsDropped) {
+    TestApp();
+    auto host = std::make_unique<RecordingHost>();
+    ASSERT_TRUE(host->CreateFromXml(Layout("")));
+    std::shared_ptr<IMessageTarget> handle = host->GetMessageTarget();
+    host->DestroyWindow();
+    EXPECT_EQ(handle->SendMessage(1030, 1, 0), 0);
+    EXPECT_TRUE(host->received.empty());
+    host.reset();
+    std::intptr_t fromWorker = -1;
+    std::thread([&] { fromWorker = handle->SendMessage(1030, 1, 0); }).join();  // returns, no deadlock
+    EXPECT_EQ(fromWorker, 0);
+}
+
+TEST(WindowMessages, SystemCommandsChangeTheWindowState) {
+    TestApp();
+    struct SizeHost : SHostWnd {
+        std::vector<std::uintptr_t> sizes;
+        std::intptr_t ProcessWindowMessage(unsigned msg, std::uintptr_t w, std::intptr_t, bool& handled) override {
+            if (msg == swm::Size) sizes.push_back(w);
+            handled = false;
+            return 0;
+        }
+    } host;
+    ASSERT_TRUE(host.CreateFromXml(QByteArray(R"(<SOUI width="300" height="200" resizable="1"><root/></SOUI>)")));
+    host.ShowWindow(swm::SwShowNormal);
+    host.SendMessage(swm::SysCommand, swm::ScMaximize, 0);
+    EXPECT_TRUE(host.isMaximized());
+    ASSERT_FALSE(host.sizes.empty());
+    EXPECT_EQ(host.sizes.back(), swm::SizeMaximized);
+    host.SendMessage(swm::SysCommand, swm::ScRestore, 0);
+    EXPECT_FALSE(host.isMaximized());
+    EXPECT_EQ(host.sizes.back(), swm::SizeRestored);
+    host.DestroyWindow();
+}
+
+TEST(ComboBox, SelectionRaises19000AlsoFromCodeAndDuringLoad) {
+    TestApp();
+    SHostWnd host;
+    std::vector<int> selections;
+    host.EventMap().OnName(sevt::CbSelChange, QString("cb"), [&](EventArgs& e) { selections.push_back(e.newSel); });
+    ASSERT_TRUE(host.CreateFromXml(Layout(
+        R"(<combobox name="cb" pos="0,0" size="100,30" curSel="1"><items><item text="原图"/><item text="效果图"/><item text="third"/></items></combobox>)")));
+    auto* cb = host.FindChildByName2<SComboBox>(QString("cb"));
+    ASSERT_NE(cb, nullptr);
+    EXPECT_EQ(selections, std::vector<int>{1});
+    EXPECT_EQ(cb->GetWindowText(), QString("效果图"));
+    cb->SetCurSel(2);
+    cb->SetCurSel(2);  // unchanged: no event
+    cb->SetCurSel(9);  // out of range: nothing selected
+    EXPECT_EQ(selections, (std::vector<int>{1, 2, -1}));
+    EXPECT_EQ(cb->GetCurSel(), -1);
+}
+
+TEST(SliderBar, UserClicksRaise17000AndCodeDoesNot) {
+    TestApp();
+    SHostWnd host;
+    std::vector<int> values;
+    host.EventMap().OnName(sevt::SliderPos, QString("sb"), [&](EventArgs& e) { values.push_back(e.newSel); });
+    ASSERT_TRUE(host.CreateFromXml(Layout(R"(<sliderbar name="sb" pos="0,0" size="210,20" min="0" max="100" value="5"/>)")));
+    auto* sb = host.FindChildByName2<SSliderBar>(QString("sb"));
+    ASSERT_NE(sb, nullptr);
+    sb->SetValue(50);
+    EXPECT_TRUE(values.empty());
+    // Thumb 10 wide: value = (x − 5)·101/200, so x = 65 gives 30.
+    const QPoint at(65, 10);
+    EXPECT_EQ(sb->ValueFromPoint(at), 30);
+    QTest::mouseClick(sb, Qt::LeftButton, {}, at);
+    EXPECT_EQ(values, std::vector<int>{30});
+    EXPECT_EQ(sb->GetValue(), 30);
+    EXPECT_EQ(sb->ThumbRect().left(), 200 * 30 / 100);
+}
+
+namespace {
+struct RecordingDrop : IDropTarget {
+    std::vector<std::wstring> paths;
+    int drops = 0;
+    void OnDropPaths(const std::vector<std::wstring>& p) override {
+        ++drops;
+        paths = p;
+    }
+};
+
+// Drags mime over target and drops it there, as the platform would.
+bool Drop(QWidget* target, QMimeData* mime) {
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::LinkAction, mime, Qt::LeftButton, Qt::NoModifier);
+    enter.setAccepted(false);
+    QCoreApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) return false;
+    EXPECT_EQ(enter.dropAction(), Qt::LinkAction);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction | Qt::LinkAction, mime, Qt::LeftButton, Qt::NoModifier);
+    drop.setAccepted(false);
+    QCoreApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+}  // namespace
+
+TEST(DropTarget, TakesLocalFilesAndFoldersAndRefusesEverythingElse) {
+    TestApp();
+    SHostWnd host;
+    ASSERT_TRUE(host.CreateFromXml(Layout(R"(<window name="zone" pos="0,0" size="100,100"/><window name="other" pos="100,0" size="100,100"/>)")));
+    auto target = std::make_shared<RecordingDrop>();
+    SWindow* zone = host.FindChildByName(QString("zone"));
+    ASSERT_TRUE(host.RegisterDragDrop(zone, target));
+
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile("/tmp/图片 1.png"), QUrl::fromLocalFile("/tmp/folder"),
+                   QUrl("https://example.com/x.png")});
+    EXPECT_TRUE(Drop(zone, &files));
+    EXPECT_EQ(target->paths, (std::vector<std::wstring>{L"/tmp/图片 1.png", L"/tmp/folder"}));
+
+    QMimeData text;
+    text.setText("just text");
+    EXPECT_FALSE(Drop(zone, &text));
+    QMimeData remote;
+    remote.setUrls({QUrl("https://example.com/a.png")});
+    EXPECT_FALSE(Drop(zone, &remote));
+    EXPECT_EQ(target->drops, 1);
+
+    EXPECT_FALSE(Drop(host.FindChildByName(QString("other")), &files));  // not registered
+    EXPECT_EQ(target->drops, 1);
+}

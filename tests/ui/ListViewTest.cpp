@@ -1,0 +1,176 @@
+// Virtual list and tile views: only visible rows exist, rows are recycled,
+// notifications rebind, selection rules, row events stay inside the list.
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <set>
+
+#include "UiTestApp.h"
+#include "ui/SAdapterBase.h"
+#include "ui/SListView.h"
+#include "ui/STileView.h"
+
+namespace {
+
+class CountingAdapter : public SAdapterBase {
+public:
+    int count = 10000;
+    int getViewCalls = 0;
+    std::set<int> boundPositions;
+    std::vector<int> removeClicks;
+
+    int getCount() override { return count; }
+    void getView(int position, SWindow* item, const SXmlNode& xmlTemplate) override {
+        ++getViewCalls;
+        boundPositions.insert(position);
+        if (item->Children().empty()) {
+            item->InitFromXml(xmlTemplate);
+            item->FindChildByName(QString("btn_remove"))->SubscribeEvent(sevt::Command, [this, item](EventArgs&) {
+                removeClicks.push_back(static_cast<int>(item->FindChildByName(QString("btn_remove"))->GetUserData()));
+                return true;
+            });
+        }
+        item->FindChildByName(QString("txt_path"))->SetWindowText(QString("row %1").arg(position));
+        item->FindChildByName(QString("btn_remove"))->SetUserData(position);
+    }
+};
+
+const char* kList = R"(<listview name="lv" pos="0,0" size="300,300">
+    <template itemHeight="30" colorHover="#eeeeee">
+      <text name="txt_path" pos="0,0,-40,-0"/>
+      <imgbtn name="btn_remove" pos="-30,5,@20,@20"/>
+    </template></listview>)";
+
+}  // namespace
+
+TEST(ListView, TenThousandRowsBuildOnlyTheVisibleOnesAndRecycle) {
+    auto host = MakeHost(kList, 300, 300);
+    auto* lv = host->FindChildByName2<SListView>(QString("lv"));
+    ASSERT_NE(lv, nullptr);
+    CountingAdapter adapter;
+    lv->SetAdapter(&adapter);
+    EXPECT_EQ(lv->GetCount(), 10000);
+    EXPECT_EQ(lv->VisibleRows().size(), 10u);  // 300 / 30
+    EXPECT_EQ(lv->CreatedRowCount(), 10);
+    EXPECT_EQ(*adapter.boundPositions.rbegin(), 9);
+    EXPECT_EQ(lv->GetScrollRange().second, 10000 * 30 - 300);
+
+    lv->SetScrollPos(5000 * 30 + 15);  // half a row in: 11 rows show
+    ASSERT_NE(lv->GetItemPanel(5000), nullptr);
+    EXPECT_EQ(lv->GetItemPanel(5000)->FindChildByName(QString("txt_path"))->GetWindowText(), QString("row 5000"));
+    EXPECT_EQ(lv->GetItemPanel(5000)->geometry().top(), -15);
+    EXPECT_EQ(lv->GetItemPanel(0), nullptr);
+    EXPECT_EQ(lv->VisibleRows().size(), 11u);
+    EXPECT_LE(lv->CreatedRowCount(), 11);  // recycled, not rebuilt
+    EXPECT_LT(adapter.getViewCalls, 40);
+
+    adapter.count = 5;
+    adapter.notifyDataSetChanged();
+    EXPECT_EQ(lv->GetCount(), 5);
+    EXPECT_EQ(lv->GetScrollPos(), 0);
+    EXPECT_EQ(lv->VisibleRows().size(), 5u);
+    EXPECT_EQ(lv->GetItemPanel(4)->FindChildByName(QString("txt_path"))->GetWindowText(), QString("row 4"));
+    lv->SetAdapter(nullptr);
+}
+
+TEST(ListView, SelectionFromCodeIsSilentUnlessAskedAndResetsWhenOutOfRange) {
+    TestApp();
+    SHostWnd host;
+    std::vector<std::pair<int, int>> changed;
+    int changing = 0;
+    host.EventMap()
+        .OnName(sevt::LvSelChanging, QString("lv"), [&](EventArgs&) { ++changing; })
+        .OnName(sevt::LvSelChanged, QString("lv"), [&](EventArgs& e) { changed.emplace_back(e.oldSel, e.newSel); });
+    ASSERT_TRUE(host.CreateFromXml(QString("<SOUI width=\"300\" height=\"300\"><root>%1</root></SOUI>").arg(kList).toUtf8()));
+    auto* lv = host.FindChildByName2<SListView>(QString("lv"));
+    CountingAdapter adapter;
+    adapter.count = 20;
+    lv->SetAdapter(&adapter);
+
+    lv->SetSel(3);
+    EXPECT_EQ(lv->GetSel(), 3);
+    EXPECT_TRUE(changed.empty());
+    EXPECT_TRUE(lv->GetItemPanel(3)->IsChecked());
+    lv->SetSel(4, true);
+    EXPECT_EQ(changing, 1);
+    EXPECT_EQ(changed, (std::vector<std::pair<int, int>>{{3, 4}}));
+    EXPECT_FALSE(lv->GetItemPanel(3)->IsChecked());
+
+    // A press on another row selects it with notification; a cancelled
+    // "changing" keeps the old selection.
+    QTest::mousePress(lv->GetItemPanel(6), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(lv->GetSel(), 6);
+    lv->SubscribeEvent(sevt::LvSelChanging, [](EventArgs& e) {
+        e.cancel = true;
+        return true;
+    });
+    QTest::mousePress(lv->GetItemPanel(7), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(lv->GetSel(), 6);
+
+    adapter.count = 2;
+    adapter.notifyDataSetChanged();
+    EXPECT_EQ(lv->GetSel(), -1);
+    EXPECT_EQ(changed.size(), 2u);  // reset silently
+    lv->SetAdapter(nullptr);
+}
+
+TEST(ListView, RowButtonsReachTheAdapterNotTheHostNameRules) {
+    TestApp();
+    SHostWnd host;
+    int hostNameRule = 0, wrapped = 0;
+    host.EventMap()
+        .OnCommand(QString("btn_remove"), [&] { ++hostNameRule; })
+        .On(sevt::OfPanel, [&](EventArgs& e) {
+            ASSERT_NE(e.inner, nullptr);
+            ++wrapped;
+        });
+    ASSERT_TRUE(host.CreateFromXml(QString("<SOUI width=\"300\" height=\"300\"><root>%1</root></SOUI>").arg(kList).toUtf8()));
+    auto* lv = host.FindChildByName2<SListView>(QString("lv"));
+    CountingAdapter adapter;
+    adapter.count = 3;
+    lv->SetAdapter(&adapter);
+    lv->GetItemPanel(2)->FindChildByName(QString("btn_remove"))->FireCommand();
+    EXPECT_EQ(adapter.removeClicks, std::vector<int>{2});
+    EXPECT_EQ(hostNameRule, 0);
+    // An event the adapter does not take arrives wrapped.
+    lv->GetItemPanel(1)->FindChildByName(QString("txt_path"))->FireCommand();
+    EXPECT_EQ(wrapped, 1);
+    EXPECT_EQ(hostNameRule, 0);
+    lv->SetAdapter(nullptr);
+}
+
+TEST(ListView, NotificationWhileHiddenWaitsUntilShown) {
+    auto host = MakeHost(QString(R"(<window name="page" pos="0,0,-0,-0" visible="0">%1</window>)").arg(kList), 300, 300);
+    auto* lv = host->FindChildByName2<SListView>(QString("lv"));
+    CountingAdapter adapter;
+    adapter.count = 4;
+    lv->SetAdapter(&adapter);
+    EXPECT_EQ(adapter.getViewCalls, 0);
+    host->FindChildByName(QString("page"))->SetVisible(true);
+    host->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lv->VisibleRows().size(), 4u);
+    lv->SetAdapter(nullptr);
+}
+
+TEST(TileView, GridPositions) {
+    auto host = MakeHost(R"(<tileview name="tv" pos="0,0" size="400,300" marginSize="4">
+        <template itemWidth="120" itemHeight="120"><text name="text_tv_thumb" pos="0,0"/></template></tileview>)",
+                         400, 300);
+    auto* tv = host->FindChildByName2<STileView>(QString("tv"));
+    ASSERT_NE(tv, nullptr);
+    struct GridAdapter : SAdapterBase {
+        int getCount() override { return 10; }
+        void getView(int, SWindow* item, const SXmlNode& t) override {
+            if (item->Children().empty()) item->InitFromXml(t);
+        }
+    } adapter;
+    tv->SetAdapter(&adapter);
+    // The grid needs a scroll bar (4 rows of 124 > 300): 390 / 124 = 3 columns.
+    EXPECT_EQ(tv->Columns(), 3);
+    ASSERT_NE(tv->GetItemPanel(4), nullptr);
+    EXPECT_EQ(tv->GetItemPanel(4)->geometry(), QRect(4 + 1 * 124, 4 + 1 * 124, 120, 120));
+    EXPECT_EQ(tv->GetItemPanel(9), nullptr);  // fourth row is below the view
+    tv->SetAdapter(nullptr);
+}
