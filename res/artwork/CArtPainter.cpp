@@ -281,7 +281,9 @@ bool CArtPainter::PaintCell(QPainter& painter, const Picture& p, const QRectF& c
         return true;
     }
     if (style == QLatin1String("shadowframe")) {
-        ShadowedBody(painter, cell.adjusted(10, 10, -10, -10), 10, 4);
+        // Shadow and rounded corner both stay inside the 10-pixel nine-part
+        // margin, so the stretched edges and middle are uniform.
+        ShadowedBody(painter, cell.adjusted(7, 7, -7, -7), 7, 3);
         return true;
     }
     if (style == QLatin1String("shadowbg")) {
@@ -334,10 +336,12 @@ bool CArtPainter::PaintCell(QPainter& painter, const Picture& p, const QRectF& c
     if (style == QLatin1String("glyph"))
         return GlyphCentred(painter, p, cell, color.isValid() ? color : kIcon, error);
     if (style == QLatin1String("roundicon")) {
+        // "inverse=1": a white disc with an accent glyph, for the accent banner.
+        const bool inverse = p.Key(QStringLiteral("inverse")) == QLatin1String("1");
         painter.setPen(Qt::NoPen);
-        painter.setBrush(color.isValid() ? color : kAccent);
+        painter.setBrush(inverse ? QColor(Qt::white) : (color.isValid() ? color : kAccent));
         painter.drawEllipse(cell);
-        return GlyphCentred(painter, p, cell, Qt::white, error);
+        return GlyphCentred(painter, p, cell, inverse ? kAccent : QColor(Qt::white), error);
     }
     if (style == QLatin1String("avatar")) {
         QPainterPath circle;
@@ -365,7 +369,7 @@ bool CArtPainter::PaintCell(QPainter& painter, const Picture& p, const QRectF& c
         return true;
     }
     if (style == QLatin1String("logo")) {
-        painter.drawImage(cell, Logo(int(cell.width()), 4));
+        painter.drawImage(cell, Logo(int(cell.width()), 4, p.Key(QStringLiteral("inverse")) == QLatin1String("1")));
         return true;
     }
     *error = p.name + QStringLiteral(": unknown style '") + style + QLatin1Char('\'');
@@ -405,7 +409,7 @@ void CArtPainter::PaintScrollbar(QPainter& painter, int cell) {
     }
 }
 
-QImage CArtPainter::Logo(int size, int scale) {
+QImage CArtPainter::Logo(int size, int scale, bool inverse) {
     QImage image(size * scale, size * scale, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -413,8 +417,9 @@ QImage CArtPainter::Logo(int size, int scale) {
     painter.scale(scale, scale);
     const QRectF box(0, 0, size, size);
     QLinearGradient gradient(box.topLeft(), box.bottomRight());
-    gradient.setColorAt(0, kAccentLight);
-    gradient.setColorAt(1, kAccentDark);
+    gradient.setColorAt(0, inverse ? QColor(Qt::white) : kAccentLight);
+    gradient.setColorAt(1, inverse ? QColor(0xe8, 0xf1, 0xfc) : kAccentDark);
+    const QColor ink = inverse ? kAccent : QColor(Qt::white);
     painter.setPen(Qt::NoPen);
     painter.setBrush(gradient);
     const qreal radius = size * 0.22;
@@ -422,7 +427,7 @@ QImage CArtPainter::Logo(int size, int scale) {
     // A picture squeezed between two arrows: the program's one job.
     const qreal u = size / 16.0;
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(Qt::white, std::max(1.2, 1.25 * u), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(ink, std::max(1.2, 1.25 * u), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawRoundedRect(QRectF(4.6 * u, 4.2 * u, 6.8 * u, 7.6 * u), 0.9 * u, 0.9 * u);
     QPainterPath mountain;
     mountain.moveTo(4.9 * u, 10.6 * u);
@@ -431,11 +436,11 @@ QImage CArtPainter::Logo(int size, int scale) {
     mountain.lineTo(9.3 * u, 8.8 * u);
     mountain.lineTo(11.1 * u, 10.6 * u);
     painter.drawPath(mountain);
-    painter.setBrush(Qt::white);
+    painter.setBrush(ink);
     painter.setPen(Qt::NoPen);
     painter.drawEllipse(QPointF(9.4 * u, 6.4 * u), 0.75 * u, 0.75 * u);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(Qt::white, std::max(1.2, 1.1 * u), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(ink, std::max(1.2, 1.1 * u), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPolyline(QPolygonF({QPointF(1.9 * u, 6.2 * u), QPointF(3.2 * u, 8 * u), QPointF(1.9 * u, 9.8 * u)}));
     painter.drawPolyline(
         QPolygonF({QPointF(14.1 * u, 6.2 * u), QPointF(12.8 * u, 8 * u), QPointF(14.1 * u, 9.8 * u)}));

@@ -21,7 +21,8 @@ public:
     // and `error` set when its style or glyph is unknown.
     QImage Paint(const Picture& picture, int scale, QString* error);
 
-    QImage Logo(int size, int scale);
+    // The program's logo; `inverse` draws it light for the accent title bar.
+    QImage Logo(int size, int scale, bool inverse = false);
     QImage TargetCursor(int scale);
     // The frames of the loading animation, drawn on the dialogs' white.
     QList<QImage> LoadingFrames(int size, int frameCount);

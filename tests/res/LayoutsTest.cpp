@@ -98,7 +98,7 @@ TEST_F(Layouts, MainWindowHoldsEveryControlOfBothPages) {
     ExpectControls(host->GetRoot(), "XML_MAINWND",
                    {CONTROL("btn_close", SButton), CONTROL("btn_max", SButton), CONTROL("btn_restore", SButton),
                     CONTROL("btn_min", SButton), CONTROL("btn_menu", SButton), CONTROL("btn_sign", SButton),
-                    CONTROL("text_sign", SStatic), CONTROL("img_head", SImageWnd), CONTROL("btn_addFile", SButton),
+                    CONTROL("text_sign", SStatic), CONTROL("img_head", SWindow), CONTROL("btn_addFile", SButton),
                     CONTROL("btn_addFolder", SButton), CONTROL("btn_empty", SButton), CONTROL("btn_start", SButton),
                     CONTROL("tab_main", STabCtrl), CONTROL("imgcanvas_add", SButton), CONTROL("img_web", SWindow),
                     CONTROL("btn_server", SWindow), CONTROL("ui_ad", SWindow), CONTROL("btn_update", SButton),
@@ -113,6 +113,9 @@ TEST_F(Layouts, MainWindowHoldsEveryControlOfBothPages) {
                     CONTROL("tab_operation", STabCtrl), CONTROL("sb_quarlity", SSliderBar),
                     CONTROL("text_quarlity", SStatic), CONTROL("edit_output1", SEdit),
                     CONTROL("btn_selectOutpath", SButton), CONTROL("btn_openOutpath", SButton)});
+    // The avatar is the program's own image control, an image control underneath.
+    if (restest::HaveCustomControls())
+        EXPECT_TRUE(host->FindChildByName2<SImageWnd>("img_head"));
     // The drop targets of the empty first page.
     for (int id = 2001; id <= 2004; ++id)
         EXPECT_TRUE(host->FindChildByID(id)) << id;

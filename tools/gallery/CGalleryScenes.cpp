@@ -163,6 +163,8 @@ QImage OperationPage(bool tiles, const QString& loadingText = QString()) {
         dynamic_cast<STabCtrl*>(Find(*host, "tab_listStyle"))->SetCurSel(0);
         Find(*host, "btn_listStyleChange")->SetAttribute("skin", "_skin.btn.list");
     }
+    // Rows exist once the page has been laid out; select after that.
+    Settle(*host);
     list->SetSel(1);
     grid->SetSel(1);
     const auto& row = GallerySampleRows().at(1);
