@@ -13,7 +13,7 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BENCH=$ROOT/bench
 CORPUS_SH=$(readlink -m "$ROOT/../shared/bench/corpus.sh")
-CORPUS=$BENCH/corpus
+CORPUS=${CORPUS:-$BENCH/corpus}
 RUNS=${RUNS:-3}
 RESULTS=$BENCH/results/$(date -u +%Y%m%d-%H%M%S)
 mkdir -p "$RESULTS"
@@ -43,7 +43,7 @@ IMAGES=$CORPUS/images
 mapfile -t FILES < <(find "$IMAGES" -maxdepth 1 -type f | sort)
 NFILES=${#FILES[@]}
 IN_BYTES=$(awk -F'\t' 'NR>1{b+=$7} END{print b}' "$CORPUS/manifest.tsv")
-MPIX=$(awk -F'\t' 'NR>1{m+=$4*$5} END{printf "%.2f", m/1e6}' "$CORPUS/manifest.tsv")
+MPIX=$(awk -F'\t' 'NR>1{m+=$5} END{printf "%.2f", m}' "$CORPUS/manifest.tsv")
 say "corpus: $NFILES files, $IN_BYTES bytes, $MPIX MP"
 
 # --- kestrune-cli -----------------------------------------------------------
@@ -74,7 +74,7 @@ TOOLS=(
 
 median() { sort -g | awk '{a[NR]=$1} END{print (NR%2)? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
 
-printf 'tool\tjobs\trun\tseconds\tpeak_rss_kb\tout_bytes\tout_files\texit\n' > "$RESULTS/times.tsv"
+printf 'tool\tjobs\trun\tseconds\tpeak_rss_kb\tout_bytes\tout_files\texit\tcpu_seconds\n' > "$RESULTS/times.tsv"
 for entry in "${TOOLS[@]}"; do
   IFS='|' read -r name jobs cmd <<< "$entry"
   for run in $(seq 1 "$RUNS"); do
@@ -90,10 +90,11 @@ for entry in "${TOOLS[@]}"; do
     end=$(date +%s.%N)
     secs=$(awk -v a="$start" -v b="$end" 'BEGIN{printf "%.3f", b-a}')
     rss=$(awk -F': ' '/Maximum resident set size/{print $2}' "$RESULTS/time.txt")
+    cpu=$(awk -F': ' '/User time|System time/{c+=$2} END{printf "%.2f", c}' "$RESULTS/time.txt")
     obytes=$(find "$OUT" -type f -printf '%s\n' | awk '{b+=$1} END{print b+0}')
     ofiles=$(find "$OUT" -type f | wc -l)
-    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$jobs" "$run" "$secs" "$rss" "$obytes" "$ofiles" "$rc" >> "$RESULTS/times.tsv"
-    say "$name -j$jobs run $run: ${secs}s, peak ${rss} kB, $ofiles files, $obytes bytes, exit $rc"
+    printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$jobs" "$run" "$secs" "$rss" "$obytes" "$ofiles" "$rc" "$cpu" >> "$RESULTS/times.tsv"
+    say "$name -j$jobs run $run: ${secs}s (cpu ${cpu}s), peak ${rss} kB, $ofiles files, $obytes bytes, exit $rc"
   done
 done
 
@@ -108,7 +109,7 @@ for name in kestrune-cli convert+pngquant vips; do
     out=$(find "$OUT" -type f \( -name "$stem.jpg" -o -name "$stem.png" \) | head -1)
     [ -n "$out" ] || continue
     [ "$(/usr/bin/identify -format '%m' "$out[0]" 2>/dev/null)" = JPEG ] || continue
-    psnr=$(/usr/bin/compare -metric PSNR "$src[0]" "$out" null: 2>&1 >/dev/null | awk '{print $1}')
+    psnr=$( { /usr/bin/compare -metric PSNR "$src[0]" "$out" null: 2>&1 >/dev/null || true; } | awk '{print $1}')
     printf '%s\t%s\t%s\n' "$name" "$b" "$psnr" >> "$RESULTS/quality.tsv"
   done
 done
@@ -118,7 +119,7 @@ done
 # against 3 x the picture's RGBA size + 150 MB.
 printf 'file\tmegapixels\tpeak_rss_mb\tlimit_mb\tverdict\n' > "$RESULTS/memory.tsv"
 for fmt in jpeg png; do
-  read -r f w h < <(awk -F'\t' -v f="$fmt" 'NR>1 && $2==f {print $4*$5, $1, $3, $4}' "$CORPUS/manifest.tsv" |
+  read -r f w h < <(awk -F'\t' -v f="$fmt" 'NR>1 && $2==f {print $3*$4, $1, $3, $4}' "$CORPUS/manifest.tsv" |
                     sort -gr | head -1 | awk '{print $2, $3, $4}')
   OUT=$RESULTS/mem-$fmt; rm -rf "$OUT"; mkdir -p "$OUT"
   /usr/bin/time -v -o "$RESULTS/time.txt" "$KESTRUNE_CLI" -q -j1 -o "$OUT" "$CORPUS/$f" >>"$LOG" 2>&1 || true
@@ -147,27 +148,29 @@ fi
   echo "Machine: $(nproc) cores, $(awk -F': ' '/model name/{print $2; exit}' /proc/cpuinfo), $(free -g | awk '/Mem:/{print $2}') GB RAM; $(. /etc/os-release; echo "$PRETTY_NAME")"
   echo "Date: $(date -u '+%Y-%m-%d %H:%M UTC'); corpus: $NFILES files, $(awk -v b="$IN_BYTES" 'BEGIN{printf "%.1f", b/1e6}') MB, $MPIX MP; median of $RUNS runs"
   echo
-  echo "| tool | jobs | wall s (median) | images/s | MP/s | peak RSS MB | output/input bytes | mean JPEG PSNR dB (n) |"
-  echo "|---|---|---|---|---|---|---|---|"
+  echo "| tool | jobs | wall s (median) | CPU s (median) | images/s | MP/s | peak RSS MB | output/input bytes | mean JPEG PSNR dB (n) |"
+  echo "|---|---|---|---|---|---|---|---|---|"
   for entry in "${TOOLS[@]}"; do
     IFS='|' read -r name jobs _ <<< "$entry"
     t=$(awk -F'\t' -v n="$name" -v j="$jobs" '$1==n && $2==j {print $4}' "$RESULTS/times.tsv" | median)
+    cpu=$(awk -F'\t' -v n="$name" -v j="$jobs" '$1==n && $2==j {print $9}' "$RESULTS/times.tsv" | median)
     rss=$(awk -F'\t' -v n="$name" -v j="$jobs" '$1==n && $2==j && $5>m {m=$5} END{printf "%.0f", m/1024}' "$RESULTS/times.tsv")
     ob=$(awk -F'\t' -v n="$name" -v j="$jobs" '$1==n && $2==j {b=$6} END{print b}' "$RESULTS/times.tsv")
     q=$(awk -F'\t' -v n="$name" '$1==n && $3!="" && $3!="inf" {s+=$3; c++} END{if (c) printf "%.2f (%d)", s/c, c; else print "-"}' "$RESULTS/quality.tsv")
-    awk -v n="$name" -v j="$jobs" -v t="$t" -v f="$NFILES" -v mp="$MPIX" -v r="$rss" -v ob="$ob" -v ib="$IN_BYTES" -v q="$q" \
-      'BEGIN{printf "| %s | %s | %.2f | %.2f | %.2f | %s | %.3f | %s |\n", n, j, t, f/t, mp/t, r, ob/ib, q}'
+    awk -v n="$name" -v j="$jobs" -v t="$t" -v c="$cpu" -v f="$NFILES" -v mp="$MPIX" -v r="$rss" -v ob="$ob" -v ib="$IN_BYTES" -v q="$q" \
+      'BEGIN{printf "| %s | %s | %.2f | %.2f | %.2f | %.2f | %s | %.3f | %s |\n", n, j, t, c, f/t, mp/t, r, ob/ib, q}'
   done
   echo
   echo "Time ratio kestrune-cli / peer at the same parallelism (below 1.0: kestrune-cli is faster):"
   echo
-  echo "| jobs | vs convert+pngquant | vs vips |"
-  echo "|---|---|---|"
+  echo "| jobs | vs convert+pngquant, wall | vs convert+pngquant, CPU | vs vips, wall | vs vips, CPU |"
+  echo "|---|---|---|---|---|"
   for jobs in 1 2; do
-    k=$(awk -F'\t' -v j="$jobs" '$1=="kestrune-cli" && $2==j {print $4}' "$RESULTS/times.tsv" | median)
-    c=$(awk -F'\t' -v j="$jobs" '$1=="convert+pngquant" && $2==j {print $4}' "$RESULTS/times.tsv" | median)
-    v=$(awk -F'\t' -v j="$jobs" '$1=="vips" && $2==j {print $4}' "$RESULTS/times.tsv" | median)
-    awk -v j="$jobs" -v k="$k" -v c="$c" -v v="$v" 'BEGIN{printf "| %s | %.2f | %.2f |\n", j, k/c, k/v}'
+    col() { awk -F'\t' -v n="$1" -v j="$jobs" -v c="$2" '$1==n && $2==j {print $c}' "$RESULTS/times.tsv" | median; }
+    awk -v j="$jobs" -v k="$(col kestrune-cli 4)" -v kc="$(col kestrune-cli 9)" \
+        -v c="$(col convert+pngquant 4)" -v cc="$(col convert+pngquant 9)" \
+        -v v="$(col vips 4)" -v vc="$(col vips 9)" \
+        'BEGIN{printf "| %s | %.2f | %.2f | %.2f | %.2f |\n", j, k/c, kc/cc, k/v, kc/vc}'
   done
   echo
   echo "Peak RSS of kestrune-cli on one image (limit 3 x RGBA size + 150 MB):"
