@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -98,6 +99,21 @@ bool Refused(MagickCore::PolicyDomain domain, const char* pattern)
     return MagickCore::IsRightsAuthorized(domain, MagickCore::ReadPolicyRights, pattern) == MagickCore::MagickFalse;
 }
 
+// Every decode allocates a pixel cache of 8 bytes per pixel (66 MB for a 4K
+// picture). By default each one is a fresh mmap, unmapped again when the image
+// goes, so every image pays for its pages twice over in page faults: measured
+// at about 40% of the whole JPEG pipeline. Served from the heap and kept there
+// between images, the same memory is reused. Peak use does not change; up to
+// kKeepFreeBytes of freed memory stays with the process between images.
+void KeepImageMemoryBetweenImages()
+{
+    constexpr int kKeepFreeBytes = 512 * 1024 * 1024;
+    constexpr int kGrowthPadBytes = 64 * 1024 * 1024;
+    (void)::mallopt(M_MMAP_MAX, 0);
+    (void)::mallopt(M_TRIM_THRESHOLD, kKeepFreeBytes);
+    (void)::mallopt(M_TOP_PAD, kGrowthPadBytes);
+}
+
 void Start()
 {
     std::string tempDir;
@@ -116,6 +132,7 @@ void Start()
     // and its resource limits during initialisation.
     ::setenv("MAGICK_TEMPORARY_PATH", tempDir.c_str(), 1);
     ::setenv("MAGICK_CONFIGURE_PATH", g_policyDir.c_str(), 1);
+    KeepImageMemoryBetweenImages();
     Magick::InitializeMagick(nullptr);
 
     std::wstring reason;

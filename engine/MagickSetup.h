@@ -7,6 +7,8 @@
 //    "magick-*" files never touches another program's files;
 //  - puts our own security policy (policy.xml, shipped with the program)
 //    first on the library's configuration path;
+//  - keeps freed image memory in the process between images (malloc
+//    settings, process-wide) instead of mapping it afresh for each one;
 //  - initialises the library;
 //  - runs a self-test that the policy is in force (script and network coders,
 //    "@" and "|" names refused; resource limits set).
