@@ -1,0 +1,8 @@
+#pragma once
+// Registers the program's own control and skin classes with the window layer
+// under the names layouts use: "gifplayer", "imgex", "skinani", "gif".
+// Call once at start-up on the window thread, before any layout loads.
+
+class SApplication;
+
+void RegisterControls(SApplication& app);
