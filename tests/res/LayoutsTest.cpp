@@ -48,9 +48,10 @@ void ExpectControls(SWindow* root, const QString& layout, const std::vector<Cont
     for (const Control& control : controls) {
         SWindow* found = root->FindChildByName(QString::fromUtf8(control.name));
         EXPECT_TRUE(found) << qPrintable(layout) << ": no control " << control.name;
-        if (found)
+        if (found) {
             EXPECT_TRUE(control.isExpectedType(found)) << qPrintable(layout) << ": " << control.name << " is not "
                                                        << control.typeName;
+        }
     }
 }
 
@@ -114,8 +115,9 @@ TEST_F(Layouts, MainWindowHoldsEveryControlOfBothPages) {
                     CONTROL("text_quarlity", SStatic), CONTROL("edit_output1", SEdit),
                     CONTROL("btn_selectOutpath", SButton), CONTROL("btn_openOutpath", SButton)});
     // The avatar is the program's own image control, an image control underneath.
-    if (restest::HaveCustomControls())
+    if (restest::HaveCustomControls()) {
         EXPECT_TRUE(host->FindChildByName2<SImageWnd>("img_head"));
+    }
     // The drop targets of the empty first page.
     for (int id = 2001; id <= 2004; ++id)
         EXPECT_TRUE(host->FindChildByID(id)) << id;
@@ -155,8 +157,9 @@ TEST_F(Layouts, MainWindowAreasHaveTheirSizes) {
         ASSERT_TRUE(control) << name;
         const QRect rect = control->GetWindowRect();
         EXPECT_EQ(rect.width(), size.width()) << name;
-        if (size.height())
+        if (size.height()) {
             EXPECT_EQ(rect.height(), size.height()) << name;
+        }
     }
     // The right column ends at the window's right edge, inside the shadow band.
     EXPECT_EQ(host->FindChildByName("win_rightColumn")->mapTo(host.get(), QPoint(333, 0)).x(), 1010);

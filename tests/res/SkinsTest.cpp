@@ -120,8 +120,9 @@ TEST_F(Skins, FrameworkLoadsEverySkinWithItsCellSize) {
         const ISkinObjPtr object = SSkinPool::GetSkin(skin.name);
         ASSERT_TRUE(object) << "not in the skin pool";
         EXPECT_FALSE(object->GetSkinSize().isEmpty()) << "picture not loaded";
-        if (skin.tag == "imglist" || skin.tag == "imgframe")
+        if (skin.tag == "imglist" || skin.tag == "imgframe") {
             EXPECT_EQ(object->GetStates(), skin.states);
+        }
     }
 }
 
@@ -133,10 +134,12 @@ TEST_F(Skins, LayoutsAndClassesNameOnlyDefinedSkinsAndClasses) {
                                      "itemSkin", "sbSkin",  "ncskin",    "dividerSkin", "tabSkin"};
     auto check = [&](const QString& document, const SXmlNode& node) {
         for (const auto& [attr, value] : node.attrs) {
-            if (skinAttributes.contains(attr, Qt::CaseInsensitive) && !value.isEmpty())
+            if (skinAttributes.contains(attr, Qt::CaseInsensitive) && !value.isEmpty()) {
                 EXPECT_TRUE(defined.contains(value)) << qPrintable(document) << ": skin " << qPrintable(value);
-            if (attr.compare("class", Qt::CaseInsensitive) == 0)
+            }
+            if (attr.compare("class", Qt::CaseInsensitive) == 0) {
                 EXPECT_TRUE(SUIDef::Instance().Style(value)) << qPrintable(document) << ": class " << qPrintable(value);
+            }
         }
     };
     QStringList documents = restest::ShippedLayouts();
