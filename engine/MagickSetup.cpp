@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <malloc.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -62,22 +63,16 @@ std::string FindPolicyDir()
     return {};
 }
 
-// Creates the data folder if needed and the private temp folder with mode
-// 0700; an existing folder must be a real folder of ours.
+// Creates the data folder if needed (every missing level) and the private
+// temp folder with mode 0700; an existing folder must be a real folder (not a
+// link) that belongs to us.
 bool MakePrivateDir(const std::string& dir, std::wstring& error)
 {
     std::string path = dir;
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
-    auto slash = path.rfind('/');
-    if (slash != std::string::npos && slash > 0) {
-        std::string parent = path.substr(0, slash);
-        // The data folder; created one level at a time from its parent.
-        auto grand = parent.rfind('/');
-        if (grand != std::string::npos && grand > 0)
-            (void)::mkdir(parent.substr(0, grand).c_str(), 0700);
-        (void)::mkdir(parent.c_str(), 0700);
-    }
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
         error = L"Kestrune: cannot create the image library's temp folder " + Utf82Unicode(path);
         return false;
