@@ -1,5 +1,7 @@
 #include "tests/res/ResTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 
 #include "ui/SApplication.h"
@@ -11,20 +13,35 @@
 
 namespace restest {
 
+namespace {
+
+std::unique_ptr<SApplication> g_app;
+bool g_loaded = false;
+
+// Ends the application before the program's static objects go, which the
+// toolkit's own tear-down needs.
+class ApplicationEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override { g_app.reset(); }
+};
+
+[[maybe_unused]] ::testing::Environment* const g_environment =
+    ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+
+}  // namespace
+
 bool StartApplication() {
-    static std::unique_ptr<SApplication> app;
-    static bool loaded = false;
-    if (app)
-        return loaded;
+    if (g_app)
+        return g_loaded;
     static int argc = 1;
     static char name[] = "res-test";
     static char* argv[] = {name, nullptr};
-    app = std::make_unique<SApplication>(argc, argv);
+    g_app = std::make_unique<SApplication>(argc, argv);
 #ifdef KESTRUNE_HAVE_CONTROLS
-    RegisterControls(*app);
+    RegisterControls(*g_app);
 #endif
-    loaded = app->LoadUIDef();
-    return loaded;
+    g_loaded = g_app->LoadUIDef();
+    return g_loaded;
 }
 
 bool HaveCustomControls() {
