@@ -44,6 +44,30 @@ std::map<std::string, std::string> Snapshot(const fs::path& root)
     return files;
 }
 
+// A PNG whose header declares width x height but that holds no pixels: a
+// decoder that trusts the header would try to allocate the whole picture.
+std::string PngHeaderOnly(uint32_t width, uint32_t height)
+{
+    auto crc32 = [](const std::string& bytes) {
+        uint32_t crc = 0xFFFFFFFF;
+        for (unsigned char b : bytes) {
+            crc ^= b;
+            for (int k = 0; k < 8; ++k)
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        return ~crc;
+    };
+    auto be32 = [](uint32_t v) {
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                           static_cast<char>(v)};
+    };
+    auto chunk = [&](const std::string& type, const std::string& data) {
+        return be32(static_cast<uint32_t>(data.size())) + type + data + be32(crc32(type + data));
+    };
+    const std::string ihdr = be32(width) + be32(height) + std::string("\x08\x06\x00\x00\x00", 5);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IEND", "");
+}
+
 std::vector<std::string> Lines(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -195,6 +219,7 @@ TEST_F(CliTest, BrokenAndHostileFilesFailAlone)
     std::ofstream(src / "empty.jpg").close();
     ASSERT_EQ(mkfifo((src / "fifo.png").c_str(), 0600), 0);
     std::ofstream(src / "bad.nef") << "not a raw file";
+    std::ofstream(src / "huge.png", std::ios::binary) << PngHeaderOnly(100000, 100000);
     const auto sourcesBefore = Snapshot(src);
     const auto homeBefore = Snapshot(dir_ / "home");
 
@@ -202,8 +227,8 @@ TEST_F(CliTest, BrokenAndHostileFilesFailAlone)
     const programrun::Outcome outcome = Cli({"-o", out.string(), src.string()});
     ASSERT_EQ(outcome.exitCode, 1) << outcome.err;
 
-    const std::vector<std::string> bad = {"truncated.jpg", "text-named.jpg", "script.png",
-                                          "empty.jpg",     "fifo.png",       "bad.nef"};
+    const std::vector<std::string> bad = {"truncated.jpg", "text-named.jpg", "script.png", "empty.jpg",
+                                          "fifo.png",      "bad.nef",        "huge.png"};
     const std::vector<std::string> lines = Lines(outcome.err);
     EXPECT_EQ(lines.size(), bad.size()) << outcome.err;
     for (const std::string& name : bad) {
