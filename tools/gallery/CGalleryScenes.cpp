@@ -148,10 +148,12 @@ std::unique_ptr<SHostWnd> Loading(const QString& text) {
 }
 
 // The operation page with the sample files, in the list or the tile style.
-QImage OperationPage(bool tiles, const QString& loadingText = QString()) {
+QImage OperationPage(bool tiles, const QString& loadingText = QString(), QSize size = QSize()) {
     CGalleryFileAdapter files;
     CGalleryThumbAdapter thumbs(3);
     auto host = Open("LAYOUT:XML_MAINWND");
+    if (size.isValid())
+        host->MoveWindow(0, 0, size.width(), size.height());
     auto* list = dynamic_cast<SListView*>(Find(*host, "lv_test1"));
     auto* grid = dynamic_cast<STileView*>(Find(*host, "tv_thumb"));
     list->SetAdapter(&files);
@@ -223,6 +225,8 @@ std::vector<CGalleryScene> GalleryScenes() {
         {"main_list", [] { return OperationPage(false); }},
         {"main_tiles", [] { return OperationPage(true); }},
         {"main_clearing", [] { return OperationPage(false, "正在清空列表数据..."); }},
+        {"main_list_large", [] { return OperationPage(false, {}, QSize(1300, 820)); }},
+        {"main_tiles_smallest", [] { return OperationPage(true, {}, QSize(860, 560)); }},
         {"tip_one_line_ok_cancel", [] { return Tip("请等待文件加载完成后重试！", {}, "确定", "取消"); }},
         {"tip_one_line_ok", [] { return Tip("请添加支持的文件格式！", {}, "确定", {}); }},
         {"tip_two_lines_ok_cancel", [] { return Tip("当前有图片正在转换，", "是否停止转换？", "确定", "取消"); }},
