@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "tools/gallery/CGallerySamples.h"
+#include "ui/SComboBox.h"
 #include "ui/SHostWnd.h"
 #include "ui/SImageWnd.h"
 #include "ui/SListView.h"
@@ -148,7 +149,21 @@ std::unique_ptr<SHostWnd> Loading(const QString& text) {
 }
 
 // The operation page with the sample files, in the list or the tile style.
-QImage OperationPage(bool tiles, const QString& loadingText = QString(), QSize size = QSize()) {
+// Draws the open drop-down list of `combo` onto a picture of its host.
+void DrawDropDown(QImage& picture, SHostWnd& host, SComboBox* combo) {
+    combo->DropDown();
+    QApplication::processEvents();
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top == &host || !top->isVisible() || !(top->windowFlags() & Qt::Popup))
+            continue;
+        QPainter painter(&picture);
+        painter.drawImage(top->geometry().topLeft() - host.geometry().topLeft(), top->grab().toImage());
+    }
+    combo->CloseUp();
+}
+
+QImage OperationPage(bool tiles, const QString& loadingText = QString(), QSize size = QSize(),
+                     bool dropDown = false) {
     CGalleryFileAdapter files;
     CGalleryThumbAdapter thumbs(3);
     auto host = Open("LAYOUT:XML_MAINWND");
@@ -179,6 +194,8 @@ QImage OperationPage(bool tiles, const QString& loadingText = QString(), QSize s
     QImage picture;
     if (loadingText.isEmpty()) {
         picture = Shoot(*host);
+        if (dropDown)
+            DrawDropDown(picture, *host, dynamic_cast<SComboBox*>(Find(*host, "com1_preview")));
     } else {
         Find(*host, "bkgnd_hm")->SetAttribute("size", "-2,-2");
         picture = Shoot(*host);
@@ -225,6 +242,7 @@ std::vector<CGalleryScene> GalleryScenes() {
         {"main_list", [] { return OperationPage(false); }},
         {"main_tiles", [] { return OperationPage(true); }},
         {"main_clearing", [] { return OperationPage(false, "正在清空列表数据..."); }},
+        {"main_preview_choice", [] { return OperationPage(false, {}, QSize(), true); }},
         {"main_list_large", [] { return OperationPage(false, {}, QSize(1300, 820)); }},
         {"main_tiles_smallest", [] { return OperationPage(true, {}, QSize(860, 560)); }},
         {"tip_one_line_ok_cancel", [] { return Tip("请等待文件加载完成后重试！", {}, "确定", "取消"); }},
