@@ -96,6 +96,7 @@ SHostWnd::SHostWnd(const QString& layoutName) : QWidget(nullptr), m_layoutName(l
 
 SHostWnd::~SHostWnd() {
     m_handle->host = nullptr;
+    for (auto& [control, target] : m_dropTargets) disconnect(control, &QObject::destroyed, this, nullptr);
     for (auto& [id, timer] : m_timers) timer->stop();
 }
 
@@ -226,6 +227,14 @@ void SHostWnd::PostMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lP
 }
 
 std::shared_ptr<IMessageTarget> SHostWnd::GetMessageTarget() const { return m_handle; }
+
+bool SHostWnd::PostMessageTo(const std::shared_ptr<IMessageTarget>& target, unsigned msg, std::uintptr_t wParam,
+                             std::intptr_t lParam) {
+    auto handle = std::dynamic_pointer_cast<Handle>(target);
+    if (!handle) return false;
+    handle->Post(msg, wParam, lParam);
+    return true;
+}
 
 std::intptr_t SHostWnd::ProcessWindowMessage(unsigned, std::uintptr_t, std::intptr_t, bool& handled) {
     handled = false;

@@ -69,6 +69,10 @@ public:
     // A handle that outlives the window: sends and posts through it are
     // dropped (answer 0) once the window is destroyed. Any thread.
     std::shared_ptr<IMessageTarget> GetMessageTarget() const;
+    // Posts through a handle from GetMessageTarget (queued; dropped once the
+    // window is gone). False when target is not such a handle. Any thread.
+    static bool PostMessageTo(const std::shared_ptr<IMessageTarget>& target, unsigned msg,
+                              std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
     // Override to handle messages; set handled when the message was taken.
     // Unhandled messages get the default handling (system commands, close).
     virtual std::intptr_t ProcessWindowMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam,

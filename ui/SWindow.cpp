@@ -313,7 +313,11 @@ SWindow::SWindow(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::NoFocus);
 }
 
-SWindow::~SWindow() = default;
+SWindow::~SWindow() {
+    // Children are deleted by ~QWidget after our members are gone: stop them
+    // from reporting their destruction to this half-destroyed window.
+    for (SWindow* child : m_children) disconnect(child, &QObject::destroyed, this, nullptr);
+}
 
 SWindow* SWindow::GetParentWnd() const { return qobject_cast<SWindow*>(parentWidget()); }
 

@@ -25,13 +25,13 @@ SApplication& App() {
     static int argc = 1;
     static char name[] = "controls-test";
     static char* argv[] = {name, nullptr};
-    static SApplication app(argc, argv);
-    static bool registered = [] {
-        RegisterControls(app);
-        return true;
+    // Never destroyed: tearing Qt down from static destructors crashes.
+    static SApplication* app = [] {
+        auto* created = new SApplication(argc, argv);
+        RegisterControls(*created);
+        return created;
     }();
-    (void)registered;
-    return app;
+    return *app;
 }
 
 // A 2×2 GIF whose frames (one pixel each) carry the given delays.

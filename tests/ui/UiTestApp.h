@@ -13,8 +13,10 @@ inline SApplication& TestApp() {
     static int argc = 1;
     static char name[] = "ui-test";
     static char* argv[] = {name, nullptr};
-    static SApplication app(argc, argv);
-    return app;
+    // Never destroyed: tearing Qt down from static destructors crashes once
+    // QTest's own statics are gone.
+    static SApplication* app = new SApplication(argc, argv);
+    return *app;
 }
 
 // A host whose root holds body, sized width × height.
