@@ -21,6 +21,14 @@
 #include "base/Text.h"
 #include "engine/MagickSetup.h"
 
+// Leaks inside the libraries, not ours, for the sanitizer build: the image
+// library's PNM header reader keeps a string when it refuses a header, and
+// the HEIC encoder used to write a test sample keeps its buffers.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions()
+{
+    return "leak:AcquireString\nleak:libx265.so\n";
+}
+
 namespace enginetest {
 
 namespace fs = std::filesystem;
