@@ -19,11 +19,22 @@ SUIDef::SUIDef() {
 
 QString SUIDef::MapFontFace(const QString& face) {
     static const QStringList windowsFaces = {"微软雅黑", "microsoft yahei", "宋体", "simsun", "黑体", "simhei"};
-    if (!windowsFaces.contains(face.trimmed().toLower()) && !windowsFaces.contains(face.trimmed())) return face;
-    if (QFontDatabase::hasFamily(face)) return face;
-    for (const char* fallback : {"WenQuanYi Micro Hei", "Noto Sans CJK SC", "Noto Sans SC", "Droid Sans Fallback"})
-        if (QFontDatabase::hasFamily(QString::fromUtf8(fallback))) return QString::fromUtf8(fallback);
-    return face;
+    const QString key = face.trimmed().toLower();
+    if (!windowsFaces.contains(key)) return face;
+    // Looking fonts up is slow and every row of a list asks again: remember.
+    static QHash<QString, QString> mapped;
+    if (auto it = mapped.find(key); it != mapped.end()) return *it;
+    QString result = face;
+    if (!QFontDatabase::hasFamily(face)) {
+        for (const char* fallback : {"WenQuanYi Micro Hei", "Noto Sans CJK SC", "Noto Sans SC", "Droid Sans Fallback"}) {
+            if (QFontDatabase::hasFamily(QString::fromUtf8(fallback))) {
+                result = QString::fromUtf8(fallback);
+                break;
+            }
+        }
+    }
+    mapped.insert(key, result);
+    return result;
 }
 
 void SUIDef::Clear() {
