@@ -53,7 +53,9 @@ void CImgCompressor::CompressSteps(ImgItem& item, const std::wstring& inputPath,
             JpegWrite(inputPath, jpgPath, &item, jpegQuality);
             DeleteFileIfAny(outputPath);
             CopyFileOver(jpgPath, outputPath);
-            if (caller == Caller::Estimator)
+            // An empty reservation (the JPEG could not be made either) is no
+            // companion file: it would only litter the output folder.
+            if (caller == Caller::Estimator || CAppPath::GetFileSizeLow(jpgPath) == 0)
                 DeleteFileIfAny(jpgPath);
         } else if (r == 0) {
             PngWrite(NarrowPath(inputPath), NarrowPath(outputPath), &item, jpegQuality);

@@ -156,14 +156,21 @@ TEST_F(ProcessorTest, PngWriterFailureGivesZeroAndNoReport)
 }
 
 // A working copy the library cannot read leaves nothing to write: that is a
-// failed image, not an empty output reported as a success.
-TEST_F(ProcessorTest, NothingWrittenIsAFailureAndTheEmptyOutputIsRemoved)
+// failed image, not an empty output reported as a success, and no empty file
+// is left in the output folder.
+TEST_F(ProcessorTest, NothingWrittenIsAFailureAndLeavesNoEmptyFiles)
 {
-    WriteAll(dir.File("work.jpg"), "");
-    WriteAll(dir.File("out.jpg"), "");  // reserved by the batch
-    ImgItem item = MakeItem(dir.File("src.jpg"), 100000, false);
-    int index = Add(item);
-    EXPECT_EQ(processor.CompressItem(item, settings, dir.WFile("work.jpg"), dir.WFile("out.jpg"), index), 0);
-    EXPECT_TRUE(window.messages.empty());
-    EXPECT_FALSE(fs::exists(dir.File("out.jpg")));
+    for (bool isPng : {false, true}) {
+        const std::string work = dir.File(isPng ? "work.png" : "work.jpg");
+        const fs::path outDir = dir.path() / (isPng ? "out-png" : "out-jpg");
+        const std::string out = (outDir / (isPng ? "photo.png" : "photo.jpg")).string();
+        fs::create_directories(outDir);
+        WriteAll(work, "");
+        WriteAll(out, "");  // reserved by the batch
+        ImgItem item = MakeItem(dir.File("src"), 100000, isPng);
+        int index = Add(item);
+        EXPECT_EQ(processor.CompressItem(item, settings, Utf82Unicode(work), Utf82Unicode(out), index), 0) << isPng;
+        EXPECT_TRUE(window.messages.empty()) << isPng;
+        EXPECT_TRUE(fs::is_empty(outDir)) << isPng;
+    }
 }
