@@ -6,12 +6,17 @@
 #include <QMimeData>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <atomic>
 #include <thread>
 
 #include "UiTestApp.h"
 #include "ui/SComboBox.h"
+#include "ui/SMenu.h"
+#include "ui/SResProvider.h"
+#include "ui/STabCtrl.h"
+#include "ui/SUIDef.h"
 #include "ui/SHostDialog.h"
 #include "ui/SSliderBar.h"
 #include "ui/STestHooks.h"
@@ -274,4 +279,108 @@ TEST(DropTarget, TakesLocalFilesAndFoldersAndRefusesEverythingElse) {
 
     EXPECT_FALSE(Drop(host.FindChildByName(QString("other")), &files));  // not registered
     EXPECT_EQ(target->drops, 1);
+}
+
+TEST(Application, RunEndsWhenTheMainWindowIsDestroyedOnly) {
+    SApplication& app = TestApp();
+    SHostWnd main;
+    ASSERT_TRUE(main.CreateFromXml(QByteArray(R"(<SOUI width="100" height="50" wndType="appMain" title="@string/none"><root/></SOUI>)")));
+    SHostWnd tool;
+    ASSERT_TRUE(tool.CreateFromXml(Layout(""), &main));  // owned: never ends the loop
+    bool stillRunning = false;
+    QTimer::singleShot(0, [&] {
+        tool.DestroyWindow();
+        QTimer::singleShot(20, [&] {
+            stillRunning = true;
+            main.DestroyWindow();
+        });
+    });
+    QTimer watchdog;  // a broken quit must fail the test, not hang it
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] { app.Quit(99); });
+    watchdog.start(5000);
+    EXPECT_EQ(app.Run(&main), 0);
+    EXPECT_TRUE(stillRunning);
+    EXPECT_FALSE(main.IsWindow());
+}
+
+TEST(HostWnd, TitleAndSizeFromTheLayout) {
+    TestApp();
+    SUIDef::Instance().SetString("wnd_title", "Kestrune图片压缩软件");
+    SHostWnd host;
+    ASSERT_TRUE(host.CreateFromXml(QByteArray(R"(<SOUI title="@string/wnd_title" minsize="300,200"><root><window pos="0,0" size="320,240"/></root></SOUI>)")));
+    EXPECT_EQ(host.GetTitle(), QString("Kestrune图片压缩软件"));
+    EXPECT_EQ(host.size(), QSize(320, 240));  // no width/height: sized to content
+    EXPECT_EQ(host.minimumSize(), QSize(300, 200));
+}
+
+TEST(HostWnd, TimersReachOnTimerUntilKilled) {
+    TestApp();
+    struct TimerHost : SHostWnd {
+        int ticks = 0;
+        void OnTimer(int id) override {
+            if (id == 1 && ++ticks == 3) KillTimer(1);
+        }
+    } host;
+    ASSERT_TRUE(host.CreateFromXml(Layout("")));
+    host.SetTimer(1, 5);
+    QTest::qWait(100);
+    EXPECT_EQ(host.ticks, 3);
+}
+
+TEST(Menu, ChosenItemReturnsAndReachesTheOwnerAsACommand) {
+    TestApp();
+    struct MenuHost : SHostWnd {
+        std::vector<std::uintptr_t> commands;
+        std::intptr_t ProcessWindowMessage(unsigned msg, std::uintptr_t w, std::intptr_t, bool& handled) override {
+            if (msg == swm::Command) commands.push_back(w);
+            handled = msg == swm::Command;
+            return 0;
+        }
+    } host;
+    ASSERT_TRUE(host.CreateFromXml(Layout("")));
+    SResProvider::Instance().AddMemory("SMENU:test_menu", R"(<menu itemHeight="30" colorTextSel="#dd2421"/>)");
+    SMenu menu;
+    ASSERT_TRUE(menu.LoadMenuW(L"test_menu", L"SMENU"));
+    EXPECT_FALSE(SMenu().LoadMenuW(L"no_menu", L"SMENU"));
+    menu.AppendMenuW(SMenu::MfString, 4, L"软件教程");
+    menu.AppendMenuW(SMenu::MfString, 7, L"关于我们");
+    std::vector<std::pair<int, QString>> offered;
+    stest::SetMenuResponder([&](const std::vector<std::pair<int, QString>>& items) {
+        offered = items;
+        return 7;
+    });
+    EXPECT_EQ(menu.TrackPopupMenu(0, QPoint(0, 0), &host), 7);
+    EXPECT_EQ(menu.TrackPopupMenu(SMenu::TpmReturnCmd, QPoint(0, 0), &host), 7);
+    stest::SetMenuResponder([](const std::vector<std::pair<int, QString>>&) { return 0; });  // dismissed
+    EXPECT_EQ(menu.TrackPopupMenu(0, QPoint(0, 0), &host), 0);
+    stest::SetMenuResponder(nullptr);
+    EXPECT_EQ(offered, (std::vector<std::pair<int, QString>>{{4, "软件教程"}, {7, "关于我们"}}));
+    EXPECT_EQ(host.commands, std::vector<std::uintptr_t>{7});
+}
+
+TEST(TabCtrl, InvisibleTabsPagesFillAndSwitchWithEvents) {
+    TestApp();
+    SHostWnd host;
+    std::vector<std::pair<int, int>> changes;
+    host.EventMap().OnName(sevt::TabSelChanged, QString("tab"), [&](EventArgs& e) { changes.emplace_back(e.oldSel, e.newSel); });
+    ASSERT_TRUE(host.CreateFromXml(Layout(R"(<tabctrl name="tab" pos="0,0,-0,-0" curSel="1" tabHeight="0" padding="5">
+        <page title="首页"><window name="w0" pos="0,0,-0,-0"/></page>
+        <page title="操作页面"><window name="w1" pos="0,0,-0,-0"/></page></tabctrl>)")));
+    auto* tab = host.FindChildByName2<STabCtrl>(QString("tab"));
+    ASSERT_NE(tab, nullptr);
+    EXPECT_EQ(tab->GetCurSel(), 1);
+    EXPECT_TRUE(tab->GetPage(1)->IsVisible());
+    EXPECT_FALSE(tab->GetPage(0)->IsVisible());
+    EXPECT_EQ(tab->GetPage(1)->geometry(), QRect(5, 5, 390, 290));
+    EXPECT_TRUE(tab->SetCurSel(QString("首页")));
+    EXPECT_TRUE(tab->GetPage(0)->IsVisible());
+    EXPECT_EQ(host.FindChildByName(QString("w0"))->geometry(), QRect(0, 0, 390, 290));
+    EXPECT_FALSE(tab->SetCurSel(5));
+    tab->SubscribeEvent(sevt::TabSelChanging, [](EventArgs& e) {
+        e.cancel = true;
+        return true;
+    });
+    EXPECT_FALSE(tab->SetCurSel(1));
+    EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{1, 0}}));
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QEnterEvent>
 #include <QTest>
 
@@ -12,6 +14,7 @@
 #include "ui/SResProvider.h"
 #include "ui/SSkinImgList.h"
 #include "ui/SSkinPool.h"
+#include "ui/SThumbLoader.h"
 #include "ui/SUIDef.h"
 
 namespace {
@@ -147,4 +150,23 @@ TEST(Styles, DefaultsThenClassThenElement) {
     // Unset state colours fall back to the normal one.
     EXPECT_EQ(host->FindChildByName(QString("own"))->GetTextColor(3), QColor("#333333"));
     SUIDef::Instance().Clear();
+}
+
+TEST(Bitmaps, ThumbLoaderDecodesFilesIntoBitmaps) {
+    TestApp();
+    const QString path = QDir::temp().filePath("kestrune-thumb-test.png");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(StatesPng(2));
+    }
+    SThumbLoaderFn loader = MakeThumbLoader();
+    std::shared_ptr<void> handle = loader(path.toStdWString());
+    IBitmapPtr bitmap = BitmapFromThumb(handle);
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(bitmap->Size(), QSize(8, 16));
+    EXPECT_FALSE(loader(L"/nonexistent/thumb.png"));
+    EXPECT_FALSE(BitmapFromThumb(nullptr));
+    EXPECT_FALSE(SResLoadFromMemory(QByteArray("not a picture")));
+    QFile::remove(path);
 }
