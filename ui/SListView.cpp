@@ -2,11 +2,12 @@
 
 #include <QKeyEvent>
 #include <QPainter>
-#include <QScrollBar>
 #include <QWheelEvent>
 
 #include "ui/SAttrParse.h"
+#include "ui/SScrollBar.h"
 #include "ui/SSkinPool.h"
+#include "ui/SSkinScrollbar.h"
 
 struct SListViewAttrs {};
 
@@ -34,7 +35,11 @@ const SWindowClass& SListView::Class() {
                  l.m_sbWidth = std::max(0, sattr::ParseInt(v, 10));
                  return true;
              })},
-            {"sbskin", SAttrEffect::Repaint, [](SWindow&, const QString&, bool) { return true; }},
+            {"sbskin", SAttrEffect::Repaint, SAttr<SListView>([](SListView& l, const QString& v, bool) {
+                 auto skin = std::dynamic_pointer_cast<SSkinScrollbar>(SSkinPool::GetSkin(v.trimmed()));
+                 l.m_scrollBar->SetSkin(skin);
+                 return skin != nullptr;
+             })},
             {"wanttab", SAttrEffect::Repaint, [](SWindow&, const QString&, bool) { return true; }},
         });
     return cls;
@@ -45,13 +50,9 @@ SListView::SListView(QWidget* parent) : SWindow(parent) {
     setFocusPolicy(Qt::StrongFocus);
     m_viewport = new QWidget(this);
     m_viewport->setAttribute(Qt::WA_NoSystemBackground);
-    m_scrollBar = new QScrollBar(Qt::Vertical, this);
+    m_scrollBar = new SScrollBar(this);
     m_scrollBar->hide();
-    m_scrollBar->setStyleSheet(
-        "QScrollBar:vertical{background:#f0f0f0;width:10px;margin:0}"
-        "QScrollBar::handle:vertical{background:#c8c8c8;min-height:20px;border-radius:4px}"
-        "QScrollBar::add-line,QScrollBar::sub-line{height:0}");
-    connect(m_scrollBar, &QScrollBar::valueChanged, this, [this] { Refresh(false); });
+    connect(m_scrollBar, &SScrollBar::valueChanged, this, [this] { Refresh(false); });
 }
 
 SListView::~SListView() {

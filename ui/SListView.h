@@ -14,7 +14,7 @@
 #include "ui/SItemPanel.h"
 #include "ui/SWindow.h"
 
-class QScrollBar;
+class SScrollBar;
 
 class SListView : public SWindow, public IDataSetObserver {
     Q_OBJECT
@@ -41,6 +41,7 @@ public:
     // Scroll range (min, max) of the vertical bar.
     std::pair<int, int> GetScrollRange() const;
     SXmlNodePtr GetTemplate() const { return m_template; }
+    SScrollBar* ScrollBar() const { return m_scrollBar; }
 
     void onChanged() override;
     void onInvalidated() override;
@@ -83,7 +84,7 @@ private:
     SAdapterBase* m_adapter = nullptr;
     SXmlNodePtr m_template;
     QWidget* m_viewport = nullptr;
-    QScrollBar* m_scrollBar = nullptr;
+    SScrollBar* m_scrollBar = nullptr;
     int m_sbWidth = 10;
     int m_count = 0;
     int m_sel = -1;

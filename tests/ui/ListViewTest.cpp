@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QTest>
 #include <set>
 
 #include "UiTestApp.h"
 #include "ui/SAdapterBase.h"
 #include "ui/SListView.h"
+#include "ui/SResProvider.h"
+#include "ui/SScrollBar.h"
+#include "ui/SUIDef.h"
 #include "ui/STileView.h"
 
 namespace {
@@ -173,4 +177,32 @@ TEST(TileView, GridPositions) {
     EXPECT_EQ(tv->GetItemPanel(4)->geometry(), QRect(4 + 1 * 124, 4 + 1 * 124, 120, 120));
     EXPECT_EQ(tv->GetItemPanel(9), nullptr);  // fourth row is below the view
     tv->SetAdapter(nullptr);
+}
+
+TEST(ListView, SkinnedScrollBarStepsByLineAndPage) {
+    TestApp();
+    // A scrollbar skin: 9 square 10-px columns, 4 state rows.
+    QImage strip(90, 40, QImage::Format_ARGB32);
+    strip.fill(Qt::darkGray);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    strip.save(&buffer, "PNG");
+    SResProvider::Instance().AddMemory("png:test_scrollbar", png);
+    SUIDef::Instance().LoadFromXml(*SXmlNode::Parse(R"(<UIDEF><skin><scrollbar name="test_sb" src="png:test_scrollbar" margin="3"/></skin></UIDEF>)"));
+    auto host = MakeHost(QString(kList).replace("<listview ", R"(<listview sbSkin="test_sb" sbWid="14" )"), 300, 300);
+    auto* lv = host->FindChildByName2<SListView>(QString("lv"));
+    CountingAdapter adapter;
+    adapter.count = 100;
+    lv->SetAdapter(&adapter);
+    SScrollBar* bar = lv->ScrollBar();
+    ASSERT_FALSE(bar->isHidden());
+    EXPECT_EQ(bar->geometry(), QRect(286, 0, 14, 300));
+    EXPECT_EQ(lv->VisibleRows().front()->width(), 286);  // rows make room for the bar
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(7, 295));  // down arrow: one row
+    EXPECT_EQ(lv->GetScrollPos(), 30);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(7, 250));  // track below the thumb: one page
+    EXPECT_EQ(lv->GetScrollPos(), 330);
+    EXPECT_EQ(lv->VisibleRows().front()->GetItemIndex(), 11);
+    lv->SetAdapter(nullptr);
 }
