@@ -14,42 +14,42 @@
 
 namespace {
 
-bool SavedTooLittle(const ImgItem& item)
-{
-    return item.resultSize > item.fileSize || item.fileSize - item.resultSize <= CImgCompressor::kSavingThreshold;
+bool SavedTooLittle(const ImgItem& item) {
+    return item.resultSize > item.fileSize ||
+           item.fileSize - item.resultSize <= CImgCompressor::kSavingThreshold;
 }
 
 }  // namespace
 
-void CImgCompressor::SetLevelFactor(double factor)
-{
+void CImgCompressor::SetLevelFactor(double factor) {
     pngQuality = static_cast<int32_t>(qualityScale * factor);
     jpegQuality = retryBase * factor >= 1.0 ? static_cast<int32_t>(qualityScale * factor) : 1;
 }
 
-void CImgCompressor::Compress(int index, const std::wstring& inputPath, const std::wstring& outputPath)
-{
-    if (!itemList || index < 0 || index >= itemList->Count() || !PathExists(inputPath))
-        return;
+void CImgCompressor::Compress(int index, const std::wstring& inputPath,
+                              const std::wstring& outputPath) {
+    if (!itemList || index < 0 || index >= itemList->Count() || !PathExists(inputPath)) return;
     ImgItem item = itemList->At(index);
     CompressSteps(item, inputPath, outputPath, Caller::Batch);
 }
 
-void CImgCompressor::CompressSteps(ImgItem& item, const std::wstring& inputPath, const std::wstring& outputPath,
-                                   Caller caller)
-{
+void CImgCompressor::CompressSteps(ImgItem& item, const std::wstring& inputPath,
+                                   const std::wstring& outputPath, Caller caller) {
     if (!item.isPng) {
         JpegWrite(inputPath, outputPath, &item, jpegQuality);
     } else {
-        int r = QuantizePng(pngQuality, pngQuality, NarrowPath(inputPath), NarrowPath(outputPath), &item);
+        int r = QuantizePng(pngQuality, pngQuality, NarrowPath(inputPath), NarrowPath(outputPath),
+                            &item);
         if (r == -1) {
             // Not decodable as PNG: JPEG data instead, made beside the output
             // (batch: kept there) or as a numbered scratch file (estimator).
             std::wstring jpgPath =
                 caller == Caller::Batch
-                    ? MakeUniqueOutputPath(CAppPath::GetDirPart(outputPath) + CAppPath::GetBaseName(outputPath) + L".jpg",
+                    ? MakeUniqueOutputPath(CAppPath::GetDirPart(outputPath) +
+                                               CAppPath::GetBaseName(outputPath) + L".jpg",
                                            false, 5)
-                    : MakeUniqueOutputPath(CAppPath::GetDirPart(outputPath) + NextTempNumber() + L".jpg", false, 0);
+                    : MakeUniqueOutputPath(
+                          CAppPath::GetDirPart(outputPath) + NextTempNumber() + L".jpg", false, 0);
             JpegWrite(inputPath, jpgPath, &item, jpegQuality);
             DeleteFileIfAny(outputPath);
             CopyFileOver(jpgPath, outputPath);
@@ -65,7 +65,8 @@ void CImgCompressor::CompressSteps(ImgItem& item, const std::wstring& inputPath,
     // Rule A: a second JPEG generation when the first saved too little and
     // the quality is low enough for a second pass to pay.
     if (!item.isPng && SavedTooLittle(item) && retryBase - jpegQuality >= 10) {
-        std::wstring scratchDir = caller == Caller::Batch ? CAppPath::GetDirPart(item.tempCopyPath) : CAppPath::GetZipDir();
+        std::wstring scratchDir = caller == Caller::Batch ? CAppPath::GetDirPart(item.tempCopyPath)
+                                                          : CAppPath::GetZipDir();
         std::wstring tmpPng = scratchDir + NextTempNumber() + L".png";
         if (ConvertWrite(inputPath, tmpPng, L"png", jpegQuality)) {
             JpegWrite(tmpPng, tmpPng, &item, jpegQuality);
@@ -75,18 +76,19 @@ void CImgCompressor::CompressSteps(ImgItem& item, const std::wstring& inputPath,
     }
 
     // Rule B: JPEG data (under the .png name) when the palette PNG saved too little.
-    if (item.isPng && (item.fileSize - item.resultSize <= kSavingThreshold || item.fileSize < item.resultSize))
+    if (item.isPng &&
+        (item.fileSize - item.resultSize <= kSavingThreshold || item.fileSize < item.resultSize))
         JpegWrite(inputPath, outputPath, &item, jpegQuality);
 }
 
-void CImgCompressor::CompressForEstimate(int index, const std::wstring& srcPath, const std::wstring& outPath)
-{
-    if (!itemList || index < 0 || index >= itemList->Count() || !PathExists(srcPath))
-        return;
+void CImgCompressor::CompressForEstimate(int index, const std::wstring& srcPath,
+                                         const std::wstring& outPath) {
+    if (!itemList || index < 0 || index >= itemList->Count() || !PathExists(srcPath)) return;
     ImgItem item = itemList->At(index);
 
     CAppPath::EnsureDir(CAppPath::GetZipDir());
-    std::wstring workCopy = CAppPath::GetZipDir() + NextTempNumber() + L"." + CAppPath::GetExtension(outPath);
+    std::wstring workCopy =
+        CAppPath::GetZipDir() + NextTempNumber() + L"." + CAppPath::GetExtension(outPath);
     try {
         Magick::Image image;
         ReadImageFile(item.srcPath, image);
@@ -104,7 +106,6 @@ void CImgCompressor::CompressForEstimate(int index, const std::wstring& srcPath,
         // The PNG writer's failure: the estimator measures what is there. Its
         // worker thread must never see an exception.
     }
-    if (item.fileSize < item.resultSize)
-        CopyFileOver(srcPath, outPath);
+    if (item.fileSize < item.resultSize) CopyFileOver(srcPath, outPath);
     DeleteFileIfAny(workCopy);
 }

@@ -19,10 +19,10 @@ public:
     // file, or is larger, saved too little.
     static constexpr uint32_t kSavingThreshold = 20480;
 
-    int32_t retryBase = 65;     // rule A runs while retryBase - jpegQuality >= 10
-    int32_t qualityScale = 70;  // quality at effect level 0
-    int32_t jpegQuality = 0;    // quality of every library writer (JPEG and PNG)
-    int32_t pngQuality = 0;     // minimum and maximum quality of the quantizer
+    int32_t retryBase = 65;            // rule A runs while retryBase - jpegQuality >= 10
+    int32_t qualityScale = 70;         // quality at effect level 0
+    int32_t jpegQuality = 0;           // quality of every library writer (JPEG and PNG)
+    int32_t pngQuality = 0;            // minimum and maximum quality of the quantizer
     CImgItemList* itemList = nullptr;  // not owned; entries are read by index
 
     CImgCompressor() = default;
@@ -47,5 +47,6 @@ public:
 
 private:
     enum class Caller { Batch, Estimator };
-    void CompressSteps(ImgItem& item, const std::wstring& inputPath, const std::wstring& outputPath, Caller caller);
+    void CompressSteps(ImgItem& item, const std::wstring& inputPath, const std::wstring& outputPath,
+                       Caller caller);
 };

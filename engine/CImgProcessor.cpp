@@ -12,29 +12,24 @@ namespace {
 
 constexpr uint32_t kMissing = 0xFFFFFFFF;
 
-bool HasContent(const std::wstring& path)
-{
+bool HasContent(const std::wstring& path) {
     uint32_t size = CAppPath::GetFileSizeLow(path);
     return size != kMissing && size != 0;
 }
 
 }  // namespace
 
-CImgProcessor::CImgProcessor()
-{
-    FillExtByFormatId();
-}
+CImgProcessor::CImgProcessor() { FillExtByFormatId(); }
 
-std::wstring CImgProcessor::PrepareWorkCopy(const ImgItem& item)
-{
+std::wstring CImgProcessor::PrepareWorkCopy(const ImgItem& item) {
     std::wstring workPath = MakeUniqueOutputPath(item.tempCopyPath, false, 0);
     (void)ConvertFormat(item.isPng == 1 ? 2 : 0, item.srcPath, workPath);
     return workPath;
 }
 
-int CImgProcessor::CompressItem(const ImgItem& item, const ImgSettings& settings, const std::wstring& workPath,
-                                const std::wstring& outPath, int index)
-{
+int CImgProcessor::CompressItem(const ImgItem& item, const ImgSettings& settings,
+                                const std::wstring& workPath, const std::wstring& outPath,
+                                int index) {
     try {
         compressor.itemList = itemList;
         compressor.SetLevelFactor(CImgCompressor::BatchFactor(settings.effectLevel));
@@ -42,21 +37,20 @@ int CImgProcessor::CompressItem(const ImgItem& item, const ImgSettings& settings
 
         uint32_t size = CAppPath::GetFileSizeLow(outPath);
         // An empty output means every writer failed; it is no smaller image.
-        if (size == 0)
-            size = kMissing;
+        if (size == 0) size = kMissing;
         if (size >= item.fileSize) {
             // Not smaller: the working copy takes the output's place. Without
             // a working copy either, nothing usable was made: a failure, not
             // an empty file reported as a success.
             if (!HasContent(workPath) || !CopyFileOver(workPath, outPath)) {
-                if (CAppPath::GetFileSizeLow(outPath) == 0)
-                    DeleteFileIfAny(outPath);
+                if (CAppPath::GetFileSizeLow(outPath) == 0) DeleteFileIfAny(outPath);
                 return 0;
             }
             size = item.fileSize;
         }
         if (target)
-            target->SendMessage(kmsg::SizeKnown, static_cast<std::uintptr_t>(index), static_cast<std::intptr_t>(size));
+            target->SendMessage(kmsg::SizeKnown, static_cast<std::uintptr_t>(index),
+                                static_cast<std::intptr_t>(size));
         return 1;
     } catch (const std::exception&) {
         return 0;

@@ -20,9 +20,9 @@ class CImgProcessor {
 public:
     CImgItemList* itemList = nullptr;  // set by the owner; not owned
     CImgCompressor compressor;
-    std::atomic<bool> running{false};    // the batch loop runs while true
-    std::atomic<int> previewBusy{0};     // settings/preview workers alive
-    IMessageTarget* target = nullptr;    // the main window; not owned
+    std::atomic<bool> running{false};  // the batch loop runs while true
+    std::atomic<int> previewBusy{0};   // settings/preview workers alive
+    IMessageTarget* target = nullptr;  // the main window; not owned
 
     CImgProcessor();
 

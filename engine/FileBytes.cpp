@@ -1,28 +1,26 @@
 #include "engine/FileBytes.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
 class FdCloser {
 public:
     explicit FdCloser(int fd) : m_fd(fd) {}
-    ~FdCloser()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
+    ~FdCloser() {
+        if (m_fd >= 0) ::close(m_fd);
     }
     FdCloser(const FdCloser&) = delete;
     FdCloser& operator=(const FdCloser&) = delete;
     int get() const { return m_fd; }
     // Closes now and reports whether the close itself went well (a late
     // write error can surface here).
-    bool Close()
-    {
+    bool Close() {
         int fd = m_fd;
         m_fd = -1;
         return ::close(fd) == 0;
@@ -32,15 +30,14 @@ private:
     int m_fd;
 };
 
-std::string Reason(const char* what, const std::string& path, int err)
-{
+std::string Reason(const char* what, const std::string& path, int err) {
     return std::string(what) + " '" + path + "': " + std::strerror(err);
 }
 
 }  // namespace
 
-bool ReadRegularFile(const std::string& utf8Path, FileBytes& out, std::string& error, uint64_t maxBytes)
-{
+bool ReadRegularFile(const std::string& utf8Path, FileBytes& out, std::string& error,
+                     uint64_t maxBytes) {
     // O_NONBLOCK: opening a FIFO for reading must not wait for a writer.
     FdCloser fd(::open(utf8Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (fd.get() < 0) {
@@ -62,7 +59,8 @@ bool ReadRegularFile(const std::string& utf8Path, FileBytes& out, std::string& e
     }
     size_t size = static_cast<size_t>(st.st_size);
     // One spare byte so that an empty file still gets a valid buffer.
-    std::unique_ptr<unsigned char, FreeDeleter> buffer(static_cast<unsigned char*>(std::malloc(size + 1)));
+    std::unique_ptr<unsigned char, FreeDeleter> buffer(
+        static_cast<unsigned char*>(std::malloc(size + 1)));
     if (!buffer) {
         error = "out of memory reading '" + utf8Path + "'";
         return false;
@@ -70,14 +68,12 @@ bool ReadRegularFile(const std::string& utf8Path, FileBytes& out, std::string& e
     size_t done = 0;
     while (done < size) {
         ssize_t n = ::read(fd.get(), buffer.get() + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
+        if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             error = Reason("unable to read", utf8Path, errno);
             return false;
         }
-        if (n == 0)
-            break;  // the file shrank while we read it: take what is there
+        if (n == 0) break;  // the file shrank while we read it: take what is there
         done += static_cast<size_t>(n);
     }
     out.data = std::move(buffer);
@@ -85,11 +81,12 @@ bool ReadRegularFile(const std::string& utf8Path, FileBytes& out, std::string& e
     return true;
 }
 
-bool WriteWholeFile(const std::string& utf8Path, const void* data, size_t size, std::string& error)
-{
+bool WriteWholeFile(const std::string& utf8Path, const void* data, size_t size,
+                    std::string& error) {
     // O_NONBLOCK: a FIFO at the destination fails at once instead of waiting
     // for a reader; it is then refused as not a regular file.
-    FdCloser fd(::open(utf8Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644));
+    FdCloser fd(::open(utf8Path.c_str(),
+                       O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644));
     if (fd.get() < 0) {
         error = Reason("unable to open", utf8Path, errno);
         return false;
@@ -103,8 +100,7 @@ bool WriteWholeFile(const std::string& utf8Path, const void* data, size_t size, 
     size_t done = 0;
     while (done < size) {
         ssize_t n = ::write(fd.get(), p + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             int err = n < 0 ? errno : EIO;
             (void)::ftruncate(fd.get(), 0);

@@ -10,7 +10,6 @@
 constexpr uint64_t kMaxImagePixels = 200'000'000;
 
 // True when a width x height image may be decoded.
-constexpr bool ImageSizeAllowed(uint64_t width, uint64_t height)
-{
+constexpr bool ImageSizeAllowed(uint64_t width, uint64_t height) {
     return width > 0 && height > 0 && width <= kMaxImagePixels / height;
 }

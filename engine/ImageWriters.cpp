@@ -11,8 +11,7 @@
 
 namespace {
 
-std::string ToUtf8(const std::wstring& text)
-{
+std::string ToUtf8(const std::wstring& text) {
     std::string out;
     if (!Unicode2Utf8(text, out))
         throw Magick::ErrorFileOpen("Kestrune: the file name cannot be expressed");
@@ -22,14 +21,12 @@ std::string ToUtf8(const std::wstring& text)
 // Encodes image in its current format and writes the bytes to dstPath; returns
 // the number of bytes written. A warning from the encoder is harmless when it
 // still produced the data.
-size_t EncodeToFile(Magick::Image& image, const std::string& dstPath)
-{
+size_t EncodeToFile(Magick::Image& image, const std::string& dstPath) {
     Magick::Blob blob;
     try {
         image.write(&blob);
     } catch (const Magick::Warning&) {
-        if (blob.length() == 0)
-            throw;
+        if (blob.length() == 0) throw;
     }
     std::string error;
     if (!WriteWholeFile(dstPath, blob.data(), blob.length(), error))
@@ -37,8 +34,7 @@ size_t EncodeToFile(Magick::Image& image, const std::string& dstPath)
     return blob.length();
 }
 
-void ReadUtf8(const std::string& path, Magick::Image& image)
-{
+void ReadUtf8(const std::string& path, Magick::Image& image) {
     std::wstring wide;
     if (!Utf82Unicode(path, wide))
         throw Magick::ErrorFileOpen("Kestrune: the file name is not UTF-8");
@@ -47,41 +43,35 @@ void ReadUtf8(const std::string& path, Magick::Image& image)
 
 }  // namespace
 
-size_t EncodeImageToFile(Magick::Image& image, const std::wstring& dstPath)
-{
+size_t EncodeImageToFile(Magick::Image& image, const std::wstring& dstPath) {
     return EncodeToFile(image, ToUtf8(dstPath));
 }
 
-void JpegWrite(const std::wstring& srcPath, const std::wstring& dstPath, ImgItem* item, int q)
-{
-    if (!PathExists(srcPath))
-        return;
+void JpegWrite(const std::wstring& srcPath, const std::wstring& dstPath, ImgItem* item, int q) {
+    if (!PathExists(srcPath)) return;
     try {
         Magick::Image image;
         ReadImageFile(srcPath, image);
         image.magick("jpg");
         image.quality(static_cast<size_t>(q));
         size_t written = EncodeToFile(image, ToUtf8(dstPath));
-        if (item)
-            item->resultSize = static_cast<uint32_t>(written);
+        if (item) item->resultSize = static_cast<uint32_t>(written);
     } catch (const std::exception&) {
         // Callers measure the output instead.
     }
 }
 
-void PngWrite(const std::string& srcPath, const std::string& dstPath, ImgItem* item, int q)
-{
+void PngWrite(const std::string& srcPath, const std::string& dstPath, ImgItem* item, int q) {
     Magick::Image image;
     ReadUtf8(srcPath, image);
     image.magick("png");
     image.quality(static_cast<size_t>(q));
     size_t written = EncodeToFile(image, dstPath);
-    if (item)
-        item->resultSize = static_cast<uint32_t>(written);
+    if (item) item->resultSize = static_cast<uint32_t>(written);
 }
 
-bool ConvertWrite(const std::wstring& srcPath, const std::wstring& dstPath, const std::wstring& format, int q)
-{
+bool ConvertWrite(const std::wstring& srcPath, const std::wstring& dstPath,
+                  const std::wstring& format, int q) {
     try {
         Magick::Image image;
         ReadImageFile(srcPath, image);
@@ -98,13 +88,10 @@ bool ConvertWrite(const std::wstring& srcPath, const std::wstring& dstPath, cons
     }
 }
 
-int ConvertFormat(int formatId, const std::wstring& srcPath, const std::wstring& dstPath)
-{
+int ConvertFormat(int formatId, const std::wstring& srcPath, const std::wstring& dstPath) {
     std::wstring ext = FormatNameById(formatId);
-    if (ext.empty())
-        return 0;
-    if (!PathExists(srcPath))
-        return 0;
+    if (ext.empty()) return 0;
+    if (!PathExists(srcPath)) return 0;
     try {
         Magick::Image image;
         ReadImageFile(srcPath, image);

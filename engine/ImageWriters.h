@@ -35,7 +35,8 @@ void PngWrite(const std::string& srcPath, const std::string& dstPath, ImgItem* i
 // Reads srcPath, writes it to dstPath in `format` (a format name such as
 // "png" or "jpg") at quality q. True when written; a coder warning counts as
 // success; every other failure gives false.
-bool ConvertWrite(const std::wstring& srcPath, const std::wstring& dstPath, const std::wstring& format, int q);
+bool ConvertWrite(const std::wstring& srcPath, const std::wstring& dstPath,
+                  const std::wstring& format, int q);
 
 // Writes srcPath to dstPath in the format of formatId (ExtByFormatId; 60
 // writes JPEG) with the library's default quality. 1 written, 0 not (unknown

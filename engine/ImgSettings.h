@@ -30,11 +30,10 @@ struct ImgSettings {
 
     // previewMode and exportIndex do not take part: the settings worker uses
     // this comparison to notice changes the user made.
-    bool operator==(const ImgSettings& other) const
-    {
-        return operation == other.operation && srcPath == other.srcPath && previewPath == other.previewPath &&
-               effectLevel == other.effectLevel && outputDir == other.outputDir &&
-               useOutputDir == other.useOutputDir;
+    bool operator==(const ImgSettings& other) const {
+        return operation == other.operation && srcPath == other.srcPath &&
+               previewPath == other.previewPath && effectLevel == other.effectLevel &&
+               outputDir == other.outputDir && useOutputDir == other.useOutputDir;
     }
     bool operator!=(const ImgSettings& other) const { return !(*this == other); }
 };

@@ -1,16 +1,16 @@
 #include "engine/MagickSetup.h"
 
+#include <Magick++.h>
+#include <malloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <malloc.h>
 #include <mutex>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <Magick++.h>
 
 #include "base/Text.h"
 #include "platform/CAppPath.h"
@@ -29,18 +29,15 @@ std::string g_policyDir;
 // The name of the folder beside the program that holds policy.xml.
 constexpr const char* kPolicyFolder = "magick-config";
 
-bool IsFile(const std::string& path)
-{
+bool IsFile(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::string ProgramDir()
-{
+std::string ProgramDir() {
     char buf[PATH_MAX];
     ssize_t n = ::readlink("/proc/self/exe", buf, sizeof(buf) - 1);
-    if (n <= 0)
-        return {};
+    if (n <= 0) return {};
     std::string exe(buf, static_cast<size_t>(n));
     auto slash = exe.rfind('/');
     return slash == std::string::npos ? std::string() : exe.substr(0, slash);
@@ -48,8 +45,7 @@ std::string ProgramDir()
 
 // Beside the program first (installed), then the install tree's share
 // folder, then the source tree (build tree and tests).
-std::string FindPolicyDir()
-{
+std::string FindPolicyDir() {
     std::string exeDir = ProgramDir();
     const std::string candidates[] = {
         exeDir.empty() ? std::string() : exeDir + "/" + kPolicyFolder,
@@ -57,8 +53,7 @@ std::string FindPolicyDir()
         KESTRUNE_MAGICK_POLICY_SOURCE_DIR,
     };
     for (const auto& dir : candidates) {
-        if (!dir.empty() && IsFile(dir + "/policy.xml"))
-            return dir;
+        if (!dir.empty() && IsFile(dir + "/policy.xml")) return dir;
     }
     return {};
 }
@@ -66,11 +61,9 @@ std::string FindPolicyDir()
 // Creates the data folder if needed (every missing level) and the private
 // temp folder with mode 0700; an existing folder must be a real folder (not a
 // link) that belongs to us.
-bool MakePrivateDir(const std::string& dir, std::wstring& error)
-{
+bool MakePrivateDir(const std::string& dir, std::wstring& error) {
     std::string path = dir;
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
@@ -79,19 +72,21 @@ bool MakePrivateDir(const std::string& dir, std::wstring& error)
     }
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) {
-        error = L"Kestrune: the image library's temp folder is not a private folder: " + Utf82Unicode(path);
+        error = L"Kestrune: the image library's temp folder is not a private folder: " +
+                Utf82Unicode(path);
         return false;
     }
     if ((st.st_mode & 0777) != 0700 && ::chmod(path.c_str(), 0700) != 0) {
-        error = L"Kestrune: cannot make the image library's temp folder private: " + Utf82Unicode(path);
+        error =
+            L"Kestrune: cannot make the image library's temp folder private: " + Utf82Unicode(path);
         return false;
     }
     return true;
 }
 
-bool Refused(MagickCore::PolicyDomain domain, const char* pattern)
-{
-    return MagickCore::IsRightsAuthorized(domain, MagickCore::ReadPolicyRights, pattern) == MagickCore::MagickFalse;
+bool Refused(MagickCore::PolicyDomain domain, const char* pattern) {
+    return MagickCore::IsRightsAuthorized(domain, MagickCore::ReadPolicyRights, pattern) ==
+           MagickCore::MagickFalse;
 }
 
 // Every decode allocates a pixel cache of 8 bytes per pixel (66 MB for a 4K
@@ -100,8 +95,7 @@ bool Refused(MagickCore::PolicyDomain domain, const char* pattern)
 // at about 40% of the whole JPEG pipeline. Served from the heap and kept there
 // between images, the same memory is reused. Peak use does not change; up to
 // kKeepFreeBytes of freed memory stays with the process between images.
-void KeepImageMemoryBetweenImages()
-{
+void KeepImageMemoryBetweenImages() {
     constexpr int kKeepFreeBytes = 512 * 1024 * 1024;
     constexpr int kGrowthPadBytes = 64 * 1024 * 1024;
     (void)::mallopt(M_MMAP_MAX, 0);
@@ -109,15 +103,13 @@ void KeepImageMemoryBetweenImages()
     (void)::mallopt(M_TOP_PAD, kGrowthPadBytes);
 }
 
-void Start()
-{
+void Start() {
     std::string tempDir;
     if (!Unicode2Utf8(CAppPath::GetMagickTempDir(), tempDir) || tempDir.empty()) {
         g_error = L"Kestrune: no data folder for the image library's temporary files";
         return;
     }
-    if (!MakePrivateDir(tempDir, g_error))
-        return;
+    if (!MakePrivateDir(tempDir, g_error)) return;
     g_policyDir = FindPolicyDir();
     if (g_policyDir.empty()) {
         g_error = L"Kestrune: the image library's security policy (policy.xml) was not found";
@@ -132,7 +124,8 @@ void Start()
 
     std::wstring reason;
     if (!MagickPolicyInForce(&reason)) {
-        g_error = L"Kestrune: the image library's security policy is not in force (" + reason + L")";
+        g_error =
+            L"Kestrune: the image library's security policy is not in force (" + reason + L")";
         return;
     }
     g_ready = true;
@@ -140,45 +133,35 @@ void Start()
 
 }  // namespace
 
-bool StartImageLibrary()
-{
+bool StartImageLibrary() {
     std::call_once(g_once, Start);
     return g_ready;
 }
 
-bool ImageLibraryReady()
-{
-    return StartImageLibrary();
-}
+bool ImageLibraryReady() { return StartImageLibrary(); }
 
-std::wstring ImageLibraryError()
-{
+std::wstring ImageLibraryError() {
     StartImageLibrary();
     return g_error;
 }
 
-std::string MagickPolicyDir()
-{
-    return g_policyDir;
-}
+std::string MagickPolicyDir() { return g_policyDir; }
 
-bool MagickPolicyInForce(std::wstring* reason)
-{
+bool MagickPolicyInForce(std::wstring* reason) {
     auto fail = [&](const std::wstring& why) {
-        if (reason)
-            *reason = why;
+        if (reason) *reason = why;
         return false;
     };
     using MagickCore::CoderPolicyDomain;
     using MagickCore::PathPolicyDomain;
-    for (const char* coder : {"MVG", "MSL", "TXT", "TEXT", "LABEL", "URL", "HTTPS", "EPHEMERAL", "PDF", "PS"}) {
+    for (const char* coder :
+         {"MVG", "MSL", "TXT", "TEXT", "LABEL", "URL", "HTTPS", "EPHEMERAL", "PDF", "PS"}) {
         if (!Refused(CoderPolicyDomain, coder))
             return fail(L"coder " + Utf82Unicode(coder) + L" allowed");
     }
     if (!Refused(PathPolicyDomain, "@/tmp/list") || !Refused(PathPolicyDomain, "|ls"))
         return fail(L"indirect or piped names allowed");
-    if (!Refused(MagickCore::DelegatePolicyDomain, "*"))
-        return fail(L"outside programs allowed");
+    if (!Refused(MagickCore::DelegatePolicyDomain, "*")) return fail(L"outside programs allowed");
 
     // The limits must be ours, not "unlimited" or a larger system value.
     if (MagickCore::GetMagickResourceLimit(MagickCore::WidthResource) > 65536 ||

@@ -1,10 +1,10 @@
 #include "engine/PngQuantizer.h"
 
-#include <cstdio>
-#include <memory>
-
 #include <libimagequant.h>
 #include <lodepng.h>
+
+#include <cstdio>
+#include <memory>
 
 #include "batch/ImgItem.h"
 #include "engine/FileBytes.h"
@@ -56,25 +56,20 @@ struct Quantization {
     const liq_palette* palette = nullptr;
 };
 
-bool DecodePng(const std::string& path, QuantInput& input)
-{
+bool DecodePng(const std::string& path, QuantInput& input) {
     FileBytes file;
     std::string error;
-    if (!ReadRegularFile(path, file, error))
-        return false;
+    if (!ReadRegularFile(path, file, error)) return false;
     // Check the declared size before decoding: a tiny file may claim a
     // picture of many gigabytes.
     PngEncoderState header;
     unsigned w = 0, h = 0;
-    if (lodepng_inspect(&w, &h, header.get(), file.data.get(), file.size) != 0)
-        return false;
-    if (!ImageSizeAllowed(w, h))
-        return false;
+    if (lodepng_inspect(&w, &h, header.get(), file.data.get(), file.size) != 0) return false;
+    if (!ImageSizeAllowed(w, h)) return false;
     unsigned char* pixels = nullptr;
     unsigned err = lodepng_decode32(&pixels, &w, &h, file.data.get(), file.size);
     input.rgba.reset(pixels);
-    if (err != 0)
-        return false;
+    if (err != 0) return false;
     input.width = w;
     input.height = h;
     return true;
@@ -82,9 +77,8 @@ bool DecodePng(const std::string& path, QuantInput& input)
 
 }  // namespace
 
-int QuantizePng(int qualityMin, int qualityMax, const std::string& inPath, const std::string& outPath,
-                ImgItem* item)
-{
+int QuantizePng(int qualityMin, int qualityMax, const std::string& inPath,
+                const std::string& outPath, ImgItem* item) {
     PngEncoderState state;
     LiqAttr attr;
     QuantInput input;
@@ -92,8 +86,7 @@ int QuantizePng(int qualityMin, int qualityMax, const std::string& inPath, const
     MallocBuffer encoded;
     std::unique_ptr<unsigned char[]> indices;
 
-    if (!DecodePng(inPath, input))
-        return -1;
+    if (!DecodePng(inPath, input)) return -1;
 
     attr.reset(liq_attr_create());
     if (!attr) {
@@ -101,7 +94,8 @@ int QuantizePng(int qualityMin, int qualityMax, const std::string& inPath, const
         return 0;
     }
     (void)liq_set_quality(attr.get(), qualityMin, qualityMax);
-    input.image.reset(liq_image_create_rgba(attr.get(), input.rgba.get(), static_cast<int>(input.width),
+    input.image.reset(liq_image_create_rgba(attr.get(), input.rgba.get(),
+                                            static_cast<int>(input.width),
                                             static_cast<int>(input.height), 0.0));
     liq_result* result = nullptr;
     if (!input.image || liq_image_quantize(input.image.get(), attr.get(), &result) != LIQ_OK) {
@@ -142,7 +136,6 @@ int QuantizePng(int qualityMin, int qualityMax, const std::string& inPath, const
         std::fprintf(stderr, "Unable to write to %s\n", outPath.c_str());
         return 0;
     }
-    if (item)
-        item->resultSize = static_cast<uint32_t>(pngSize);
+    if (item) item->resultSize = static_cast<uint32_t>(pngSize);
     return 1;
 }

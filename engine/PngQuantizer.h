@@ -16,5 +16,5 @@ struct ImgItem;
 //      ("Quantization failed", "Can't encode image: ...", "Unable to write to ...");
 //   1  outPath holds the palette PNG; item->resultSize (when item is given) is
 //      its size in bytes.
-int QuantizePng(int qualityMin, int qualityMax, const std::string& inPath, const std::string& outPath,
-                ImgItem* item);
+int QuantizePng(int qualityMin, int qualityMax, const std::string& inPath,
+                const std::string& outPath, ImgItem* item);

@@ -1,13 +1,13 @@
 #include "engine/SafeImageReader.h"
 
-#include <cstring>
+#include <Magick++.h>
 #include <fcntl.h>
-#include <map>
-#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <Magick++.h>
+#include <cstring>
+#include <map>
+#include <memory>
 
 #include "base/Text.h"
 #include "engine/CameraRaw.h"
@@ -21,133 +21,111 @@ namespace {
 // Decoder of each accepted extension (camera raw aside). Extensions whose
 // format this library build lacks keep their name: the library then refuses
 // with its own "no decode delegate" text.
-const std::map<std::string, std::string>& DecoderByExt()
-{
+const std::map<std::string, std::string>& DecoderByExt() {
     static const std::map<std::string, std::string> table = {
-        {"jpg", "JPEG"},   {"jpeg", "JPEG"},  {"png", "PNG"},    {"png8", "PNG"},   {"png24", "PNG"},
-        {"png32", "PNG"},  {"png48", "PNG"},  {"png64", "PNG"},  {"gif", "GIF"},    {"bmp", "BMP"},
-        {"dib", "BMP"},    {"pcx", "PCX"},    {"dcx", "DCX"},    {"tiff", "TIFF"},  {"tif", "TIFF"},
-        {"ptif", "PTIF"},  {"tga", "TGA"},    {"svg", "SVG"},    {"psd", "PSD"},    {"psb", "PSB"},
-        {"emf", "EMF"},    {"wmf", "WMF"},    {"ico", "ICO"},    {"cur", "CUR"},    {"hdr", "HDR"},
-        {"heic", "HEIC"},  {"aai", "AAI"},    {"art", "ART"},    {"bpg", "BPG"},    {"cals", "CALS"},
-        {"dds", "DDS"},    {"dpx", "DPX"},    {"exr", "EXR"},    {"fax", "FAX"},    {"fits", "FITS"},
-        {"flif", "FLIF"},  {"hrz", "HRZ"},    {"jng", "JNG"},    {"j2c", "J2C"},    {"j2k", "J2K"},
-        {"miff", "MIFF"},  {"mng", "MNG"},    {"mpc", "MPC"},    {"mtv", "MTV"},    {"otb", "OTB"},
-        {"pam", "PAM"},    {"pbm", "PBM"},    {"pcd", "PCD"},    {"pcds", "PCDS"},  {"pes", "PES"},
-        {"pfa", "PFA"},    {"pfb", "PFB"},    {"pgm", "PGM"},    {"pict", "PICT"},  {"pix", "PIX"},
-        {"pnm", "PNM"},    {"ppm", "PPM"},    {"pwp", "PWP"},    {"rla", "RLA"},    {"sct", "SCT"},
-        {"sgi", "SGI"},    {"sun", "SUN"},    {"tim", "TIM"},    {"vicar", "VICAR"}, {"viff", "VIFF"},
-        {"wbmp", "WBMP"},  {"webp", "WEBP"},  {"wmf", "WMF"},    {"wpg", "WPG"},    {"xbm", "XBM"},
-        {"xcf", "XCF"},    {"xpm", "XPM"},    {"dpi", "DPI"},
+        {"jpg", "JPEG"},  {"jpeg", "JPEG"}, {"png", "PNG"},   {"png8", "PNG"},    {"png24", "PNG"},
+        {"png32", "PNG"}, {"png48", "PNG"}, {"png64", "PNG"}, {"gif", "GIF"},     {"bmp", "BMP"},
+        {"dib", "BMP"},   {"pcx", "PCX"},   {"dcx", "DCX"},   {"tiff", "TIFF"},   {"tif", "TIFF"},
+        {"ptif", "PTIF"}, {"tga", "TGA"},   {"svg", "SVG"},   {"psd", "PSD"},     {"psb", "PSB"},
+        {"emf", "EMF"},   {"wmf", "WMF"},   {"ico", "ICO"},   {"cur", "CUR"},     {"hdr", "HDR"},
+        {"heic", "HEIC"}, {"aai", "AAI"},   {"art", "ART"},   {"bpg", "BPG"},     {"cals", "CALS"},
+        {"dds", "DDS"},   {"dpx", "DPX"},   {"exr", "EXR"},   {"fax", "FAX"},     {"fits", "FITS"},
+        {"flif", "FLIF"}, {"hrz", "HRZ"},   {"jng", "JNG"},   {"j2c", "J2C"},     {"j2k", "J2K"},
+        {"miff", "MIFF"}, {"mng", "MNG"},   {"mpc", "MPC"},   {"mtv", "MTV"},     {"otb", "OTB"},
+        {"pam", "PAM"},   {"pbm", "PBM"},   {"pcd", "PCD"},   {"pcds", "PCDS"},   {"pes", "PES"},
+        {"pfa", "PFA"},   {"pfb", "PFB"},   {"pgm", "PGM"},   {"pict", "PICT"},   {"pix", "PIX"},
+        {"pnm", "PNM"},   {"ppm", "PPM"},   {"pwp", "PWP"},   {"rla", "RLA"},     {"sct", "SCT"},
+        {"sgi", "SGI"},   {"sun", "SUN"},   {"tim", "TIM"},   {"vicar", "VICAR"}, {"viff", "VIFF"},
+        {"wbmp", "WBMP"}, {"webp", "WEBP"}, {"wmf", "WMF"},   {"wpg", "WPG"},     {"xbm", "XBM"},
+        {"xcf", "XCF"},   {"xpm", "XPM"},   {"dpi", "DPI"},
     };
     return table;
 }
 
-bool StartsWith(const unsigned char* head, size_t n, const char* sig, size_t len, size_t offset = 0)
-{
+bool StartsWith(const unsigned char* head, size_t n, const char* sig, size_t len,
+                size_t offset = 0) {
     return n >= offset + len && std::memcmp(head + offset, sig, len) == 0;
 }
 
 // The common raster formats by their signature; empty when none matches.
-std::string DecoderBySignature(const unsigned char* h, size_t n)
-{
-    if (StartsWith(h, n, "\xFF\xD8\xFF", 3))
-        return "JPEG";
-    if (StartsWith(h, n, "\x89PNG\r\n\x1A\n", 8))
-        return "PNG";
-    if (StartsWith(h, n, "GIF87a", 6) || StartsWith(h, n, "GIF89a", 6))
-        return "GIF";
-    if (StartsWith(h, n, "RIFF", 4) && StartsWith(h, n, "WEBP", 4, 8))
-        return "WEBP";
-    if (StartsWith(h, n, "II*\0", 4) || StartsWith(h, n, "MM\0*", 4))
-        return "TIFF";
-    if (StartsWith(h, n, "8BPS\0\x01", 6))
-        return "PSD";
-    if (StartsWith(h, n, "8BPS\0\x02", 6))
-        return "PSB";
-    if (StartsWith(h, n, "\0\0\0\x0CjP  ", 8))
-        return "JP2";
-    if (StartsWith(h, n, "\xFF\x4F\xFF\x51", 4))
-        return "J2K";
-    if (StartsWith(h, n, "\x8AMNG\r\n\x1A\n", 8))
-        return "MNG";
-    if (StartsWith(h, n, "\x8BJNG\r\n\x1A\n", 8))
-        return "JNG";
-    if (StartsWith(h, n, "v/1\x01", 4))
-        return "EXR";
+std::string DecoderBySignature(const unsigned char* h, size_t n) {
+    if (StartsWith(h, n, "\xFF\xD8\xFF", 3)) return "JPEG";
+    if (StartsWith(h, n, "\x89PNG\r\n\x1A\n", 8)) return "PNG";
+    if (StartsWith(h, n, "GIF87a", 6) || StartsWith(h, n, "GIF89a", 6)) return "GIF";
+    if (StartsWith(h, n, "RIFF", 4) && StartsWith(h, n, "WEBP", 4, 8)) return "WEBP";
+    if (StartsWith(h, n, "II*\0", 4) || StartsWith(h, n, "MM\0*", 4)) return "TIFF";
+    if (StartsWith(h, n, "8BPS\0\x01", 6)) return "PSD";
+    if (StartsWith(h, n, "8BPS\0\x02", 6)) return "PSB";
+    if (StartsWith(h, n, "\0\0\0\x0CjP  ", 8)) return "JP2";
+    if (StartsWith(h, n, "\xFF\x4F\xFF\x51", 4)) return "J2K";
+    if (StartsWith(h, n, "\x8AMNG\r\n\x1A\n", 8)) return "MNG";
+    if (StartsWith(h, n, "\x8BJNG\r\n\x1A\n", 8)) return "JNG";
+    if (StartsWith(h, n, "v/1\x01", 4)) return "EXR";
     if (StartsWith(h, n, "ftyp", 4, 4)) {
         for (const char* brand : {"heic", "heix", "mif1", "msf1", "hevc", "hevx"}) {
-            if (StartsWith(h, n, brand, 4, 8))
-                return "HEIC";
+            if (StartsWith(h, n, brand, 4, 8)) return "HEIC";
         }
     }
     return {};
 }
 
-bool LooksLikeSvg(const unsigned char* h, size_t n)
-{
+bool LooksLikeSvg(const unsigned char* h, size_t n) {
     std::string text(reinterpret_cast<const char*>(h), n < 1024 ? n : 1024);
     return text.find("<svg") != std::string::npos;
 }
 
-std::string LowerExtension(const std::string& path)
-{
+std::string LowerExtension(const std::string& path) {
     auto slash = path.rfind('/');
     auto dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return {};
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
     std::string ext = path.substr(dot + 1);
     for (auto& c : ext) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     return ext;
 }
 
 // Accepts the image as read despite a warning when it holds pixels; a
 // warning with nothing decoded becomes an error with the library's text.
-void KeepIfDecoded(const Magick::Warning& warning, const Magick::Image& image)
-{
-    if (image.isValid() && image.columns() > 0 && image.rows() > 0)
-        return;
+void KeepIfDecoded(const Magick::Warning& warning, const Magick::Image& image) {
+    if (image.isValid() && image.columns() > 0 && image.rows() > 0) return;
     throw Magick::ErrorCorruptImage(warning.what());
 }
 
-void CheckSize(size_t columns, size_t rows, const std::string& path)
-{
+void CheckSize(size_t columns, size_t rows, const std::string& path) {
     if (!ImageSizeAllowed(columns, rows)) {
-        throw Magick::ErrorResourceLimit("Kestrune: image too large or empty (" + std::to_string(columns) + "x" +
-                                         std::to_string(rows) + " pixels, at most " +
-                                         std::to_string(kMaxImagePixels) + ") '" + path + "'");
+        throw Magick::ErrorResourceLimit("Kestrune: image too large or empty (" +
+                                         std::to_string(columns) + "x" + std::to_string(rows) +
+                                         " pixels, at most " + std::to_string(kMaxImagePixels) +
+                                         ") '" + path + "'");
     }
 }
 
-void RequireRegularFile(const std::string& path)
-{
+void RequireRegularFile(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
-        throw Magick::ErrorFileOpen("Kestrune: unable to open image '" + path + "': " + std::strerror(errno));
+        throw Magick::ErrorFileOpen("Kestrune: unable to open image '" + path +
+                                    "': " + std::strerror(errno));
     struct stat st {};
     bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     ::close(fd);
-    if (!regular)
-        throw Magick::ErrorFileOpen("Kestrune: not a regular file '" + path + "'");
+    if (!regular) throw Magick::ErrorFileOpen("Kestrune: not a regular file '" + path + "'");
 }
 
-bool DecoderAvailable(const std::string& decoder)
-{
-    std::unique_ptr<MagickCore::ExceptionInfo, MagickCore::ExceptionInfo* (*)(MagickCore::ExceptionInfo*)> exception(
-        MagickCore::AcquireExceptionInfo(), MagickCore::DestroyExceptionInfo);
-    const MagickCore::MagickInfo* info = MagickCore::GetMagickInfo(decoder.c_str(), exception.get());
+bool DecoderAvailable(const std::string& decoder) {
+    std::unique_ptr<MagickCore::ExceptionInfo,
+                    MagickCore::ExceptionInfo* (*)(MagickCore::ExceptionInfo*)>
+        exception(MagickCore::AcquireExceptionInfo(), MagickCore::DestroyExceptionInfo);
+    const MagickCore::MagickInfo* info =
+        MagickCore::GetMagickInfo(decoder.c_str(), exception.get());
     return info != nullptr && MagickCore::GetImageDecoder(info) != nullptr;
 }
 
 void DecodeWithLibrary(Magick::Blob& blob, const std::string& decoder, const std::string& path,
-                       Magick::Image& image)
-{
+                       Magick::Image& image) {
     if (!DecoderAvailable(decoder)) {
-        throw Magick::ErrorMissingDelegate("no decode delegate for this image format `" + decoder + "' '" +
-                                           path + "'");
+        throw Magick::ErrorMissingDelegate("no decode delegate for this image format `" + decoder +
+                                           "' '" + path + "'");
     }
     // The header first: a forged size is refused before any pixel memory.
     Magick::Image probe;
@@ -176,24 +154,18 @@ void DecodeWithLibrary(Magick::Blob& blob, const std::string& decoder, const std
 
 }  // namespace
 
-std::string ChooseDecoder(const std::string& lowerExt, const unsigned char* head, size_t n)
-{
+std::string ChooseDecoder(const std::string& lowerExt, const unsigned char* head, size_t n) {
     std::string bySignature = DecoderBySignature(head, n);
-    if (!bySignature.empty())
-        return bySignature;
+    if (!bySignature.empty()) return bySignature;
     const auto& table = DecoderByExt();
     auto it = table.find(lowerExt);
-    if (it == table.end())
-        return LooksLikeSvg(head, n) ? "SVG" : std::string();
-    if (it->second != "SVG" && LooksLikeSvg(head, n))
-        return "SVG";
+    if (it == table.end()) return LooksLikeSvg(head, n) ? "SVG" : std::string();
+    if (it->second != "SVG" && LooksLikeSvg(head, n)) return "SVG";
     return it->second;
 }
 
-void ReadImageFile(const std::wstring& path, Magick::Image& image)
-{
-    if (!StartImageLibrary())
-        throw Magick::ErrorPolicy(Unicode2Utf8(ImageLibraryError()));
+void ReadImageFile(const std::wstring& path, Magick::Image& image) {
+    if (!StartImageLibrary()) throw Magick::ErrorPolicy(Unicode2Utf8(ImageLibraryError()));
     std::string utf8;
     if (!Unicode2Utf8(path, utf8) || utf8.empty())
         throw Magick::ErrorFileOpen("Kestrune: the file name cannot be expressed");
@@ -203,8 +175,7 @@ void ReadImageFile(const std::wstring& path, Magick::Image& image)
         RequireRegularFile(utf8);
         Magick::Image raw;
         std::wstring error;
-        if (!ReadCameraRaw(utf8, raw, error))
-            throw Magick::ErrorCorruptImage(Unicode2Utf8(error));
+        if (!ReadCameraRaw(utf8, raw, error)) throw Magick::ErrorCorruptImage(Unicode2Utf8(error));
         CheckSize(raw.columns(), raw.rows(), utf8);
         image = raw;
         return;
@@ -212,11 +183,11 @@ void ReadImageFile(const std::wstring& path, Magick::Image& image)
 
     FileBytes file;
     std::string error;
-    if (!ReadRegularFile(utf8, file, error))
-        throw Magick::ErrorFileOpen("Kestrune: " + error);
+    if (!ReadRegularFile(utf8, file, error)) throw Magick::ErrorFileOpen("Kestrune: " + error);
     std::string decoder = ChooseDecoder(ext, file.data.get(), file.size);
     if (decoder.empty())
-        throw Magick::ErrorMissingDelegate("no decode delegate for this image format `" + ext + "' '" + utf8 + "'");
+        throw Magick::ErrorMissingDelegate("no decode delegate for this image format `" + ext +
+                                           "' '" + utf8 + "'");
 
     if (decoder == "SVG") {
         Magick::Image rendered;
@@ -232,8 +203,7 @@ void ReadImageFile(const std::wstring& path, Magick::Image& image)
     DecodeWithLibrary(blob, decoder, utf8, image);
 }
 
-bool TryReadImageFile(const std::wstring& path, Magick::Image& image, std::wstring& error)
-{
+bool TryReadImageFile(const std::wstring& path, Magick::Image& image, std::wstring& error) {
     try {
         ReadImageFile(path, image);
         return true;

@@ -1,12 +1,12 @@
 #include "engine/SvgRasterizer.h"
 
-#include <cmath>
-#include <memory>
-#include <vector>
-
 #include <Magick++.h>
 #include <cairo.h>
 #include <librsvg/rsvg.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
 
 #include "engine/ImageLimits.h"
 
@@ -28,17 +28,16 @@ struct CairoDeleter {
 // Cairo's image surfaces are limited to 32767 pixels a side.
 constexpr double kMaxSide = 32767;
 
-std::string Message(GError* error, const char* fallback)
-{
+std::string Message(GError* error, const char* fallback) {
     return error && error->message ? std::string(error->message) : std::string(fallback);
 }
 
 }  // namespace
 
-bool RasterizeSvg(const unsigned char* data, size_t size, Magick::Image& out, std::string& error)
-{
+bool RasterizeSvg(const unsigned char* data, size_t size, Magick::Image& out, std::string& error) {
     GError* rawError = nullptr;
-    std::unique_ptr<RsvgHandle, GObjectDeleter> handle(rsvg_handle_new_from_data(data, size, &rawError));
+    std::unique_ptr<RsvgHandle, GObjectDeleter> handle(
+        rsvg_handle_new_from_data(data, size, &rawError));
     std::unique_ptr<GError, GErrorDeleter> loadError(rawError);
     if (!handle) {
         error = "SVG: " + Message(loadError.get(), "not an SVG document");
@@ -52,7 +51,8 @@ bool RasterizeSvg(const unsigned char* data, size_t size, Magick::Image& out, st
         gboolean hasWidth = FALSE, hasHeight = FALSE, hasViewBox = FALSE;
         RsvgLength w{}, h{};
         RsvgRectangle viewBox{};
-        rsvg_handle_get_intrinsic_dimensions(handle.get(), &hasWidth, &w, &hasHeight, &h, &hasViewBox, &viewBox);
+        rsvg_handle_get_intrinsic_dimensions(handle.get(), &hasWidth, &w, &hasHeight, &h,
+                                             &hasViewBox, &viewBox);
         if (!hasViewBox) {
             error = "SVG: the document declares no size";
             return false;
@@ -69,7 +69,8 @@ bool RasterizeSvg(const unsigned char* data, size_t size, Magick::Image& out, st
     }
     const int w = static_cast<int>(width), h = static_cast<int>(height);
 
-    std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));
+    std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
         error = "SVG: out of memory";
         return false;
@@ -103,6 +104,7 @@ bool RasterizeSvg(const unsigned char* data, size_t size, Magick::Image& out, st
             dst[3 * x + 2] = static_cast<unsigned char>(px);
         }
     }
-    out = Magick::Image(static_cast<size_t>(w), static_cast<size_t>(h), "RGB", Magick::CharPixel, rgb.data());
+    out = Magick::Image(static_cast<size_t>(w), static_cast<size_t>(h), "RGB", Magick::CharPixel,
+                        rgb.data());
     return true;
 }

@@ -1,14 +1,12 @@
-#include "engine/CImgCompressor.h"
-
-#include <gtest/gtest.h>
-
 #include <Magick++.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
 
 #include "batch/CImgItemList.h"
 #include "batch/ImgItem.h"
+#include "engine/CImgCompressor.h"
 #include "engine/ImageWriters.h"
 #include "tests/engine/EngineTestSupport.h"
 
@@ -16,28 +14,26 @@ using namespace enginetest;
 
 namespace {
 
-std::set<std::string> Names(const fs::path& dir)
-{
+std::set<std::string> Names(const fs::path& dir) {
     std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir))
-        names.insert(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
     return names;
 }
 
 class CompressorTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         DataHome();
         ASSERT_TRUE(StartImageLibrary());
     }
 
     // Adds an entry whose working files live in the data temp folder.
-    int AddItem(const std::string& src, uint32_t fileSize, bool isPng)
-    {
+    int AddItem(const std::string& src, uint32_t fileSize, bool isPng) {
         ImgItem item;
         item.srcPath = Utf82Unicode(src);
-        item.tempCopyPath = Utf82Unicode((DataTempDir() / ("w" + std::to_string(list.Count()) + (isPng ? ".png" : ".jpg"))).string());
+        item.tempCopyPath = Utf82Unicode(
+            (DataTempDir() / ("w" + std::to_string(list.Count()) + (isPng ? ".png" : ".jpg")))
+                .string());
         item.fileSize = fileSize;
         item.isPng = isPng ? 1 : 0;
         item.loaded = true;
@@ -51,15 +47,14 @@ protected:
 
 }  // namespace
 
-TEST(CImgCompressor, LevelGivesTheQualitiesOfBothCallers)
-{
+TEST(CImgCompressor, LevelGivesTheQualitiesOfBothCallers) {
     struct Row {
         int level;
         int batchPng, batchJpeg, estimatePng, estimateJpeg;
     } rows[] = {
-        {0, 70, 70, 70, 70},   {5, 66, 66, 66, 66},  {10, 63, 63, 63, 63}, {20, 56, 56, 56, 56},
-        {21, 55, 55, 55, 55},  {50, 35, 35, 35, 35}, {70, 20, 20, 21, 21}, {80, 13, 13, 14, 14},
-        {90, 6, 6, 7, 7},      {98, 1, 1, 1, 1},     {99, 0, 1, 0, 1},     {100, 0, 1, 0, 1},
+        {0, 70, 70, 70, 70},  {5, 66, 66, 66, 66},  {10, 63, 63, 63, 63}, {20, 56, 56, 56, 56},
+        {21, 55, 55, 55, 55}, {50, 35, 35, 35, 35}, {70, 20, 20, 21, 21}, {80, 13, 13, 14, 14},
+        {90, 6, 6, 7, 7},     {98, 1, 1, 1, 1},     {99, 0, 1, 0, 1},     {100, 0, 1, 0, 1},
     };
     CImgCompressor c;
     for (const auto& r : rows) {
@@ -71,7 +66,8 @@ TEST(CImgCompressor, LevelGivesTheQualitiesOfBothCallers)
         EXPECT_EQ(c.jpegQuality, r.estimateJpeg) << "estimate " << r.level;
     }
     for (int level = 0; level <= 100; ++level) {
-        for (double factor : {CImgCompressor::BatchFactor(level), CImgCompressor::EstimateFactor(level)}) {
+        for (double factor :
+             {CImgCompressor::BatchFactor(level), CImgCompressor::EstimateFactor(level)}) {
             c.SetLevelFactor(factor);
             EXPECT_EQ(c.jpegQuality, std::max(1, c.pngQuality)) << level;
             // The double pass is possible from level 21 on.
@@ -80,8 +76,7 @@ TEST(CImgCompressor, LevelGivesTheQualitiesOfBothCallers)
     }
 }
 
-TEST_F(CompressorTest, NothingIsWrittenForABadIndexOrMissingInput)
-{
+TEST_F(CompressorTest, NothingIsWrittenForABadIndexOrMissingInput) {
     Save(MakePhoto(40, 30), "JPEG", dir.File("in.jpg"), 92);
     AddItem(dir.File("in.jpg"), 1000000, false);
     CImgCompressor c(&list);
@@ -97,8 +92,7 @@ TEST_F(CompressorTest, NothingIsWrittenForABadIndexOrMissingInput)
 // A JPEG that saves too little: at level 30 (quality 49) the output is the
 // second JPEG generation through a PNG scratch file, which is then gone; at
 // level 5 (quality 66) there is no second pass.
-TEST_F(CompressorTest, RuleASecondGenerationForJpegThatSavesLittle)
-{
+TEST_F(CompressorTest, RuleASecondGenerationForJpegThatSavesLittle) {
     Save(MakePhoto(160, 120), "JPEG", dir.File("work.jpg"), 92);
     const uint32_t workSize = FileSize(dir.File("work.jpg"));
     ASSERT_LT(workSize, 40000u);  // any result saves at most this much: too little
@@ -128,14 +122,14 @@ TEST_F(CompressorTest, RuleASecondGenerationForJpegThatSavesLittle)
 
 // A PNG whose palette version saves too little becomes JPEG data under its
 // .png name; one that saves enough stays a palette PNG.
-TEST_F(CompressorTest, RuleBJpegDataForPngThatSavesLittle)
-{
+TEST_F(CompressorTest, RuleBJpegDataForPngThatSavesLittle) {
     Save(MakeStripes(300, 200, 12), "PNG", dir.File("work.png"));
     struct Case {
         const char* out;
         uint32_t fileSize;
         bool expectJpeg;
-    } cases[] = {{"small-source.png", FileSize(dir.File("work.png")), true}, {"big-source.png", 5000000, false}};
+    } cases[] = {{"small-source.png", FileSize(dir.File("work.png")), true},
+                 {"big-source.png", 5000000, false}};
     for (const auto& k : cases) {
         int index = AddItem(dir.File("src.png"), k.fileSize, true);
         CImgCompressor c(&list);
@@ -146,8 +140,7 @@ TEST_F(CompressorTest, RuleBJpegDataForPngThatSavesLittle)
     }
 }
 
-TEST_F(CompressorTest, PngThatCannotBeDecodedLeavesJpegBesideTheOutput)
-{
+TEST_F(CompressorTest, PngThatCannotBeDecodedLeavesJpegBesideTheOutput) {
     Save(MakePhoto(80, 60), "JPEG", dir.File("work.png"), 90);  // JPEG data, .png name
     int index = AddItem(dir.File("src.png"), 5000000, true);
     fs::create_directories(dir.path() / "out");
@@ -164,8 +157,7 @@ TEST_F(CompressorTest, PngThatCannotBeDecodedLeavesJpegBesideTheOutput)
 
 // The estimator keeps a result of the source's size and replaces only a
 // larger one with a copy of the source; its scratch files are gone after.
-TEST_F(CompressorTest, EstimateKeepsEqualResultAndReplacesLargerBySource)
-{
+TEST_F(CompressorTest, EstimateKeepsEqualResultAndReplacesLargerBySource) {
     Save(MakePhoto(120, 90), "JPEG", dir.File("src.jpg"), 92);
     const std::string source = ReadAll(dir.File("src.jpg"));
     auto zipBefore = Names(DataZipDir());
@@ -190,8 +182,7 @@ TEST_F(CompressorTest, EstimateKeepsEqualResultAndReplacesLargerBySource)
     EXPECT_EQ(Names(DataZipDir()), zipBefore);
 }
 
-TEST_F(CompressorTest, EstimateOfPhotoPngFallsBackAndLeavesNoScratch)
-{
+TEST_F(CompressorTest, EstimateOfPhotoPngFallsBackAndLeavesNoScratch) {
     Save(MakePhoto(80, 60), "PNG", dir.File("src.png"));
     int index = AddItem(dir.File("src.png"), 50000000, true);
     CImgCompressor c(&list);

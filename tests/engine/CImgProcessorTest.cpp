@@ -1,14 +1,12 @@
-#include "engine/CImgProcessor.h"
-
-#include <gtest/gtest.h>
-
 #include <Magick++.h>
+#include <gtest/gtest.h>
 
 #include <vector>
 
 #include "base/IMessageTarget.h"
 #include "batch/CImgItemList.h"
 #include "batch/ImgItem.h"
+#include "engine/CImgProcessor.h"
 #include "engine/ImgSettings.h"
 #include "tests/engine/EngineTestSupport.h"
 
@@ -24,8 +22,7 @@ struct Message {
 
 class RecordingWindow : public IMessageTarget {
 public:
-    std::intptr_t SendMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) override
-    {
+    std::intptr_t SendMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) override {
         messages.push_back({msg, wParam, lParam});
         return 0;
     }
@@ -34,29 +31,26 @@ public:
 
 class ProcessorTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         DataHome();
         ASSERT_TRUE(StartImageLibrary());
     }
-    void SetUp() override
-    {
+    void SetUp() override {
         processor.itemList = &list;
         processor.target = &window;
         settings.operation = IMG_EVT_ZIP;
     }
 
-    ImgItem MakeItem(const std::string& src, uint32_t fileSize, bool isPng)
-    {
+    ImgItem MakeItem(const std::string& src, uint32_t fileSize, bool isPng) {
         ImgItem item;
         item.srcPath = Utf82Unicode(src);
-        item.tempCopyPath = Utf82Unicode((DataTempDir() / (std::string("t") + (isPng ? ".png" : ".jpg"))).string());
+        item.tempCopyPath =
+            Utf82Unicode((DataTempDir() / (std::string("t") + (isPng ? ".png" : ".jpg"))).string());
         item.fileSize = fileSize;
         item.isPng = isPng ? 1 : 0;
         return item;
     }
-    int Add(const ImgItem& item)
-    {
+    int Add(const ImgItem& item) {
         list.Add(item);
         return list.Count() - 1;
     }
@@ -70,8 +64,7 @@ protected:
 
 }  // namespace
 
-TEST(ImgSettings, ComparisonIgnoresPreviewModeAndExportIndex)
-{
+TEST(ImgSettings, ComparisonIgnoresPreviewModeAndExportIndex) {
     ImgSettings a, b;
     EXPECT_EQ(a.effectLevel, 5);
     EXPECT_EQ(a.operation, IMG_EVT_CONVERT);
@@ -80,17 +73,18 @@ TEST(ImgSettings, ComparisonIgnoresPreviewModeAndExportIndex)
     b.exportIndex = 3;
     EXPECT_TRUE(a == b);
     for (auto change : std::vector<void (*)(ImgSettings&)>{
-             [](ImgSettings& s) { s.effectLevel = 6; }, [](ImgSettings& s) { s.operation = IMG_EVT_ZIP; },
+             [](ImgSettings& s) { s.effectLevel = 6; },
+             [](ImgSettings& s) { s.operation = IMG_EVT_ZIP; },
              [](ImgSettings& s) { s.srcPath = L"a"; }, [](ImgSettings& s) { s.previewPath = L"p"; },
-             [](ImgSettings& s) { s.outputDir = L"/o/"; }, [](ImgSettings& s) { s.useOutputDir = 1; }}) {
+             [](ImgSettings& s) { s.outputDir = L"/o/"; },
+             [](ImgSettings& s) { s.useOutputDir = 1; }}) {
         ImgSettings c;
         change(c);
         EXPECT_FALSE(a == c);
     }
 }
 
-TEST_F(ProcessorTest, StartsIdleAndWorkCopyFollowsTheSourceKind)
-{
+TEST_F(ProcessorTest, StartsIdleAndWorkCopyFollowsTheSourceKind) {
     EXPECT_FALSE(processor.running.load());
     EXPECT_EQ(processor.previewBusy.load(), 0);
 
@@ -108,13 +102,14 @@ TEST_F(ProcessorTest, StartsIdleAndWorkCopyFollowsTheSourceKind)
 
 // The batch replaces a result that is not smaller (equal included) with the
 // working copy and reports the source's size.
-TEST_F(ProcessorTest, ResultNotSmallerIsReplacedByTheWorkingCopy)
-{
+TEST_F(ProcessorTest, ResultNotSmallerIsReplacedByTheWorkingCopy) {
     Save(MakePhoto(120, 90), "JPEG", dir.File("work.jpg"), 92);
     const std::string work = ReadAll(dir.File("work.jpg"));
 
     int probe = Add(MakeItem(dir.File("src.jpg"), 50000000, false));
-    ASSERT_EQ(processor.CompressItem(list.At(probe), settings, dir.WFile("work.jpg"), dir.WFile("probe.jpg"), probe), 1);
+    ASSERT_EQ(processor.CompressItem(list.At(probe), settings, dir.WFile("work.jpg"),
+                                     dir.WFile("probe.jpg"), probe),
+              1);
     const uint32_t resultSize = FileSize(dir.File("probe.jpg"));
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_EQ(window.messages[0].id, kmsg::SizeKnown);
@@ -130,25 +125,29 @@ TEST_F(ProcessorTest, ResultNotSmallerIsReplacedByTheWorkingCopy)
         window.messages.clear();
         ImgItem item = MakeItem(dir.File("src.jpg"), c.fileSize, false);
         int index = Add(item);
-        EXPECT_EQ(processor.CompressItem(item, settings, dir.WFile("work.jpg"), dir.WFile(c.out), index), 1);
+        EXPECT_EQ(
+            processor.CompressItem(item, settings, dir.WFile("work.jpg"), dir.WFile(c.out), index),
+            1);
         EXPECT_EQ(ReadAll(dir.File(c.out)) == work, c.replaced) << c.out;
         ASSERT_EQ(window.messages.size(), 1u);
-        EXPECT_EQ(window.messages[0].lParam, static_cast<std::intptr_t>(c.replaced ? c.fileSize : resultSize));
+        EXPECT_EQ(window.messages[0].lParam,
+                  static_cast<std::intptr_t>(c.replaced ? c.fileSize : resultSize));
     }
 }
 
-TEST_F(ProcessorTest, PngWriterFailureGivesZeroAndNoReport)
-{
+TEST_F(ProcessorTest, PngWriterFailureGivesZeroAndNoReport) {
     // The palette PNG cannot be written into a missing folder (result 0), so
     // the PNG writer runs, and it throws for the same reason.
     std::vector<unsigned char> noise(64 * 64 * 3);
     for (size_t i = 0; i < noise.size(); ++i)
         noise[i] = static_cast<unsigned char>((i * 2654435761u) >> 13);
-    Save(Magick::Image(64, 64, "RGB", Magick::CharPixel, noise.data()), "PNG", dir.File("noise.png"));
+    Save(Magick::Image(64, 64, "RGB", Magick::CharPixel, noise.data()), "PNG",
+         dir.File("noise.png"));
     ImgItem item = MakeItem(dir.File("src.png"), 50000000, true);
     int index = Add(item);
     testing::internal::CaptureStderr();
-    int result = processor.CompressItem(item, settings, dir.WFile("noise.png"), dir.WFile("missing/out.png"), index);
+    int result = processor.CompressItem(item, settings, dir.WFile("noise.png"),
+                                        dir.WFile("missing/out.png"), index);
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(window.messages.empty());
@@ -158,8 +157,7 @@ TEST_F(ProcessorTest, PngWriterFailureGivesZeroAndNoReport)
 // A working copy the library cannot read leaves nothing to write: that is a
 // failed image, not an empty output reported as a success, and no empty file
 // is left in the output folder.
-TEST_F(ProcessorTest, NothingWrittenIsAFailureAndLeavesNoEmptyFiles)
-{
+TEST_F(ProcessorTest, NothingWrittenIsAFailureAndLeavesNoEmptyFiles) {
     for (bool isPng : {false, true}) {
         const std::string work = dir.File(isPng ? "work.png" : "work.jpg");
         const fs::path outDir = dir.path() / (isPng ? "out-png" : "out-jpg");
@@ -169,7 +167,9 @@ TEST_F(ProcessorTest, NothingWrittenIsAFailureAndLeavesNoEmptyFiles)
         WriteAll(out, "");  // reserved by the batch
         ImgItem item = MakeItem(dir.File("src"), 100000, isPng);
         int index = Add(item);
-        EXPECT_EQ(processor.CompressItem(item, settings, Utf82Unicode(work), Utf82Unicode(out), index), 0) << isPng;
+        EXPECT_EQ(
+            processor.CompressItem(item, settings, Utf82Unicode(work), Utf82Unicode(out), index), 0)
+            << isPng;
         EXPECT_TRUE(window.messages.empty()) << isPng;
         EXPECT_TRUE(fs::is_empty(outDir)) << isPng;
     }

@@ -2,9 +2,9 @@
 // Shared helpers of the engine tests: a private data folder per test binary,
 // temporary folders, and small generated images.
 
-#include <gtest/gtest.h>
-
 #include <Magick++.h>
+#include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -16,16 +16,13 @@
 #include <string>
 #include <vector>
 
-#include <zlib.h>
-
 #include "base/Text.h"
 #include "engine/MagickSetup.h"
 
 // Leaks inside the libraries, not ours, for the sanitizer build: the image
 // library's PNM header reader keeps a string when it refuses a header, and
 // the HEIC encoder used to write a test sample keeps its buffers.
-extern "C" __attribute__((weak)) const char* __lsan_default_suppressions()
-{
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
     return "leak:AcquireString\nleak:libx265.so\n";
 }
 
@@ -36,17 +33,14 @@ namespace fs = std::filesystem;
 // A folder that is removed with everything in it when the object goes.
 class TempDir {
 public:
-    TempDir()
-    {
+    TempDir() {
         std::string pattern = (fs::temp_directory_path() / "kestrune-engine-XXXXXX").string();
         std::vector<char> buf(pattern.begin(), pattern.end());
         buf.push_back('\0');
-        if (!mkdtemp(buf.data()))
-            std::abort();
+        if (!mkdtemp(buf.data())) std::abort();
         m_path = buf.data();
     }
-    ~TempDir()
-    {
+    ~TempDir() {
         std::error_code ec;
         fs::remove_all(m_path, ec);
     }
@@ -64,8 +58,7 @@ private:
 // Points the data folder at a fresh temporary folder (with temp/ and zip/, as
 // installation and start-up make them) and starts the image library there.
 // Call once per test binary, before anything reads the data folder.
-inline const TempDir& DataHome()
-{
+inline const TempDir& DataHome() {
     static TempDir* home = [] {
         auto* dir = new TempDir();
         setenv("XDG_DATA_HOME", dir->path().c_str(), 1);
@@ -76,41 +69,28 @@ inline const TempDir& DataHome()
     return *home;
 }
 
-inline fs::path DataTempDir()
-{
-    return DataHome().path() / "Kestrune" / "temp";
-}
+inline fs::path DataTempDir() { return DataHome().path() / "Kestrune" / "temp"; }
 
-inline fs::path DataZipDir()
-{
-    return DataHome().path() / "Kestrune" / "zip";
-}
+inline fs::path DataZipDir() { return DataHome().path() / "Kestrune" / "zip"; }
 
-inline std::string ReadAll(const std::string& path)
-{
+inline std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-inline void WriteAll(const std::string& path, const std::string& bytes)
-{
+inline void WriteAll(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-inline bool IsJpegData(const std::string& path)
-{
+inline bool IsJpegData(const std::string& path) {
     return ReadAll(path).rfind("\xFF\xD8\xFF", 0) == 0;
 }
 
-inline bool IsPngData(const std::string& path)
-{
-    return ReadAll(path).rfind("\x89PNG", 0) == 0;
-}
+inline bool IsPngData(const std::string& path) { return ReadAll(path).rfind("\x89PNG", 0) == 0; }
 
 // A photo-like picture: smooth gradients plus noise, thousands of colours.
-inline Magick::Image MakePhoto(size_t width, size_t height, unsigned seed = 1)
-{
+inline Magick::Image MakePhoto(size_t width, size_t height, unsigned seed = 1) {
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> noise(-24, 24);
     std::vector<unsigned char> rgb(width * height * 3);
@@ -127,8 +107,7 @@ inline Magick::Image MakePhoto(size_t width, size_t height, unsigned seed = 1)
 }
 
 // A flat picture of `colours` vertical stripes.
-inline Magick::Image MakeStripes(size_t width, size_t height, int colours)
-{
+inline Magick::Image MakeStripes(size_t width, size_t height, int colours) {
     std::vector<unsigned char> rgb(width * height * 3);
     for (size_t y = 0; y < height; ++y) {
         for (size_t x = 0; x < width; ++x) {
@@ -143,53 +122,48 @@ inline Magick::Image MakeStripes(size_t width, size_t height, int colours)
 }
 
 // Writes the image with the library directly (test fixtures only).
-inline void Save(Magick::Image image, const std::string& format, const std::string& path, int quality = -1)
-{
+inline void Save(Magick::Image image, const std::string& format, const std::string& path,
+                 int quality = -1) {
     image.magick(format);
-    if (quality >= 0)
-        image.quality(static_cast<size_t>(quality));
+    if (quality >= 0) image.quality(static_cast<size_t>(quality));
     Magick::Blob blob;
     image.write(&blob);
     WriteAll(path, std::string(static_cast<const char*>(blob.data()), blob.length()));
 }
 
-inline uint32_t FileSize(const std::string& path)
-{
+inline uint32_t FileSize(const std::string& path) {
     std::error_code ec;
     auto size = fs::file_size(path, ec);
     return ec ? 0xFFFFFFFFu : static_cast<uint32_t>(size);
 }
 
-inline void PutU32(std::string& s, uint32_t v)
-{
+inline void PutU32(std::string& s, uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8)
         s.push_back(static_cast<char>((v >> shift) & 0xFF));
 }
 
 // A PNG chunk; crc 0 means the correct one.
-inline void PutChunk(std::string& s, const char* type, const std::string& data, uint32_t crc = 0)
-{
+inline void PutChunk(std::string& s, const char* type, const std::string& data, uint32_t crc = 0) {
     PutU32(s, static_cast<uint32_t>(data.size()));
     std::string body = std::string(type, 4) + data;
     s += body;
-    PutU32(s, crc ? crc : static_cast<uint32_t>(::crc32(0, reinterpret_cast<const Bytef*>(body.data()),
-                                                          static_cast<uInt>(body.size()))));
+    PutU32(s, crc ? crc
+                  : static_cast<uint32_t>(::crc32(0, reinterpret_cast<const Bytef*>(body.data()),
+                                                  static_cast<uInt>(body.size()))));
 }
 
 // A small opaque red RGB PNG whose comment chunk has a wrong checksum: the PNG
 // decoder reads it with a coder warning.
-inline std::string PngWithCoderWarning(uint32_t w, uint32_t h)
-{
+inline std::string PngWithCoderWarning(uint32_t w, uint32_t h) {
     std::string raw;
     for (uint32_t y = 0; y < h; ++y) {
         raw.push_back('\0');
-        for (uint32_t x = 0; x < w; ++x)
-            raw += std::string("\xFF\x00\x00", 3);
+        for (uint32_t x = 0; x < w; ++x) raw += std::string("\xFF\x00\x00", 3);
     }
     uLongf packedSize = compressBound(raw.size());
     std::string packed(packedSize, '\0');
-    compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
-              raw.size(), 6);
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+              reinterpret_cast<const Bytef*>(raw.data()), raw.size(), 6);
     packed.resize(packedSize);
     std::string ihdr;
     PutU32(ihdr, w);

@@ -3,9 +3,8 @@
 // itself where it can write the format; the rest get a junk file, which must
 // be refused, not crash or hang.
 
-#include <gtest/gtest.h>
-
 #include <Magick++.h>
+#include <gtest/gtest.h>
 
 #include <iostream>
 #include <set>
@@ -21,29 +20,29 @@ using namespace enginetest;
 namespace {
 
 // The format the library writes a sample in, per extension; absent = it cannot.
-const std::map<std::string, std::string>& SampleWriter()
-{
+const std::map<std::string, std::string>& SampleWriter() {
     static const std::map<std::string, std::string> table = {
-        {"jpg", "JPEG"},   {"jpeg", "JPEG"},  {"png", "PNG"},     {"png8", "PNG8"},  {"png24", "PNG24"},
-        {"png32", "PNG32"}, {"png48", "PNG48"}, {"png64", "PNG64"}, {"gif", "GIF"},   {"bmp", "BMP"},
-        {"dib", "BMP"},    {"pcx", "PCX"},    {"dcx", "DCX"},     {"tiff", "TIFF"},  {"tif", "TIFF"},
-        {"ptif", "PTIF"},  {"tga", "TGA"},    {"psd", "PSD"},     {"psb", "PSB"},    {"ico", "ICO"},
-        {"cur", "CUR"},    {"hdr", "HDR"},    {"heic", "HEIC"},   {"aai", "AAI"},    {"art", "ART"},
-        {"cals", "CALS"},  {"dds", "DDS"},    {"dpx", "DPX"},     {"exr", "EXR"},    {"fax", "FAX"},
-        {"fits", "FITS"},  {"hrz", "HRZ"},    {"jng", "JNG"},     {"j2c", "J2C"},    {"j2k", "J2K"},
-        {"miff", "MIFF"},  {"mng", "MNG"},    {"mpc", "MPC"},     {"mtv", "MTV"},    {"otb", "OTB"},
-        {"pam", "PAM"},    {"pbm", "PBM"},    {"pcd", "PCD"},     {"pcds", "PCDS"},  {"pgm", "PGM"},
-        {"pict", "PICT"},  {"pnm", "PNM"},    {"ppm", "PPM"},     {"sgi", "SGI"},    {"sun", "SUN"},
-        {"vicar", "VICAR"}, {"viff", "VIFF"}, {"wbmp", "WBMP"},   {"webp", "WEBP"},  {"xbm", "XBM"},
-        {"xpm", "XPM"},
+        {"jpg", "JPEG"},    {"jpeg", "JPEG"},   {"png", "PNG"},     {"png8", "PNG8"},
+        {"png24", "PNG24"}, {"png32", "PNG32"}, {"png48", "PNG48"}, {"png64", "PNG64"},
+        {"gif", "GIF"},     {"bmp", "BMP"},     {"dib", "BMP"},     {"pcx", "PCX"},
+        {"dcx", "DCX"},     {"tiff", "TIFF"},   {"tif", "TIFF"},    {"ptif", "PTIF"},
+        {"tga", "TGA"},     {"psd", "PSD"},     {"psb", "PSB"},     {"ico", "ICO"},
+        {"cur", "CUR"},     {"hdr", "HDR"},     {"heic", "HEIC"},   {"aai", "AAI"},
+        {"art", "ART"},     {"cals", "CALS"},   {"dds", "DDS"},     {"dpx", "DPX"},
+        {"exr", "EXR"},     {"fax", "FAX"},     {"fits", "FITS"},   {"hrz", "HRZ"},
+        {"jng", "JNG"},     {"j2c", "J2C"},     {"j2k", "J2K"},     {"miff", "MIFF"},
+        {"mng", "MNG"},     {"mpc", "MPC"},     {"mtv", "MTV"},     {"otb", "OTB"},
+        {"pam", "PAM"},     {"pbm", "PBM"},     {"pcd", "PCD"},     {"pcds", "PCDS"},
+        {"pgm", "PGM"},     {"pict", "PICT"},   {"pnm", "PNM"},     {"ppm", "PPM"},
+        {"sgi", "SGI"},     {"sun", "SUN"},     {"vicar", "VICAR"}, {"viff", "VIFF"},
+        {"wbmp", "WBMP"},   {"webp", "WEBP"},   {"xbm", "XBM"},     {"xpm", "XPM"},
     };
     return table;
 }
 
 }  // namespace
 
-TEST(FormatRead, EveryAcceptedExtensionReadsOrFailsCleanly)
-{
+TEST(FormatRead, EveryAcceptedExtensionReadsOrFailsCleanly) {
     DataHome();
     ASSERT_TRUE(StartImageLibrary());
     TempDir dir;

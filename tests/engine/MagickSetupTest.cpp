@@ -1,20 +1,17 @@
-#include "engine/MagickSetup.h"
-
-#include <gtest/gtest.h>
-
 #include <Magick++.h>
+#include <gtest/gtest.h>
 #include <lodepng.h>
-
-#include <string>
 #include <sys/stat.h>
 
+#include <string>
+
+#include "engine/MagickSetup.h"
 #include "engine/SafeImageReader.h"
 #include "tests/engine/EngineTestSupport.h"
 
 using namespace enginetest;
 
-TEST(MagickSetup, StartsOnceWithOurPolicyInForce)
-{
+TEST(MagickSetup, StartsOnceWithOurPolicyInForce) {
     DataHome();
     ASSERT_TRUE(StartImageLibrary()) << Unicode2Utf8(ImageLibraryError());
     EXPECT_TRUE(StartImageLibrary());
@@ -23,13 +20,12 @@ TEST(MagickSetup, StartsOnceWithOurPolicyInForce)
     std::wstring reason;
     EXPECT_TRUE(MagickPolicyInForce(&reason)) << Unicode2Utf8(reason);
     // Our limits, not the system's smaller or unlimited ones; and no time limit.
-    EXPECT_EQ(MagickCore::GetMagickResourceLimit(MagickCore::WidthResource), 65536u);
+    EXPECT_EQ(MagickCore::GetMagickResourceLimit(MagickCore::WidthResource), 64000u);  // "64KP"
     EXPECT_GE(MagickCore::GetMagickResourceLimit(MagickCore::TimeResource),
               static_cast<MagickCore::MagickSizeType>(INT64_MAX));
 }
 
-TEST(MagickSetup, TemporaryFilesGoToOurPrivateFolder)
-{
+TEST(MagickSetup, TemporaryFilesGoToOurPrivateFolder) {
     DataHome();
     ASSERT_TRUE(StartImageLibrary());
     const fs::path magickDir = DataHome().path() / "Kestrune" / "magick";
@@ -50,13 +46,13 @@ TEST(MagickSetup, TemporaryFilesGoToOurPrivateFolder)
 // ours, so it wins) must stop the engine from reading any image.
 // (Death-test suites run first; this one must not start the library in the
 // parent process either.)
-TEST(MagickSetupDeathTest, RefusesToReadWhenThePolicyIsNotInForce)
-{
+TEST(MagickSetupDeathTest, RefusesToReadWhenThePolicyIsNotInForce) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     TempDir home;
     fs::create_directories(home.path() / ".config" / "ImageMagick");
     WriteAll((home.path() / ".config" / "ImageMagick" / "policy.xml").string(),
-             "<policymap><policy domain=\"coder\" rights=\"read|write\" pattern=\"MVG\"/></policymap>\n");
+             "<policymap><policy domain=\"coder\" rights=\"read|write\" "
+             "pattern=\"MVG\"/></policymap>\n");
     // Written without the image library: nothing may touch it before the child starts it.
     const unsigned char pixels[4 * 4 * 4] = {};
     ASSERT_EQ(lodepng_encode32_file(home.File("ok.png").c_str(), pixels, 4, 4), 0u);
@@ -67,10 +63,8 @@ TEST(MagickSetupDeathTest, RefusesToReadWhenThePolicyIsNotInForce)
             setenv("HOME", homePath.c_str(), 1);
             setenv("XDG_CONFIG_HOME", (homePath + "/.config").c_str(), 1);
             setenv("XDG_DATA_HOME", (homePath + "/data").c_str(), 1);
-            if (StartImageLibrary())
-                std::_Exit(1);
-            if (ImageLibraryError().find(L"MVG") == std::wstring::npos)
-                std::_Exit(2);
+            if (StartImageLibrary()) std::_Exit(1);
+            if (ImageLibraryError().find(L"MVG") == std::wstring::npos) std::_Exit(2);
             Magick::Image out;
             try {
                 ReadImageFile(image, out);

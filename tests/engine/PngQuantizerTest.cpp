@@ -1,10 +1,6 @@
-#include "engine/PngQuantizer.h"
-
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
-
 #include <lodepng.h>
+#include <sys/stat.h>
 #include <zlib.h>
 
 #include <random>
@@ -12,22 +8,24 @@
 #include <vector>
 
 #include "batch/ImgItem.h"
+#include "engine/PngQuantizer.h"
 #include "tests/engine/EngineTestSupport.h"
 
 using namespace enginetest;
 
 namespace {
 
-std::vector<unsigned char> Rgba(unsigned w, unsigned h, int colours, bool noise)
-{
+std::vector<unsigned char> Rgba(unsigned w, unsigned h, int colours, bool noise) {
     std::mt19937 rng(7);
     std::vector<unsigned char> px(static_cast<size_t>(w) * h * 4);
     for (unsigned y = 0; y < h; ++y) {
         for (unsigned x = 0; x < w; ++x) {
             unsigned char* p = &px[(static_cast<size_t>(y) * w + x) * 4];
             int band = static_cast<int>(x * colours / w);
-            p[0] = noise ? static_cast<unsigned char>(rng()) : static_cast<unsigned char>(band * 25);
-            p[1] = noise ? static_cast<unsigned char>(rng()) : static_cast<unsigned char>(200 - band * 13);
+            p[0] =
+                noise ? static_cast<unsigned char>(rng()) : static_cast<unsigned char>(band * 25);
+            p[1] = noise ? static_cast<unsigned char>(rng())
+                         : static_cast<unsigned char>(200 - band * 13);
             p[2] = noise ? static_cast<unsigned char>(rng()) : static_cast<unsigned char>(band * 7);
             p[3] = 255;
         }
@@ -35,15 +33,13 @@ std::vector<unsigned char> Rgba(unsigned w, unsigned h, int colours, bool noise)
     return px;
 }
 
-void WritePng(const std::string& path, unsigned w, unsigned h, int colours, bool noise)
-{
+void WritePng(const std::string& path, unsigned w, unsigned h, int colours, bool noise) {
     auto px = Rgba(w, h, colours, noise);
     ASSERT_EQ(lodepng_encode32_file(path.c_str(), px.data(), w, h), 0u);
 }
 
 // A valid PNG of a few dozen bytes whose header claims width x height.
-std::string PngDeclaring(uint32_t width, uint32_t height)
-{
+std::string PngDeclaring(uint32_t width, uint32_t height) {
     std::string ihdr;
     PutU32(ihdr, width);
     PutU32(ihdr, height);
@@ -61,8 +57,7 @@ struct QuantizeRun {
     std::string stderrText;
 };
 
-QuantizeRun Quantize(int q, const std::string& in, const std::string& out, ImgItem* item)
-{
+QuantizeRun Quantize(int q, const std::string& in, const std::string& out, ImgItem* item) {
     testing::internal::CaptureStderr();
     int r = QuantizePng(q, q, in, out, item);
     return {r, testing::internal::GetCapturedStderr()};
@@ -70,8 +65,7 @@ QuantizeRun Quantize(int q, const std::string& in, const std::string& out, ImgIt
 
 }  // namespace
 
-TEST(PngQuantizer, FewColoursGivePalettePngAndRecordItsSize)
-{
+TEST(PngQuantizer, FewColoursGivePalettePngAndRecordItsSize) {
     TempDir dir;
     WritePng(dir.File("ten.png"), 120, 40, 10, false);
     for (int q : {66, 0}) {  // level 5, and levels 99/100
@@ -85,8 +79,10 @@ TEST(PngQuantizer, FewColoursGivePalettePngAndRecordItsSize)
         unsigned w = 0, h = 0;
         LodePNGState state;
         lodepng_state_init(&state);
-        ASSERT_EQ(lodepng_inspect(&w, &h, &state, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()),
-                  0u);
+        ASSERT_EQ(
+            lodepng_inspect(&w, &h, &state, reinterpret_cast<const unsigned char*>(bytes.data()),
+                            bytes.size()),
+            0u);
         EXPECT_EQ(state.info_png.color.colortype, LCT_PALETTE) << q;
         EXPECT_EQ(w, 120u);
         EXPECT_EQ(h, 40u);
@@ -94,12 +90,12 @@ TEST(PngQuantizer, FewColoursGivePalettePngAndRecordItsSize)
     }
 }
 
-TEST(PngQuantizer, FailuresGiveTheirResultAndMessage)
-{
+TEST(PngQuantizer, FailuresGiveTheirResultAndMessage) {
     TempDir dir;
     WritePng(dir.File("noise.png"), 128, 128, 0, true);
     WritePng(dir.File("ten.png"), 60, 20, 10, false);
-    WriteAll(dir.File("jpeg-data.png"), std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11) + std::string(200, 'x'));
+    WriteAll(dir.File("jpeg-data.png"),
+             std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00", 11) + std::string(200, 'x'));
     WriteAll(dir.File("huge-header.png"), PngDeclaring(20000, 20000));
     const std::string missingFolderOut = dir.File("no-such-folder/out.png");
 
@@ -110,10 +106,12 @@ TEST(PngQuantizer, FailuresGiveTheirResultAndMessage)
         int result;
         std::string message;
     } cases[] = {
-        {"random noise cannot reach 66", dir.File("noise.png"), dir.File("a.png"), 0, "Quantization failed\n"},
+        {"random noise cannot reach 66", dir.File("noise.png"), dir.File("a.png"), 0,
+         "Quantization failed\n"},
         {"JPEG data under a .png name", dir.File("jpeg-data.png"), dir.File("b.png"), -1, ""},
         {"missing input", dir.File("absent.png"), dir.File("c.png"), -1, ""},
-        {"truncated file declaring 20000x20000", dir.File("huge-header.png"), dir.File("d.png"), -1, ""},
+        {"truncated file declaring 20000x20000", dir.File("huge-header.png"), dir.File("d.png"), -1,
+         ""},
         {"output folder missing", dir.File("ten.png"), missingFolderOut, 0,
          "Unable to write to " + missingFolderOut + "\n"},
     };
@@ -132,15 +130,16 @@ TEST(PngQuantizer, FailuresGiveTheirResultAndMessage)
 
 // A real, decodable 1-bit 20000 x 20000 PNG of about 50 KB: decoded to RGBA it
 // would take 1.6 GB before quantization even starts.
-TEST(PngQuantizer, SmallFileDeclaringHugePictureIsRefusedFromItsHeader)
-{
+TEST(PngQuantizer, SmallFileDeclaringHugePictureIsRefusedFromItsHeader) {
     TempDir dir;
     const unsigned side = 20000;
     // Every row: filter byte 0 and 2500 zero bytes.
     std::vector<unsigned char> raw(static_cast<size_t>(side / 8 + 1) * side, 0);
     uLongf packedSize = compressBound(raw.size());
     std::string packed(packedSize, '\0');
-    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, raw.data(), raw.size(), 9), Z_OK);
+    ASSERT_EQ(
+        compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, raw.data(), raw.size(), 9),
+        Z_OK);
     packed.resize(packedSize);
     std::string ihdr;
     PutU32(ihdr, side);
@@ -157,8 +156,7 @@ TEST(PngQuantizer, SmallFileDeclaringHugePictureIsRefusedFromItsHeader)
     EXPECT_FALSE(fs::exists(dir.File("out.png")));
 }
 
-TEST(PngQuantizer, FifoInputIsRefusedWithoutBlocking)
-{
+TEST(PngQuantizer, FifoInputIsRefusedWithoutBlocking) {
     TempDir dir;
     ASSERT_EQ(mkfifo(dir.File("pipe.png").c_str(), 0600), 0);
     EXPECT_EQ(Quantize(66, dir.File("pipe.png"), dir.File("out.png"), nullptr).result, -1);

@@ -1,13 +1,11 @@
-#include "engine/SafeImageReader.h"
-
-#include <gtest/gtest.h>
-
 #include <Magick++.h>
-
-#include <string>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <string>
+
 #include "engine/ImageLimits.h"
+#include "engine/SafeImageReader.h"
 #include "tests/engine/EngineTestSupport.h"
 
 using namespace enginetest;
@@ -16,25 +14,23 @@ namespace {
 
 class SafeImageReader : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         DataHome();
         ASSERT_TRUE(StartImageLibrary()) << Unicode2Utf8(ImageLibraryError());
     }
 
-    bool Read(const std::string& path, Magick::Image& image, std::string* error = nullptr)
-    {
+    bool Read(const std::string& path, Magick::Image& image, std::string* error = nullptr) {
         std::wstring text;
         bool ok = TryReadImageFile(Utf82Unicode(path), image, text);
-        if (error)
-            *error = Unicode2Utf8(text);
+        if (error) *error = Unicode2Utf8(text);
         return ok;
     }
 
     // Red channel of a pixel, 0..1.
-    static double Red(Magick::Image& image, size_t x, size_t y) { return Magick::ColorRGB(image.pixelColor(x, y)).red(); }
-    static double Green(Magick::Image& image, size_t x, size_t y)
-    {
+    static double Red(Magick::Image& image, size_t x, size_t y) {
+        return Magick::ColorRGB(image.pixelColor(x, y)).red();
+    }
+    static double Green(Magick::Image& image, size_t x, size_t y) {
         return Magick::ColorRGB(image.pixelColor(x, y)).green();
     }
 
@@ -43,19 +39,21 @@ protected:
 
 }  // namespace
 
-TEST_F(SafeImageReader, ScriptsUnderImageNamesAreRefusedAndNeverRun)
-{
+TEST_F(SafeImageReader, ScriptsUnderImageNamesAreRefusedAndNeverRun) {
     const std::string marker = dir.File("written-by-script.png");
-    const std::string msl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<image>\n<read filename=\"xc:red\" />\n"
-                            "<resize geometry=\"4x4\" />\n<write filename=\"" + marker + "\" />\n</image>\n";
-    const std::string mvg = "push graphic-context\nviewbox 0 0 20 20\nimage over 0,0 0,0 'text:/etc/passwd'\n"
-                            "pop graphic-context\n";
+    const std::string msl =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<image>\n<read filename=\"xc:red\" />\n"
+        "<resize geometry=\"4x4\" />\n<write filename=\"" +
+        marker + "\" />\n</image>\n";
+    const std::string mvg =
+        "push graphic-context\nviewbox 0 0 20 20\nimage over 0,0 0,0 'text:/etc/passwd'\n"
+        "pop graphic-context\n";
     const std::string text = "root:x:0:0:root:/root:/bin/bash\n";
     struct Case {
         const char* name;
         const std::string& content;
-    } cases[] = {{"evil.jpg", msl}, {"evil.png", msl}, {"evil.gif", mvg}, {"evil.xpm", mvg},
-                 {"notes.jpg", text}, {"notes.tga", text}};
+    } cases[] = {{"evil.jpg", msl}, {"evil.png", msl},   {"evil.gif", mvg},
+                 {"evil.xpm", mvg}, {"notes.jpg", text}, {"notes.tga", text}};
     for (const auto& c : cases) {
         WriteAll(dir.File(c.name), c.content);
         Magick::Image image;
@@ -77,17 +75,18 @@ TEST_F(SafeImageReader, ScriptsUnderImageNamesAreRefusedAndNeverRun)
     EXPECT_FALSE(fs::exists(marker));
 }
 
-TEST_F(SafeImageReader, SvgRendersButFollowsNoOutsideReference)
-{
+TEST_F(SafeImageReader, SvgRendersButFollowsNoOutsideReference) {
     Save(MakeStripes(8, 8, 1), "PNG", dir.File("red.png"));  // one stripe: a solid colour
     Magick::Image check;
     ASSERT_TRUE(Read(dir.File("red.png"), check));
     const double stripeRed = Red(check, 4, 4);
     ASSERT_LT(stripeRed, 0.1);  // the stripe colour is (0, 255, 0): green, no red
-    const std::string head = "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
-                             "width='40' height='20'>";
+    const std::string head =
+        "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+        "width='40' height='20'>";
 
-    WriteAll(dir.File("plain.svg"), head + "<rect x='0' y='0' width='20' height='20' fill='#ff0000'/></svg>");
+    WriteAll(dir.File("plain.svg"),
+             head + "<rect x='0' y='0' width='20' height='20' fill='#ff0000'/></svg>");
     Magick::Image plain;
     ASSERT_TRUE(Read(dir.File("plain.svg"), plain));
     EXPECT_EQ(plain.columns(), 40u);
@@ -113,8 +112,7 @@ TEST_F(SafeImageReader, SvgRendersButFollowsNoOutsideReference)
     }
 }
 
-TEST_F(SafeImageReader, FifoNamedLikeAnImageIsRefusedWithoutBlocking)
-{
+TEST_F(SafeImageReader, FifoNamedLikeAnImageIsRefusedWithoutBlocking) {
     ASSERT_EQ(mkfifo(dir.File("photo.png").c_str(), 0600), 0);
     Magick::Image image;
     std::string error;
@@ -123,8 +121,7 @@ TEST_F(SafeImageReader, FifoNamedLikeAnImageIsRefusedWithoutBlocking)
     EXPECT_FALSE(Read("/dev/zero", image));
 }
 
-TEST_F(SafeImageReader, HeaderAbovePixelLimitIsRefused)
-{
+TEST_F(SafeImageReader, HeaderAbovePixelLimitIsRefused) {
     // 30000 x 30000 (900 MP) in a 1-bit PBM of 112 MB would be big; a raw PBM
     // header with no pixel data is enough to show the refusal comes first.
     WriteAll(dir.File("huge.pbm"), "P4\n30000 30000\n");
@@ -134,8 +131,7 @@ TEST_F(SafeImageReader, HeaderAbovePixelLimitIsRefused)
     EXPECT_NE(error.find("too large"), std::string::npos) << error;
 }
 
-TEST_F(SafeImageReader, ContentSignatureWinsOverTheExtension)
-{
+TEST_F(SafeImageReader, ContentSignatureWinsOverTheExtension) {
     Save(MakeStripes(30, 10, 3), "PNG", dir.File("really-png.jpg"));
     Save(MakeStripes(30, 10, 3), "JPEG", dir.File("really-jpeg.png"));
     for (const char* name : {"really-png.jpg", "really-jpeg.png"}) {
@@ -145,8 +141,7 @@ TEST_F(SafeImageReader, ContentSignatureWinsOverTheExtension)
     }
 }
 
-TEST_F(SafeImageReader, FileNamesAreNeverInterpreted)
-{
+TEST_F(SafeImageReader, FileNamesAreNeverInterpreted) {
     // Names the library would read as a frame list, a format prefix, a
     // format string or an indirect list.
     for (const char* name : {"pic[1].png", "png:pic.png", "pic%d.png", "@pic.png", "|pic.png"}) {
@@ -157,8 +152,7 @@ TEST_F(SafeImageReader, FileNamesAreNeverInterpreted)
     }
 }
 
-TEST_F(SafeImageReader, DecoderWarningKeepsTheDecodedPicture)
-{
+TEST_F(SafeImageReader, DecoderWarningKeepsTheDecodedPicture) {
     Save(MakePhoto(200, 120), "JPEG", dir.File("full.jpg"), 90);
     std::string bytes = ReadAll(dir.File("full.jpg"));
     WriteAll(dir.File("truncated.jpg"), bytes.substr(0, bytes.size() * 2 / 3));
@@ -169,14 +163,13 @@ TEST_F(SafeImageReader, DecoderWarningKeepsTheDecodedPicture)
     EXPECT_EQ(image.rows(), 120u);
 }
 
-TEST_F(SafeImageReader, OnlyTheFirstFrameIsKept)
-{
+TEST_F(SafeImageReader, OnlyTheFirstFrameIsKept) {
     std::vector<Magick::Image> frames = {MakeStripes(10, 10, 1), MakeStripes(20, 20, 2)};
-    for (auto& f : frames)
-        f.magick("GIF");
+    for (auto& f : frames) f.magick("GIF");
     Magick::Blob blob;
     Magick::writeImages(frames.begin(), frames.end(), &blob);
-    WriteAll(dir.File("anim.gif"), std::string(static_cast<const char*>(blob.data()), blob.length()));
+    WriteAll(dir.File("anim.gif"),
+             std::string(static_cast<const char*>(blob.data()), blob.length()));
     Magick::Image image;
     ASSERT_TRUE(Read(dir.File("anim.gif"), image));
     EXPECT_EQ(image.columns(), 10u);
