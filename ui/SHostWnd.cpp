@@ -13,6 +13,8 @@
 #include <QUrl>
 #include <QWindow>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 #include "ui/SAttrParse.h"
 #include "ui/SResProvider.h"
@@ -20,9 +22,27 @@
 #include "ui/SUIDef.h"
 
 // The shared part of a window that senders hold: it outlives the window and
-// knows whether it is still there. host is written on the window thread only.
+// knows whether it is still there. host is written on the window thread only,
+// under m_mutex so that waiting senders see the window go.
 struct SHostWnd::Handle : IMessageTarget, std::enable_shared_from_this<SHostWnd::Handle> {
     std::atomic<SHostWnd*> host{nullptr};
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+
+    // One cross-thread send. Guarded by m_mutex.
+    struct Pending {
+        bool started = false;
+        bool done = false;
+        std::intptr_t result = 0;
+    };
+
+    void SetHost(SHostWnd* h) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            host = h;
+        }
+        m_cv.notify_all();  // senders waiting for a window that is gone return 0
+    }
 
     std::intptr_t SendMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) override {
         QCoreApplication* app = QCoreApplication::instance();
@@ -31,18 +51,35 @@ struct SHostWnd::Handle : IMessageTarget, std::enable_shared_from_this<SHostWnd:
             SHostWnd* h = host.load();
             return h ? h->DispatchMessage(msg, wParam, lParam) : 0;
         }
-        // Blocks until the window thread ran it (nested loops of modal
-        // dialogs serve it too); a window destroyed meanwhile answers 0, and
-        // a call still queued when the application ends is released unrun.
-        std::intptr_t result = 0;
+        // Queue the call to the window thread (nested loops of modal dialogs
+        // serve it too) and wait until it ran, or until the window is
+        // destroyed before it started: a sender never waits for a window that
+        // is gone, so shutdown cannot deadlock on a blocked worker.
+        auto pending = std::make_shared<Pending>();
         auto self = shared_from_this();
         QMetaObject::invokeMethod(
             app,
-            [self, &result, msg, wParam, lParam] {
-                if (SHostWnd* h = self->host.load()) result = h->DispatchMessage(msg, wParam, lParam);
+            [self, pending, msg, wParam, lParam] {
+                SHostWnd* h = nullptr;
+                {
+                    std::lock_guard<std::mutex> lock(self->m_mutex);
+                    h = self->host.load();
+                    pending->started = h != nullptr;
+                }
+                const std::intptr_t result = h ? h->DispatchMessage(msg, wParam, lParam) : 0;
+                {
+                    std::lock_guard<std::mutex> lock(self->m_mutex);
+                    pending->done = true;
+                    pending->result = result;
+                }
+                self->m_cv.notify_all();
             },
-            Qt::BlockingQueuedConnection);
-        return result;
+            Qt::QueuedConnection);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        // Once the handler started it runs to the end: what wParam and lParam
+        // point to must outlive it, so the sender waits for it.
+        m_cv.wait(lock, [&] { return pending->done || (!pending->started && !host.load()); });
+        return pending->done ? pending->result : 0;
     }
 
     void Post(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) {
@@ -91,11 +128,11 @@ private:
 
 SHostWnd::SHostWnd(const QString& layoutName) : QWidget(nullptr), m_layoutName(layoutName), m_handle(std::make_shared<Handle>()) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    m_handle->host = this;
+    m_handle->SetHost(this);
 }
 
 SHostWnd::~SHostWnd() {
-    m_handle->host = nullptr;
+    m_handle->SetHost(nullptr);
     for (auto& [control, target] : m_dropTargets) disconnect(control, &QObject::destroyed, this, nullptr);
     for (auto& [id, timer] : m_timers) timer->stop();
 }
@@ -179,7 +216,7 @@ bool SHostWnd::BuildFromNode(const SXmlNode& soui) {
     }
     m_created = true;
     m_destroyed = false;
-    m_handle->host = this;
+    m_handle->SetHost(this);
     UpdateLayout();
     OnLayoutLoaded();
     SendMessage(swm::Create);
@@ -307,7 +344,7 @@ void SHostWnd::DestroyWindow() {
     m_destroyed = true;
     bool handled = false;
     ProcessWindowMessage(swm::Destroy, 0, 0, handled);
-    m_handle->host = nullptr;
+    m_handle->SetHost(nullptr);
     for (auto& [id, timer] : m_timers) timer->stop();
     hide();
     const bool quits = m_wndType == 1 || (m_wndType == 0 && !m_owner && !m_isDialog);

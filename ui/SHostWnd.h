@@ -10,7 +10,9 @@
 // call: a send from another thread blocks until the window thread has handled
 // the message (also while a modal dialog runs its loop); a send on the window
 // thread is a direct call; posts are always queued. A message to a destroyed
-// window is dropped and answers 0.
+// window is dropped and answers 0; a sender still waiting when the window is
+// destroyed before its message started returns 0 at once (no deadlock at
+// shutdown), while a handler already running is waited for.
 
 #include <QWidget>
 #include <functional>

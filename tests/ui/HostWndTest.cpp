@@ -172,6 +172,27 @@ TEST(WindowMessages, SendToADestroyedWindowIsDropped) {
     EXPECT_EQ(fromWorker, 0);
 }
 
+TEST(WindowMessages, DestroyingTheWindowReleasesAWaitingSender) {
+    TestApp();
+    RecordingHost host;
+    ASSERT_TRUE(host.CreateFromXml(Layout("")));
+    std::atomic<bool> returned{false};
+    std::intptr_t answer = -1;
+    // The window thread does not serve events here (as in a teardown that
+    // waits for its workers): destroying the window must free the sender.
+    std::thread worker([&] {
+        answer = host.GetMessageTarget()->SendMessage(1034, 3, 0);
+        returned = true;
+    });
+    QThread::msleep(50);
+    EXPECT_FALSE(returned.load());
+    host.DestroyWindow();
+    worker.join();
+    EXPECT_EQ(answer, 0);
+    QCoreApplication::processEvents();  // the queued call runs and finds no window
+    EXPECT_TRUE(host.received.empty());
+}
+
 TEST(WindowMessages, SystemCommandsChangeTheWindowState) {
     TestApp();
     struct SizeHost : SHostWnd {
