@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QDragEnterEvent>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMimeData>
 #include <QPainter>
 #include <QScreen>
@@ -168,6 +169,12 @@ void SHostWnd::ApplyHostAttributes(const SXmlNode& soui) {
     if (sattr::ParseBool(soui.Attr("toolWindow", "0"))) setWindowFlag(Qt::Tool);
     const int alpha = sattr::ParseInt(soui.Attr("alpha", "255"), 255);
     if (alpha < 255) setWindowOpacity(std::clamp(alpha, 0, 255) / 255.0);
+    for (const char* key : {"bigIcon", "smallIcon"}) {
+        const QImage icon = QImage::fromData(SResProvider::Instance().Load(soui.Attr(key)));
+        if (icon.isNull()) continue;
+        setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+        break;
+    }
     const QStringList minSize = soui.Attr("minsize").split(',');
     if (minSize.size() == 2) setMinimumSize(sattr::ParseInt(minSize[0]), sattr::ParseInt(minSize[1]));
 }

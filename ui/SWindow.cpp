@@ -291,6 +291,13 @@ const SWindowClass& SWindow::Class() {
              }},
             {"cursor", E::Repaint, [](SWindow& w, const QString& v, bool) {
                  const QString c = v.trimmed().toLower();
+                 if (c.contains(':')) {
+                     // A cursor picture from the resources ("CURSOR:target"), hot spot in the centre.
+                     const QImage image = QImage::fromData(SResProvider::Instance().Load(v.trimmed()));
+                     if (image.isNull()) return false;
+                     w.setCursor(QCursor(QPixmap::fromImage(image)));
+                     return true;
+                 }
                  if (c == "hand") w.setCursor(Qt::PointingHandCursor);
                  else if (c == "ibeam") w.setCursor(Qt::IBeamCursor);
                  else if (c == "arrow" || c.isEmpty()) w.unsetCursor();
