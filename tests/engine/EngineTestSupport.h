@@ -58,15 +58,17 @@ private:
 // Points the data folder at a fresh temporary folder (with temp/ and zip/, as
 // installation and start-up make them) and starts the image library there.
 // Call once per test binary, before anything reads the data folder.
-inline const TempDir& DataHome() {
-    static TempDir* home = [] {
-        auto* dir = new TempDir();
-        setenv("XDG_DATA_HOME", dir->path().c_str(), 1);
-        fs::create_directories(dir->path() / "Kestrune" / "temp");
-        fs::create_directories(dir->path() / "Kestrune" / "zip");
-        return dir;
+inline const TempDir& DataHome()
+{
+    static TempDir home;  // removed with everything in it when the test ends
+    static const bool ready = [] {
+        setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+        fs::create_directories(home.path() / "Kestrune" / "temp");
+        fs::create_directories(home.path() / "Kestrune" / "zip");
+        return true;
     }();
-    return *home;
+    (void)ready;
+    return home;
 }
 
 inline fs::path DataTempDir() { return DataHome().path() / "Kestrune" / "temp"; }
