@@ -47,8 +47,8 @@ const SWindowClass& SEdit::Class() {
                  return true;
              })},
             {"text", SAttrEffect::Repaint, A::Edit([](SEdit& s, QLineEdit& e, const QString& v) {
-                 e.setText(sattr::ResolveString(v));
-                 s.SetWindowText(e.text());
+                 (void)e;
+                 s.SetWindowText(sattr::ResolveString(v));
                  return true;
              })},
         });
@@ -70,13 +70,20 @@ void SEdit::OnSize() {
     m_edit->setGeometry(content.adjusted(4, 0, -2, 0));
     m_edit->setFont(GetFont(0));
     QPalette pal = m_edit->palette();
-    pal.setColor(QPalette::Text, GetTextColor(0));
+    pal.setColor(QPalette::Active, QPalette::Text, GetTextColor(0));
+    pal.setColor(QPalette::Inactive, QPalette::Text, GetTextColor(0));
+    pal.setColor(QPalette::Disabled, QPalette::Text, GetTextColor(3));
     m_edit->setPalette(pal);
 }
 
 void SEdit::changeEvent(QEvent* event) {
     SWindow::changeEvent(event);
     if (event->type() == QEvent::EnabledChange) update();
+}
+
+void SEdit::SetWindowText(const QString& text) {
+    if (m_edit->text() != text) m_edit->setText(text);  // reports back through OnTextChanged
+    if (GetWindowText() != text) SWindow::SetWindowText(text);
 }
 
 void SEdit::OnTextChanged() {

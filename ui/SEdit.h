@@ -13,6 +13,9 @@ public:
     static const SWindowClass& Class();
     const SWindowClass& GetClass() const override { return Class(); }
     QLineEdit* LineEdit() const { return m_edit; }
+    using SWindow::SetWindowText;
+    // Sets the field's text (and the window text with it).
+    void SetWindowText(const QString& text) override;
     bool IsReadOnly() const;
 
 protected:

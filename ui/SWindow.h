@@ -85,7 +85,7 @@ public:
     // Skin state index: disabled 3, pushed or checked 2, hover 1, else 0.
     int GetState() const;
 
-    void SetWindowText(const QString& text);
+    virtual void SetWindowText(const QString& text);
     void SetWindowText(const std::wstring& text) { SetWindowText(QString::fromStdWString(text)); }
     QString GetWindowText() const { return m_text; }
     std::wstring GetWindowTextW() const { return m_text.toStdWString(); }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
 #include <QThread>
@@ -13,6 +14,7 @@
 
 #include "UiTestApp.h"
 #include "ui/SComboBox.h"
+#include "ui/SEdit.h"
 #include "ui/SMenu.h"
 #include "ui/SResProvider.h"
 #include "ui/STabCtrl.h"
@@ -404,4 +406,35 @@ TEST(TabCtrl, InvisibleTabsPagesFillAndSwitchWithEvents) {
     });
     EXPECT_FALSE(tab->SetCurSel(1));
     EXPECT_EQ(changes, (std::vector<std::pair<int, int>>{{1, 0}}));
+}
+
+TEST(Edit, ReadOnlyDisabledAndChangeNotification) {
+    TestApp();
+    SHostWnd host;
+    int changes = 0;
+    host.EventMap().OnName(sevt::RichEditNotify, QString("ed_notify"), [&](EventArgs&) { ++changes; });
+    ASSERT_TRUE(host.CreateFromXml(Layout(R"(<edit name="edit_output1" pos="0,0" size="180,28" enable="0" text="/home/u/下载"/>
+        <edit name="ed_ro" pos="0,30" size="180,28" readOnly="1"/><edit name="ed_notify" pos="0,60" size="180,28" notifyChange="1"/>)")));
+    auto* out = host.FindChildByName2<SEdit>(QString("edit_output1"));
+    ASSERT_NE(out, nullptr);
+    EXPECT_FALSE(out->isEnabled());
+    EXPECT_FALSE(out->LineEdit()->isEnabled());
+    EXPECT_EQ(out->GetWindowText(), QString("/home/u/下载"));
+    out->SetAttribute(QString("text"), QString("/tmp/out"));
+    EXPECT_EQ(out->LineEdit()->text(), QString("/tmp/out"));
+    EXPECT_TRUE(host.FindChildByName2<SEdit>(QString("ed_ro"))->IsReadOnly());
+    auto* notify = host.FindChildByName2<SEdit>(QString("ed_notify"));
+    notify->LineEdit()->setText("abc");
+    EXPECT_EQ(notify->GetWindowText(), QString("abc"));
+    EXPECT_EQ(changes, 1);
+}
+
+TEST(Edit, SetWindowTextFromCodeFillsTheField) {
+    TestApp();
+    SHostWnd host;
+    ASSERT_TRUE(host.CreateFromXml(Layout(R"(<edit name="e" pos="0,0" size="180,28" enable="0"/>)")));
+    SWindow* e = host.FindChildByName(QString("e"));  // as code that only knows SWindow
+    e->SetWindowText(std::wstring(L"/home/u/下载"));
+    EXPECT_EQ(static_cast<SEdit*>(e)->LineEdit()->text(), QString("/home/u/下载"));
+    EXPECT_EQ(e->GetWindowTextW(), std::wstring(L"/home/u/下载"));
 }
