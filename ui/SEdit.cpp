@@ -65,6 +65,8 @@ SEdit::SEdit(QWidget* parent) : SWindow(parent), m_edit(new QLineEdit(this)) {
 
 bool SEdit::IsReadOnly() const { return m_edit->isReadOnly(); }
 
+void SEdit::OnPaint(QPainter& painter) { DrawBackground(painter); }
+
 void SEdit::OnSize() {
     const QRect content = ContentRect();
     m_edit->setGeometry(content.adjusted(4, 0, -2, 0));

@@ -19,6 +19,8 @@ public:
     bool IsReadOnly() const;
 
 protected:
+    // The field draws the text; the control draws only its background.
+    void OnPaint(QPainter& painter) override;
     void OnSize() override;
     void changeEvent(QEvent* event) override;
     void OnTextChanged();
