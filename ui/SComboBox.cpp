@@ -1,13 +1,90 @@
 #include "ui/SComboBox.h"
 
-#include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
-#include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "ui/SAttrParse.h"
 #include "ui/SSkinPool.h"
+#include "ui/SUIDef.h"
 
 struct SComboBoxAttrs {};
+
+namespace {
+
+// The open list: a popup window painting the items itself (item skin cells:
+// normal, hover, selected), scrolled with the wheel when taller than allowed.
+class SComboPopup : public QWidget {
+public:
+    struct Look {
+        int itemHeight = 30;
+        ISkinObjPtr itemSkin;
+        QColor background = Qt::white;
+        QColor text{0x33, 0x33, 0x33};
+        QFont font;
+    };
+
+    SComboPopup(QStringList items, int current, Look look, std::function<void(int)> chosen)
+        : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint), m_items(std::move(items)), m_current(current),
+          m_look(std::move(look)), m_chosen(std::move(chosen)) {
+        setAttribute(Qt::WA_DeleteOnClose);
+        setMouseTracking(true);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), m_look.background);
+        painter.setFont(m_look.font);
+        for (int i = 0; i < static_cast<int>(m_items.size()); ++i) {
+            const QRect r = ItemRect(i);
+            if (r.bottom() < 0 || r.top() > height()) continue;
+            const int state = i == m_current ? 2 : i == m_hover ? 1 : 0;
+            if (m_look.itemSkin) m_look.itemSkin->Draw(painter, r, state);
+            else if (state) painter.fillRect(r, state == 2 ? QColor(0xd4, 0xe6, 0xf8) : QColor(0xea, 0xf2, 0xfb));
+            painter.setPen(m_look.text);
+            painter.drawText(r.adjusted(10, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, m_items[i]);
+        }
+        painter.setPen(QColor(0xdd, 0xdd, 0xdd));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        const int hover = ItemAt(event->position().toPoint());
+        if (hover != m_hover) {
+            m_hover = hover;
+            update();
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        const int index = ItemAt(event->position().toPoint());
+        if (index < 0) return;
+        auto chosen = m_chosen;
+        close();
+        chosen(index);
+    }
+    void wheelEvent(QWheelEvent* event) override {
+        const int total = static_cast<int>(m_items.size()) * m_look.itemHeight + 2;
+        m_scroll = std::clamp(m_scroll - event->angleDelta().y() / 4, 0, std::max(0, total - height()));
+        update();
+    }
+
+private:
+    QRect ItemRect(int i) const { return QRect(1, 1 + i * m_look.itemHeight - m_scroll, width() - 2, m_look.itemHeight); }
+    int ItemAt(const QPoint& p) const {
+        for (int i = 0; i < static_cast<int>(m_items.size()); ++i)
+            if (ItemRect(i).contains(p)) return i;
+        return -1;
+    }
+
+    QStringList m_items;
+    int m_current;
+    int m_hover = -1;
+    int m_scroll = 0;
+    Look m_look;
+    std::function<void(int)> m_chosen;
+};
+
+}  // namespace
 
 const SWindowClass& SComboBox::Class() {
     static const SWindowClass cls(
@@ -43,8 +120,18 @@ SComboBox::~SComboBox() { delete m_popup; }
 
 bool SComboBox::InitFromXml(const SXmlNode& node) {
     if (SXmlNodePtr list = node.Child("liststyle")) {
-        m_itemHeight = std::max(1, sattr::ParseInt(list->Attr("itemHeight", "30"), 30));
-        if (list->HasAttr("itemSkin")) m_itemSkin = SSkinPool::GetSkin(list->Attr("itemSkin"));
+        // The class first, then the element's own attributes.
+        std::vector<std::pair<QString, QString>> attrs;
+        if (SXmlNodePtr style = SUIDef::Instance().Style(list->Attr("class"))) attrs = style->attrs;
+        attrs.insert(attrs.end(), list->attrs.begin(), list->attrs.end());
+        for (const auto& [key, value] : attrs) {
+            const QString k = key.toLower();
+            if (k == "itemheight") m_itemHeight = std::max(1, sattr::ParseInt(value, 30));
+            else if (k == "itemskin") m_itemSkin = SSkinPool::GetSkin(value.trimmed());
+            else if (k == "colorbkgnd") m_listBackground = sattr::ParseColor(value);
+            else if (k == "colortext") m_listText = sattr::ParseColor(value);
+            else if (k == "font") m_listFont = value;
+        }
     }
     if (SXmlNodePtr items = node.Child("items")) {
         for (const auto& item : items->children) {
@@ -110,30 +197,17 @@ void SComboBox::DropDown() {
     if (IsDroppedDown() || m_items.empty()) return;
     FireEvent(sevt::CbDropDown);
     delete m_popup;
-    auto* popup = new QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint);
-    popup->setAttribute(Qt::WA_DeleteOnClose);
-    auto* layout = new QVBoxLayout(popup);
-    layout->setContentsMargins(1, 1, 1, 1);
-    auto* list = new QListWidget(popup);
-    list->setFrameShape(QFrame::NoFrame);
-    list->setFont(GetFont(0));
-    for (const Item& item : m_items) {
-        auto* row = new QListWidgetItem(item.text, list);
-        row->setSizeHint(QSize(width(), m_itemHeight));
-    }
-    list->setCurrentRow(m_curSel);
-    list->setStyleSheet(QString("QListWidget{color:%1}QListWidget::item:hover{background:#eaf2fb}"
-                                "QListWidget::item:selected{background:#d4e6f8;color:%1}")
-                            .arg(GetTextColor(0).name()));
-    layout->addWidget(list);
-    popup->setStyleSheet("QWidget{background:white;border:1px solid #dddddd}");
+    SComboPopup::Look look;
+    look.itemHeight = m_itemHeight;
+    look.itemSkin = m_itemSkin;
+    look.background = m_listBackground.value_or(QColor(Qt::white));
+    look.text = m_listText.value_or(GetTextColor(0));
+    look.font = m_listFont.isNull() ? GetFont(0) : sattr::ParseFont(m_listFont, SUIDef::Instance().DefaultFont());
+    QStringList texts;
+    for (const Item& item : m_items) texts << item.text;
+    auto* popup = new SComboPopup(texts, m_curSel, look, [this](int index) { SetCurSel(index); });
     const int height = std::min(m_dropHeight, GetCount() * m_itemHeight) + 2;
     popup->setGeometry(QRect(mapToGlobal(QPoint(0, this->height())), QSize(width(), height)));
-    connect(list, &QListWidget::itemClicked, this, [this, list, popup](QListWidgetItem* item) {
-        const int row = list->row(item);
-        popup->close();
-        SetCurSel(row);
-    });
     m_popup = popup;
     popup->show();
 }

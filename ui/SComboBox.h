@@ -49,6 +49,9 @@ private:
     int m_itemHeight = 30;
     ISkinObjPtr m_btnSkin;
     ISkinObjPtr m_itemSkin;
+    std::optional<QColor> m_listBackground;
+    std::optional<QColor> m_listText;
+    QString m_listFont;
     QPointer<QWidget> m_popup;
     friend struct SComboBoxAttrs;
 };

@@ -233,6 +233,23 @@ TEST(ComboBox, SelectionRaises19000AlsoFromCodeAndDuringLoad) {
     cb->SetCurSel(9);  // out of range: nothing selected
     EXPECT_EQ(selections, (std::vector<int>{1, 2, -1}));
     EXPECT_EQ(cb->GetCurSel(), -1);
+
+    // Picking from the open list: 19001 on opening, 19000 with the row picked.
+    int dropDowns = 0;
+    cb->SubscribeEvent(sevt::CbDropDown, [&](EventArgs&) { return bool(++dropDowns); });
+    host.show();
+    QTest::mouseClick(cb, Qt::LeftButton);
+    ASSERT_TRUE(cb->IsDroppedDown());
+    EXPECT_EQ(dropDowns, 1);
+    QWidget* popup = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->windowType() == Qt::Popup) popup = top;
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->height(), 3 * 30 + 2);
+    QTest::mouseClick(popup, Qt::LeftButton, {}, QPoint(20, 1 + 30 + 15));  // the second row
+    EXPECT_FALSE(cb->IsDroppedDown());
+    EXPECT_EQ(selections.back(), 1);
+    EXPECT_EQ(cb->GetWindowText(), QString("效果图"));
 }
 
 TEST(SliderBar, UserClicksRaise17000AndCodeDoesNot) {
