@@ -307,6 +307,18 @@ const SWindowClass& SWindow::Class() {
                  w.m_userData = v.trimmed().toLongLong();
                  return true;
              }},
+            {"class", E::Relayout, [](SWindow& w, const QString& v, bool loading) {
+                 // At load time the class is merged before the element's own
+                 // attributes; at run time its attributes are applied now.
+                 if (loading) return true;
+                 SXmlNodePtr style = SUIDef::Instance().Style(v.trimmed());
+                 if (!style) return false;
+                 for (const auto& [key, value] : style->attrs) {
+                     const QString k = key.toLower();
+                     if (k != "class" && k != "name") w.SetAttribute(key, value, true);
+                 }
+                 return true;
+             }},
             {"check", E::Repaint, [](SWindow& w, const QString& v, bool) {
                  w.SetCheck(sattr::ParseBool(v));
                  return true;

@@ -149,6 +149,12 @@ TEST(Styles, DefaultsThenClassThenElement) {
     EXPECT_EQ(host->FindChildByName(QString("own"))->GetTextColor(0), QColor("#333333"));
     // Unset state colours fall back to the normal one.
     EXPECT_EQ(host->FindChildByName(QString("own"))->GetTextColor(3), QColor("#333333"));
+    // A class set at run time applies its attributes at once.
+    SWindow* plain = host->FindChildByName(QString("plain"));
+    EXPECT_TRUE(plain->SetAttribute(QString("class"), QString("cls_test")));
+    EXPECT_EQ(plain->GetTextColor(0), QColor("#222222"));
+    EXPECT_EQ(plain->GetFont(0).pixelSize(), 12);
+    EXPECT_FALSE(plain->SetAttribute(QString("class"), QString("no_such_class")));
     SUIDef::Instance().Clear();
 }
 
