@@ -1,6 +1,5 @@
 #include "batch/CBatchRun.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <system_error>
 

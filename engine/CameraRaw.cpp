@@ -7,6 +7,8 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/ImageLimits.h"
+
 namespace {
 
 // Camera-raw formats of the accepted-extension table, plus the other raw
@@ -17,10 +19,6 @@ constexpr std::array<std::wstring_view, 30> kRawExts = {
     L"fff", L"iiq", L"k25", L"kdc", L"mef", L"mos", L"mrw", L"nef", L"nrw", L"orf",
     L"pef", L"raf", L"raw", L"rw2", L"rwl", L"sr2", L"srf", L"srw", L"x3f", L"cap",
 };
-
-// A decoded picture larger than this is refused before LibRaw allocates it:
-// a hostile header must not be able to claim gigabytes.
-constexpr unsigned long long kMaxPixels = 200ull * 1000 * 1000;
 
 struct RawDataCloser {
     void operator()(libraw_data_t* data) const { libraw_close(data); }
@@ -95,8 +93,9 @@ bool ReadCameraRaw(const std::string& utf8Path, Magick::Image& out, std::wstring
         error = LibRawError("open", rc);
         return false;
     }
-    const auto pixels = static_cast<unsigned long long>(raw->sizes.raw_width) * raw->sizes.raw_height;
-    if (pixels == 0 || pixels > kMaxPixels) {
+    // Refused before LibRaw allocates anything: a hostile header must not be
+    // able to claim gigabytes.
+    if (!ImageSizeAllowed(raw->sizes.raw_width, raw->sizes.raw_height)) {
         error = L"LibRaw: picture size out of range";
         return false;
     }

@@ -115,8 +115,9 @@ TEST_F(BatchRunTest, StopAfterTheSecondOfFiveImages)
     ASSERT_EQ(window_.messages.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(window_.messages[i].first, expected[i].first) << i;
-        if (expected[i].first != kmsg::ItemLoaded)
+        if (expected[i].first != kmsg::ItemLoaded) {
             EXPECT_EQ(window_.messages[i].second, expected[i].second) << i;
+        }
     }
     EXPECT_EQ(window_.loaded, (std::vector<std::wstring>{list_.At(0).srcPath, list_.At(1).srcPath}));
     EXPECT_TRUE(list_.At(1).loaded);

@@ -1,7 +1,6 @@
 #include "tools/kestrune-cli/CliOptions.h"
 
 #include <charconv>
-#include <cstring>
 #include <string_view>
 
 #include "base/Text.h"
