@@ -330,6 +330,7 @@ void SHostWnd::ShowWindow(int command) {
 }
 
 void SHostWnd::CenterWindow(QWidget* on) {
+    if (!on) on = m_owner;  // the owner, else the screen
     QRect area;
     if (on && on->isVisible()) area = on->frameGeometry();
     else if (on) area = on->geometry();

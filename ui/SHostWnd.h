@@ -88,6 +88,7 @@ public:
 
     // ---- window operations
     void ShowWindow(int command);
+    // Centres on `on`, else on the owner, else on the screen.
     void CenterWindow(QWidget* on = nullptr);
     void MoveWindow(int x, int y, int width, int height);
     // Hides the window, drops its controls' messages and timers, and ends the
