@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QMimeData>
+#include <QUrl>
 #include <QTest>
 #include <set>
 
@@ -204,5 +206,30 @@ TEST(ListView, SkinnedScrollBarStepsByLineAndPage) {
     QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(7, 250));  // track below the thumb: one page
     EXPECT_EQ(lv->GetScrollPos(), 330);
     EXPECT_EQ(lv->VisibleRows().front()->GetItemIndex(), 11);
+    lv->SetAdapter(nullptr);
+}
+
+TEST(ListView, FilesDroppedOnARowReachTheListsDropTarget) {
+    auto host = MakeHost(kList, 300, 300);
+    auto* lv = host->FindChildByName2<SListView>(QString("lv"));
+    CountingAdapter adapter;
+    adapter.count = 3;
+    lv->SetAdapter(&adapter);
+    struct Target : IDropTarget {
+        std::vector<std::wstring> paths;
+        void OnDropPaths(const std::vector<std::wstring>& p) override { paths = p; }
+    };
+    auto target = std::make_shared<Target>();
+    ASSERT_TRUE(host->RegisterDragDrop(lv, target));
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile("/tmp/a.png")});
+    QWidget* label = lv->GetItemPanel(1)->FindChildByName(QString("btn_remove"));
+    QDragEnterEvent enter(QPoint(2, 2), Qt::LinkAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    enter.setAccepted(false);
+    QCoreApplication::sendEvent(label, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(2, 2), Qt::LinkAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(label, &drop);
+    EXPECT_EQ(target->paths, std::vector<std::wstring>{L"/tmp/a.png"});
     lv->SetAdapter(nullptr);
 }
