@@ -11,10 +11,9 @@ const SWindowClass& SButton::Class() {
     static const SWindowClass cls(
         "button", &SWindow::Class(), [] { return new SButton; },
         {
-            {"animate", SAttrEffect::Repaint, SAttr<SButton>([](SButton& w, const QString& v, bool) {
-                 w.m_animate = sattr::ParseBool(v);
-                 return true;
-             })},
+            // FIXME: the normal-to-hover cross-fade of animate="1" is not drawn;
+            // the state changes at once.
+            {"animate", SAttrEffect::Repaint, [](SWindow&, const QString&, bool) { return true; }},
             {"accel", SAttrEffect::Repaint, [](SWindow&, const QString&, bool) { return true; }},
         });
     return cls;
@@ -39,20 +38,4 @@ void SButton::keyPressEvent(QKeyEvent* event) {
         return;
     }
     SWindow::keyPressEvent(event);
-}
-
-SImageButton::SImageButton(QWidget* parent) : SButton(parent) { setFocusPolicy(Qt::NoFocus); }
-
-const SWindowClass& SImageButton::Class() {
-    static const SWindowClass cls("imgbtn", &SButton::Class(), [] { return new SImageButton; }, {});
-    return cls;
-}
-
-QSize SImageButton::GetDesiredSize(int availWidth, int availHeight) {
-    if (!GetSkin()) return SButton::GetDesiredSize(availWidth, availHeight);
-    const QMargins m = Margin();
-    const QSize cell = GetSkin()->GetSkinSize();
-    const QSize text = SButton::GetDesiredSize(availWidth, availHeight);
-    return QSize(std::max(cell.width() + m.left() + m.right(), text.width()),
-                 std::max(cell.height() + m.top() + m.bottom(), text.height()));
 }

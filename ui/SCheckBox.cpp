@@ -29,18 +29,3 @@ void SCheckBox::OnPaint(QPainter& painter) {
     }
     DrawText(painter, QRect(textLeft, content.top(), content.right() - textLeft + 1, content.height()), GetWindowText());
 }
-
-SRadioBox::SRadioBox(QWidget* parent) : SCheckBox(parent) {}
-
-const SWindowClass& SRadioBox::Class() {
-    static const SWindowClass cls("radio", &SCheckBox::Class(), [] { return new SRadioBox; }, {});
-    return cls;
-}
-
-void SRadioBox::OnClick() {
-    if (SWindow* parent = GetParentWnd())
-        for (SWindow* sibling : parent->Children())
-            if (sibling != this && dynamic_cast<SRadioBox*>(sibling)) sibling->SetCheck(false);
-    SetCheck(true);
-    SWindow::OnClick();
-}

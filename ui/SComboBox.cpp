@@ -8,8 +8,6 @@
 #include "ui/SSkinPool.h"
 #include "ui/SUIDef.h"
 
-struct SComboBoxAttrs {};
-
 namespace {
 
 // The open list: a popup window painting the items itself (item skin cells:

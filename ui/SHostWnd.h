@@ -145,7 +145,6 @@ private:
     bool m_destroyed = false;
     bool m_resizable = false;
     bool m_translucent = false;
-    bool m_appMain = false;
     int m_wndType = 0;  // 0 undefine, 1 appMain, 2 normal
     QMargins m_resizeBands;
     int m_lastSizeKind = -1;

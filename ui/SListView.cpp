@@ -9,8 +9,6 @@
 #include "ui/SSkinPool.h"
 #include "ui/SSkinScrollbar.h"
 
-struct SListViewAttrs {};
-
 const SWindowClass& SListView::Class() {
     static const SWindowClass cls(
         "listview", &SWindow::Class(), [] { return new SListView; },

@@ -4,8 +4,10 @@
 #include <QHash>
 
 #include "ui/SButton.h"
+#include "ui/SImageButton.h"
 #include "ui/SCaption.h"
 #include "ui/SCheckBox.h"
+#include "ui/SRadioBox.h"
 #include "ui/SComboBox.h"
 #include "ui/SEdit.h"
 #include "ui/SImageWnd.h"

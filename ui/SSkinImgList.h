@@ -1,8 +1,7 @@
 #pragma once
 // "imglist": src cut into `states` equal cells, side by side or stacked
 // (vertical="1"); a cell is stretched into the target (tile="1" tiles,
-// autoFit="0" draws it at natural size). "imgframe" adds a nine-part stretch
-// with margin="l,t,r,b".
+// autoFit="0" draws it at natural size).
 #include <QImage>
 
 #include "ui/ISkinObj.h"
@@ -26,17 +25,4 @@ protected:
     bool m_tile = false;
     bool m_autoFit = true;
     int m_alpha = 255;
-};
-
-class SSkinImgFrame : public SSkinImgList {
-public:
-    static QString SkinClassName() { return QStringLiteral("imgframe"); }
-    QString ClassName() const override { return SkinClassName(); }
-    bool IsClass(const QString& name) const override;
-    void Draw(QPainter& painter, const QRect& rect, int state, int alpha = 255) override;
-    bool SetAttribute(const QString& name, const QString& value) override;
-    QMargins Margins() const { return m_margin; }
-
-private:
-    QMargins m_margin;
 };

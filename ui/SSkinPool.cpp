@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include "ui/SSkinColorRect.h"
+#include "ui/SSkinImgFrame.h"
 #include "ui/SSkinImgList.h"
 #include "ui/SSkinScrollbar.h"
 

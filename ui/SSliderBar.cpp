@@ -6,8 +6,6 @@
 #include "ui/SAttrParse.h"
 #include "ui/SSkinPool.h"
 
-struct SSliderBarAttrs {};
-
 const SWindowClass& SSliderBar::Class() {
     static const SWindowClass cls("sliderbar", &SProgress::Class(), [] { return new SSliderBar; },
                                   {

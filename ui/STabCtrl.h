@@ -3,20 +3,8 @@
 // the area beside the tab strip; tabHeight="0" (or neither tabHeight nor
 // tabSkin) means invisible tabs and pages fill the whole content box.
 // SetCurSel raises 11000 (cancelable) and 11001, also from code.
+#include "ui/STabPage.h"
 #include "ui/SWindow.h"
-
-class STabPage : public SWindow {
-    Q_OBJECT
-public:
-    explicit STabPage(QWidget* parent = nullptr);
-    static const SWindowClass& Class();
-    const SWindowClass& GetClass() const override { return Class(); }
-    QString GetTitle() const { return m_title; }
-
-private:
-    friend class STabCtrl;
-    QString m_title;
-};
 
 class STabCtrl : public SWindow {
     Q_OBJECT
@@ -35,7 +23,6 @@ public:
     void UpdateChildrenPosition() override;
 
 protected:
-    void OnSize() override;
     void OnPaint(QPainter& painter) override;
     void mousePressEvent(QMouseEvent* event) override;
 

@@ -12,7 +12,7 @@
 #include "UiTestApp.h"
 #include "ui/SAttrParse.h"
 #include "ui/SResProvider.h"
-#include "ui/SSkinImgList.h"
+#include "ui/SSkinImgFrame.h"
 #include "ui/SSkinPool.h"
 #include "ui/SThumbLoader.h"
 #include "ui/SUIDef.h"
