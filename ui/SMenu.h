@@ -1,9 +1,10 @@
 #pragma once
 // A pop-up menu built from a menu template (such as "SMENU:menu"): the
 // template gives the look (itemHeight, itemSkin, colorText, colorTextSel,
-// font, maxWidth) and any items; code appends more. TrackPopupMenu shows it at
-// a screen point and answers the chosen id (0 when dismissed); unless
-// ReturnCmd is given the id is also sent to the owner as WM_COMMAND.
+// font, maxWidth, textMargin) and any items; code appends more.
+// TrackPopupMenu shows it at a screen point, waits (a nested loop) and answers
+// the chosen id (0 when dismissed); unless ReturnCmd is given the id is also
+// sent to the owner as WM_COMMAND.
 // Window thread only.
 #include <QPoint>
 #include <QString>

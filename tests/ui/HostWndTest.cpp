@@ -455,3 +455,32 @@ TEST(Edit, SetWindowTextFromCodeFillsTheField) {
     EXPECT_EQ(static_cast<SEdit*>(e)->LineEdit()->text(), QString("/home/u/下载"));
     EXPECT_EQ(e->GetWindowTextW(), std::wstring(L"/home/u/下载"));
 }
+
+TEST(Menu, PopupShowsTheItemsAndAnswersTheClickedOne) {
+    TestApp();
+    SHostWnd host;
+    ASSERT_TRUE(host.CreateFromXml(Layout("")));
+    SMenu menu;
+    ASSERT_TRUE(menu.LoadFromXml(*SXmlNode::Parse(R"(<menu itemHeight="30" maxWidth="95" font="size:14"/>)")));
+    for (auto [id, text] : {std::pair{4, L"软件教程"}, std::pair{5, L"检查更新"}, std::pair{6, L"问题反馈"}})
+        menu.AppendMenuW(SMenu::MfString, id, text);
+    auto openPopup = [] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top->windowType() == Qt::Popup) return top;
+        return static_cast<QWidget*>(nullptr);
+    };
+    QSize shownSize;
+    QTimer::singleShot(0, [&] {
+        QWidget* popup = openPopup();
+        ASSERT_NE(popup, nullptr);
+        shownSize = popup->size();
+        QTest::mouseClick(popup, Qt::LeftButton, {}, QPoint(20, 1 + 30 + 15));  // second item
+    });
+    EXPECT_EQ(menu.TrackPopupMenu(SMenu::TpmReturnCmd, QPoint(100, 100), &host), 5);
+    EXPECT_EQ(shownSize.height(), 3 * 30 + 2);
+    EXPECT_LE(shownSize.width(), 95 + 2);
+    QTimer::singleShot(0, [&] {
+        if (QWidget* popup = openPopup()) popup->close();  // dismissed
+    });
+    EXPECT_EQ(menu.TrackPopupMenu(SMenu::TpmReturnCmd, QPoint(100, 100), &host), 0);
+}
