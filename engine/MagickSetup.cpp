@@ -95,13 +95,27 @@ bool Refused(MagickCore::PolicyDomain domain, const char* pattern) {
 // at about 40% of the whole JPEG pipeline. Served from the heap and kept there
 // between images, the same memory is reused. Peak use does not change; up to
 // kKeepFreeBytes of freed memory stays with the process between images.
+//
+// The batch and the estimator decode on worker threads. A worker's own malloc
+// arena cannot grow past 64 MB and maps anything larger afresh whatever
+// M_MMAP_MAX says, so every thread shares the one main heap: the image
+// library's allocations are few and large, and the lock is never contended
+// for long.
 void KeepImageMemoryBetweenImages() {
     constexpr int kKeepFreeBytes = 512 * 1024 * 1024;
     constexpr int kGrowthPadBytes = 64 * 1024 * 1024;
+    (void)::mallopt(M_ARENA_MAX, 1);
     (void)::mallopt(M_MMAP_MAX, 0);
     (void)::mallopt(M_TRIM_THRESHOLD, kKeepFreeBytes);
     (void)::mallopt(M_TOP_PAD, kGrowthPadBytes);
 }
+
+// The program runs images side by side on its own threads (batch, estimator,
+// loader), and the library's few parallel steps are short: its worker threads
+// spent more time spinning between them than they saved (about a tenth of
+// the CPU time of a batch). One thread per image operation, unless the user
+// asked for another count in the library's own variable.
+void OneLibraryThreadPerImage() { (void)::setenv("MAGICK_THREAD_LIMIT", "1", 0); }
 
 void Start() {
     std::string tempDir;
@@ -120,6 +134,7 @@ void Start() {
     ::setenv("MAGICK_TEMPORARY_PATH", tempDir.c_str(), 1);
     ::setenv("MAGICK_CONFIGURE_PATH", g_policyDir.c_str(), 1);
     KeepImageMemoryBetweenImages();
+    OneLibraryThreadPerImage();
     Magick::InitializeMagick(nullptr);
 
     std::wstring reason;

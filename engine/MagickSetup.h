@@ -8,7 +8,11 @@
 //  - puts our own security policy (policy.xml, shipped with the program)
 //    first on the library's configuration path;
 //  - keeps freed image memory in the process between images (malloc
-//    settings, process-wide) instead of mapping it afresh for each one;
+//    settings, process-wide, for every thread) instead of mapping it afresh
+//    for each one;
+//  - limits the library to one thread per image operation (unless
+//    MAGICK_THREAD_LIMIT is already set): the program's own threads already
+//    run images side by side;
 //  - initialises the library;
 //  - runs a self-test that the policy is in force (script and network coders,
 //    "@" and "|" names refused; resource limits set).

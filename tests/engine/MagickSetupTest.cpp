@@ -1,9 +1,12 @@
 #include <Magick++.h>
 #include <gtest/gtest.h>
 #include <lodepng.h>
+#include <malloc.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "engine/MagickSetup.h"
 #include "engine/SafeImageReader.h"
@@ -23,6 +26,32 @@ TEST(MagickSetup, StartsOnceWithOurPolicyInForce) {
     EXPECT_EQ(MagickCore::GetMagickResourceLimit(MagickCore::WidthResource), 64000u);  // "64KP"
     EXPECT_GE(MagickCore::GetMagickResourceLimit(MagickCore::TimeResource),
               static_cast<MagickCore::MagickSizeType>(INT64_MAX));
+}
+
+// Pixel caches are allocated on the batch and estimator threads: they must
+// come from the shared heap, reused from image to image, not from fresh
+// mappings (a worker's own arena maps anything above 64 MB afresh).
+TEST(MagickSetup, LargeAllocationsOnWorkerThreadsReuseTheHeap) {
+    DataHome();
+    ASSERT_TRUE(StartImageLibrary());
+    const size_t mappedBefore = mallinfo2().hblks;
+    size_t mappedDuring = 0;
+    std::thread worker([&] {
+        void* cache = std::malloc(size_t{128} << 20);
+        mappedDuring = mallinfo2().hblks;
+        std::free(cache);
+    });
+    worker.join();
+    EXPECT_EQ(mappedDuring, mappedBefore);
+}
+
+TEST(MagickSetup, OneLibraryThreadPerImageUnlessTheUserSaidOtherwise) {
+    DataHome();
+    ASSERT_TRUE(StartImageLibrary());
+    const char* limit = std::getenv("MAGICK_THREAD_LIMIT");
+    ASSERT_NE(limit, nullptr);
+    EXPECT_EQ(MagickCore::GetMagickResourceLimit(MagickCore::ThreadResource),
+              std::strtoull(limit, nullptr, 10));
 }
 
 TEST(MagickSetup, TemporaryFilesGoToOurPrivateFolder) {
