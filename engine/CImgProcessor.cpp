@@ -23,8 +23,24 @@ CImgProcessor::CImgProcessor() { FillExtByFormatId(); }
 
 std::wstring CImgProcessor::PrepareWorkCopy(const ImgItem& item) {
     std::wstring workPath = MakeUniqueOutputPath(item.tempCopyPath, false, 0);
-    (void)ConvertFormat(item.isPng == 1 ? 2 : 0, item.srcPath, workPath);
+    if (item.isPng != 1) {
+        (void)ConvertFormat(0, item.srcPath, workPath);
+        return workPath;
+    }
+    // The PNG working copy is decoded again at once and rarely kept: the
+    // library's default deflate costs two thirds of a PNG's working copy.
+    (void)WritePngCopy(item.srcPath, workPath, PngDeflate::Quick);
+    m_quickCopyPath = workPath;
+    m_quickCopySource = item.srcPath;
     return workPath;
+}
+
+bool CImgProcessor::PutWorkingCopyInPlace(const std::wstring& workPath,
+                                          const std::wstring& outPath) {
+    if (workPath == m_quickCopyPath &&
+        WritePngCopy(m_quickCopySource, outPath, PngDeflate::LibraryDefault))
+        return true;
+    return CopyFileOver(workPath, outPath);
 }
 
 int CImgProcessor::CompressItem(const ImgItem& item, const ImgSettings& settings,
@@ -42,7 +58,7 @@ int CImgProcessor::CompressItem(const ImgItem& item, const ImgSettings& settings
             // Not smaller: the working copy takes the output's place. Without
             // a working copy either, nothing usable was made: a failure, not
             // an empty file reported as a success.
-            if (!HasContent(workPath) || !CopyFileOver(workPath, outPath)) {
+            if (!HasContent(workPath) || !PutWorkingCopyInPlace(workPath, outPath)) {
                 if (CAppPath::GetFileSizeLow(outPath) == 0) DeleteFileIfAny(outPath);
                 return 0;
             }

@@ -29,7 +29,9 @@ public:
     // Reserves a working path from item.tempCopyPath (whose extension the
     // batch already set to the output's) and writes the source there as PNG
     // (PNG sources) or JPEG at the library's default quality. Returns the
-    // path; a failed conversion leaves it empty.
+    // path; a failed conversion leaves it empty. A PNG working copy is
+    // deflated quickly (same pixels); should it have to take the output's
+    // place, CompressItem writes it afresh at the library's defaults.
     std::wstring PrepareWorkCopy(const ImgItem& item);
 
     // Compresses workPath into outPath at settings.effectLevel for entry
@@ -39,4 +41,13 @@ public:
     // library exception ended it or nothing could be written at all.
     int CompressItem(const ImgItem& item, const ImgSettings& settings, const std::wstring& workPath,
                      const std::wstring& outPath, int index);
+
+private:
+    // Puts the working copy at outPath, as the library's default conversion
+    // of the source would have written it.
+    bool PutWorkingCopyInPlace(const std::wstring& workPath, const std::wstring& outPath);
+
+    // The last quickly deflated working copy and the source it was made from.
+    std::wstring m_quickCopyPath;
+    std::wstring m_quickCopySource;
 };

@@ -43,6 +43,24 @@ void ReadUtf8(const std::string& path, Magick::Image& image) {
 
 }  // namespace
 
+void SetPngDeflate(Magick::Image& image, PngDeflate deflate) {
+    // "png:compression-strategy" takes zlib's strategy numbers: 3 is Z_RLE.
+    if (deflate == PngDeflate::Quick) image.defineValue("png", "compression-strategy", "3");
+}
+
+bool WritePngCopy(const std::wstring& srcPath, const std::wstring& dstPath, PngDeflate deflate) {
+    try {
+        Magick::Image image;
+        ReadImageFile(srcPath, image);
+        image.magick("png");
+        SetPngDeflate(image, deflate);
+        EncodeToFile(image, ToUtf8(dstPath));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 size_t EncodeImageToFile(Magick::Image& image, const std::wstring& dstPath) {
     return EncodeToFile(image, ToUtf8(dstPath));
 }

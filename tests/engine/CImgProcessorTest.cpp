@@ -7,6 +7,7 @@
 #include "batch/CImgItemList.h"
 #include "batch/ImgItem.h"
 #include "engine/CImgProcessor.h"
+#include "engine/ImageWriters.h"
 #include "engine/ImgSettings.h"
 #include "tests/engine/EngineTestSupport.h"
 
@@ -133,6 +134,29 @@ TEST_F(ProcessorTest, ResultNotSmallerIsReplacedByTheWorkingCopy) {
         EXPECT_EQ(window.messages[0].lParam,
                   static_cast<std::intptr_t>(c.replaced ? c.fileSize : resultSize));
     }
+}
+
+// The PNG working copy is deflated quickly; when it has to take the output's
+// place, the output is what the library's default conversion of the source
+// writes. A working copy made elsewhere is copied as it is.
+TEST_F(ProcessorTest, PngWorkingCopyInTheOutputsPlaceIsTheDefaultConversion) {
+    Save(MakePhoto(90, 60), "PNG", dir.File("src.png"));
+    ASSERT_EQ(ConvertFormat(2, dir.WFile("src.png"), dir.WFile("reference.png")), 1);
+    ImgItem item = MakeItem(dir.File("src.png"), 1, true);  // nothing is smaller than 1 byte
+    int index = Add(item);
+
+    const std::wstring work = processor.PrepareWorkCopy(item);
+    EXPECT_NE(WithoutTimeChunk(ReadAll(Unicode2Utf8(work))),
+              WithoutTimeChunk(ReadAll(dir.File("reference.png"))));
+    ASSERT_EQ(processor.CompressItem(item, settings, work, dir.WFile("out.png"), index), 1);
+    EXPECT_EQ(WithoutTimeChunk(ReadAll(dir.File("out.png"))),
+              WithoutTimeChunk(ReadAll(dir.File("reference.png"))));
+
+    Save(MakePhoto(30, 20, 7), "PNG", dir.File("other-work.png"));
+    ASSERT_EQ(processor.CompressItem(item, settings, dir.WFile("other-work.png"),
+                                     dir.WFile("out2.png"), index),
+              1);
+    EXPECT_EQ(ReadAll(dir.File("out2.png")), ReadAll(dir.File("other-work.png")));
 }
 
 TEST_F(ProcessorTest, PngWriterFailureGivesZeroAndNoReport) {

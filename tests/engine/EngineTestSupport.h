@@ -14,6 +14,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Text.h"
@@ -177,6 +178,61 @@ inline std::string PngWithCoderWarning(uint32_t w, uint32_t h) {
     PutChunk(png, "IDAT", packed);
     PutChunk(png, "IEND", "");
     return png;
+}
+
+// The file without its tIME chunk (the library stamps the time of writing).
+inline std::string WithoutTimeChunk(const std::string& png) {
+    std::string out = png.substr(0, 8);
+    for (size_t i = 8; i + 12 <= png.size();) {
+        uint32_t n = 0;
+        for (int k = 0; k < 4; ++k) n = (n << 8) | static_cast<unsigned char>(png[i + k]);
+        if (png.compare(i + 4, 4, "tIME") != 0) out += png.substr(i, 12 + n);
+        i += 12 + n;
+    }
+    return out;
+}
+
+// The chunks of a PNG file in order, as (type, data), with the IDAT chunks
+// replaced by one "IDAT" entry holding the inflated scanlines (filter bytes
+// included), and the chunks named in `skip` left out. Empty when the file is
+// not a PNG or its image data does not inflate.
+inline std::vector<std::pair<std::string, std::string>> PngChunksInflated(
+    const std::string& png, const std::vector<std::string>& skip = {}) {
+    std::vector<std::pair<std::string, std::string>> chunks;
+    if (png.rfind("\x89PNG\r\n\x1A\n", 0) != 0) return {};
+    std::string deflated;
+    size_t idatAt = 0;
+    for (size_t i = 8; i + 12 <= png.size();) {
+        uint32_t n = 0;
+        for (int k = 0; k < 4; ++k) n = (n << 8) | static_cast<unsigned char>(png[i + k]);
+        if (i + 12 + n > png.size()) return {};
+        std::string type = png.substr(i + 4, 4);
+        std::string data = png.substr(i + 8, n);
+        i += 12 + n;
+        if (type == "IDAT") {
+            if (deflated.empty()) idatAt = chunks.size();
+            deflated += data;
+            continue;
+        }
+        if (std::find(skip.begin(), skip.end(), type) == skip.end()) chunks.emplace_back(type, data);
+    }
+    std::string inflated;
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return {};
+    z.next_in = reinterpret_cast<Bytef*>(deflated.data());
+    z.avail_in = static_cast<uInt>(deflated.size());
+    int r = Z_OK;
+    char buf[65536];
+    while (r == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(buf);
+        z.avail_out = sizeof buf;
+        r = inflate(&z, Z_NO_FLUSH);
+        inflated.append(buf, sizeof buf - z.avail_out);
+    }
+    inflateEnd(&z);
+    if (r != Z_STREAM_END) return {};
+    chunks.insert(chunks.begin() + static_cast<std::ptrdiff_t>(idatAt), {"IDAT", inflated});
+    return chunks;
 }
 
 }  // namespace enginetest

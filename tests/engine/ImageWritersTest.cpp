@@ -1,5 +1,6 @@
 #include <Magick++.h>
 #include <gtest/gtest.h>
+#include <lodepng.h>
 
 #include "batch/ImgItem.h"
 #include "engine/FormatTables.h"
@@ -91,6 +92,61 @@ TEST_F(ImageWriters, ConvertFormatById) {
         else
             EXPECT_FALSE(fs::exists(out)) << c.id << " " << c.source;
     }
+}
+
+namespace {
+
+// Many colours, every channel in use: the library cannot store it in a
+// smaller form behind our back.
+std::vector<unsigned char> Pattern(unsigned w, unsigned h, unsigned channels, unsigned bytes) {
+    std::vector<unsigned char> v(size_t{w} * h * channels * bytes);
+    for (size_t i = 0; i < v.size(); ++i)
+        v[i] = static_cast<unsigned char>((i * 2654435761u) >> 11 ^ (i / (w * channels * bytes)));
+    return v;
+}
+
+}  // namespace
+
+// The quick working copy is the default one with another deflate stream:
+// same chunks, same filtered scanlines, so the same decoded picture. And the
+// default is exactly what the plain conversion writes.
+TEST_F(ImageWriters, QuickPngCopyDiffersOnlyInItsDeflateStream) {
+    const unsigned w = 40, h = 24;
+    struct Case {
+        const char* name;
+        LodePNGColorType type;
+        unsigned channels, depth;
+    } cases[] = {
+        {"grey.png", LCT_GREY, 1, 8},         {"grey-alpha.png", LCT_GREY_ALPHA, 2, 8},
+        {"rgb16.png", LCT_RGB, 3, 16},        {"rgba.png", LCT_RGBA, 4, 8},
+        {"rgba16.png", LCT_RGBA, 4, 16},      {"grey16.png", LCT_GREY, 1, 16},
+    };
+    std::vector<std::string> sources = {"photo.png"};
+    for (const auto& c : cases) {
+        auto pixels = Pattern(w, h, c.channels, c.depth / 8);
+        ASSERT_EQ(lodepng::encode(dir.File(c.name), pixels, w, h, c.type, c.depth), 0u) << c.name;
+        sources.push_back(c.name);
+    }
+    Save(MakeStripes(w, h, 5), "PNG8", dir.File("palette.png"));
+    sources.push_back("palette.png");
+
+    for (const std::string& src : sources) {
+        const std::string plain = dir.File(src + ".plain"), def = dir.File(src + ".default"),
+                          quick = dir.File(src + ".quick");
+        ASSERT_EQ(ConvertFormat(2, dir.WFile(src), Utf82Unicode(plain)), 1) << src;
+        ASSERT_TRUE(WritePngCopy(dir.WFile(src), Utf82Unicode(def), PngDeflate::LibraryDefault));
+        ASSERT_TRUE(WritePngCopy(dir.WFile(src), Utf82Unicode(quick), PngDeflate::Quick));
+        EXPECT_EQ(WithoutTimeChunk(ReadAll(def)), WithoutTimeChunk(ReadAll(plain))) << src;
+        auto chunks = PngChunksInflated(ReadAll(def), {"tIME"});
+        ASSERT_FALSE(chunks.empty()) << src;
+        EXPECT_EQ(PngChunksInflated(ReadAll(quick), {"tIME"}), chunks) << src;
+    }
+    // It is another deflate stream indeed.
+    EXPECT_NE(WithoutTimeChunk(ReadAll(dir.File("photo.png.quick"))),
+              WithoutTimeChunk(ReadAll(dir.File("photo.png.default"))));
+
+    EXPECT_FALSE(WritePngCopy(dir.WFile("junk.jpg"), dir.WFile("reserved.jpg"), PngDeflate::Quick));
+    EXPECT_EQ(FileSize(dir.File("reserved.jpg")), 0u);
 }
 
 TEST(FormatTables, SizesAndAcceptedExtensions) {
