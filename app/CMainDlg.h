@@ -1,0 +1,17 @@
+#pragma once
+// The main window: the product's hub. This first version opens the window from
+// its layout and drives its title bar (close, minimise, maximise/restore); the
+// list, preview, settings and batch come with the main-window controller.
+// Window thread only.
+
+#include "ui/SHostWnd.h"
+
+class CMainDlg : public SHostWnd {
+public:
+    CMainDlg();
+
+private:
+    void OnMaximizeOrRestore();
+    void SyncMaxRestoreButtons();
+    void changeEvent(QEvent* event) override;
+};
