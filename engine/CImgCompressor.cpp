@@ -95,7 +95,7 @@ void CImgCompressor::CompressForEstimate(int index, const std::wstring& srcPath,
         image.magick(item.isPng ? "PNG" : "JPG");
         // Only the compressed result is measured; the source, never this
         // copy, takes its place when it is larger.
-        if (item.isPng) SetPngDeflate(image, PngDeflate::Quick);
+        SetCopyEncoding(image, CopyEncoding::Quick);
         EncodeImageToFile(image, workCopy);
     } catch (const Magick::WarningCoder&) {
         // Harmless: go on with whatever was written.

@@ -23,22 +23,21 @@ CImgProcessor::CImgProcessor() { FillExtByFormatId(); }
 
 std::wstring CImgProcessor::PrepareWorkCopy(const ImgItem& item) {
     std::wstring workPath = MakeUniqueOutputPath(item.tempCopyPath, false, 0);
-    if (item.isPng != 1) {
-        (void)ConvertFormat(0, item.srcPath, workPath);
-        return workPath;
-    }
-    // The PNG working copy is decoded again at once and rarely kept: the
-    // library's default deflate costs two thirds of a PNG's working copy.
-    (void)WritePngCopy(item.srcPath, workPath, PngDeflate::Quick);
+    // The working copy is decoded again at once and rarely kept: its entropy
+    // coding is the quick kind (same pixels), which saves two thirds of a PNG
+    // working copy and most of a JPEG one's encode.
+    const int formatId = item.isPng == 1 ? 2 : 0;
+    (void)WriteCopy(formatId, item.srcPath, workPath, CopyEncoding::Quick);
     m_quickCopyPath = workPath;
     m_quickCopySource = item.srcPath;
+    m_quickCopyFormat = formatId;
     return workPath;
 }
 
 bool CImgProcessor::PutWorkingCopyInPlace(const std::wstring& workPath,
                                           const std::wstring& outPath) {
     if (workPath == m_quickCopyPath &&
-        WritePngCopy(m_quickCopySource, outPath, PngDeflate::LibraryDefault))
+        WriteCopy(m_quickCopyFormat, m_quickCopySource, outPath, CopyEncoding::LibraryDefault))
         return true;
     return CopyFileOver(workPath, outPath);
 }

@@ -29,9 +29,10 @@ public:
     // Reserves a working path from item.tempCopyPath (whose extension the
     // batch already set to the output's) and writes the source there as PNG
     // (PNG sources) or JPEG at the library's default quality. Returns the
-    // path; a failed conversion leaves it empty. A PNG working copy is
-    // deflated quickly (same pixels); should it have to take the output's
-    // place, CompressItem writes it afresh at the library's defaults.
+    // path; a failed conversion leaves it empty. The working copy's entropy
+    // coding is the quick kind (same pixels, see CopyEncoding); should it have
+    // to take the output's place, CompressItem writes it afresh with the
+    // library's defaults.
     std::wstring PrepareWorkCopy(const ImgItem& item);
 
     // Compresses workPath into outPath at settings.effectLevel for entry
@@ -47,7 +48,8 @@ private:
     // of the source would have written it.
     bool PutWorkingCopyInPlace(const std::wstring& workPath, const std::wstring& outPath);
 
-    // The last quickly deflated working copy and the source it was made from.
+    // The last quickly encoded working copy, its source and its format id.
     std::wstring m_quickCopyPath;
     std::wstring m_quickCopySource;
+    int m_quickCopyFormat = 0;
 };

@@ -43,17 +43,21 @@ void ReadUtf8(const std::string& path, Magick::Image& image) {
 
 }  // namespace
 
-void SetPngDeflate(Magick::Image& image, PngDeflate deflate) {
+void SetCopyEncoding(Magick::Image& image, CopyEncoding encoding) {
+    if (encoding != CopyEncoding::Quick) return;
     // "png:compression-strategy" takes zlib's strategy numbers: 3 is Z_RLE.
-    if (deflate == PngDeflate::Quick) image.defineValue("png", "compression-strategy", "3");
+    // Each coder reads only its own define.
+    image.defineValue("png", "compression-strategy", "3");
+    image.defineValue("jpeg", "optimize-coding", "false");
 }
 
-bool WritePngCopy(const std::wstring& srcPath, const std::wstring& dstPath, PngDeflate deflate) {
+bool WriteCopy(int formatId, const std::wstring& srcPath, const std::wstring& dstPath,
+               CopyEncoding encoding) {
     try {
         Magick::Image image;
         ReadImageFile(srcPath, image);
-        image.magick("png");
-        SetPngDeflate(image, deflate);
+        image.magick(formatId == 2 ? "png" : "jpg");
+        SetCopyEncoding(image, encoding);
         EncodeToFile(image, ToUtf8(dstPath));
         return true;
     } catch (const std::exception&) {

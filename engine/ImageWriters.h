@@ -43,20 +43,23 @@ bool ConvertWrite(const std::wstring& srcPath, const std::wstring& dstPath,
 // id, missing source, or failure other than a coder warning).
 int ConvertFormat(int formatId, const std::wstring& srcPath, const std::wstring& dstPath);
 
-// How a PNG copy is deflated. Quick is for the engine's intermediate files,
-// which are decoded again at once: zlib's run-length strategy, several times
-// faster than the library's default on photographs. Everything else (colour
-// type, bit depth, filters, every other chunk) is the library's default, so
-// the decoded picture is the same.
-enum class PngDeflate { LibraryDefault, Quick };
+// How the engine's intermediate copies (working copies, decoded again at
+// once) are encoded. Quick changes only the lossless entropy coding, several
+// times faster than the library's default: for PNG zlib's run-length
+// strategy, for JPEG Huffman tables without the optimising pass. Everything
+// else (colour type, bit depth, filters, quality, sampling, every other chunk
+// or marker) is the library's default, so the decoded picture is the same.
+enum class CopyEncoding { LibraryDefault, Quick };
 
-// Applies `deflate` to the next PNG encode of image.
-void SetPngDeflate(Magick::Image& image, PngDeflate deflate);
+// Applies `encoding` to the next encode of image (PNG or JPEG).
+void SetCopyEncoding(Magick::Image& image, CopyEncoding encoding);
 
-// Writes srcPath to dstPath as PNG with the library's defaults (no quality
-// set), deflated as asked. True when dstPath was written; a coder warning
-// while reading is harmless; anything else leaves dstPath as it was.
-bool WritePngCopy(const std::wstring& srcPath, const std::wstring& dstPath, PngDeflate deflate);
+// Writes srcPath to dstPath as PNG (formatId 2) or JPEG (any other id) with
+// the library's defaults (no quality set), encoded as asked. True when dstPath
+// was written; a coder warning while reading is harmless; anything else
+// leaves dstPath as it was.
+bool WriteCopy(int formatId, const std::wstring& srcPath, const std::wstring& dstPath,
+               CopyEncoding encoding);
 
 // Encodes image in its current format (and quality, when set) and writes the
 // bytes to dstPath; returns their count. Throws the library's exception, or

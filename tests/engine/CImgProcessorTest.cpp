@@ -136,27 +136,37 @@ TEST_F(ProcessorTest, ResultNotSmallerIsReplacedByTheWorkingCopy) {
     }
 }
 
-// The PNG working copy is deflated quickly; when it has to take the output's
-// place, the output is what the library's default conversion of the source
-// writes. A working copy made elsewhere is copied as it is.
-TEST_F(ProcessorTest, PngWorkingCopyInTheOutputsPlaceIsTheDefaultConversion) {
+// The working copy is encoded the quick way; when it has to take the
+// output's place, the output is what the library's default conversion of the
+// source writes. A working copy made elsewhere is copied as it is.
+TEST_F(ProcessorTest, WorkingCopyInTheOutputsPlaceIsTheDefaultConversion) {
     Save(MakePhoto(90, 60), "PNG", dir.File("src.png"));
-    ASSERT_EQ(ConvertFormat(2, dir.WFile("src.png"), dir.WFile("reference.png")), 1);
-    ImgItem item = MakeItem(dir.File("src.png"), 1, true);  // nothing is smaller than 1 byte
-    int index = Add(item);
+    Save(MakePhoto(90, 60, 5), "BMP", dir.File("src.bmp"));
+    for (bool isPng : {true, false}) {
+        const std::string src = dir.File(isPng ? "src.png" : "src.bmp");
+        const std::string ext = isPng ? ".png" : ".jpg";
+        const std::string reference = dir.File("reference" + ext);
+        // A PNG carries the time it was written; a JPEG must match byte for byte.
+        auto bytes = [isPng](const std::string& path) {
+            return isPng ? WithoutTimeChunk(ReadAll(path)) : ReadAll(path);
+        };
+        ASSERT_EQ(ConvertFormat(isPng ? 2 : 0, Utf82Unicode(src), Utf82Unicode(reference)), 1);
+        ImgItem item = MakeItem(src, 1, isPng);  // nothing is smaller than 1 byte
+        int index = Add(item);
 
-    const std::wstring work = processor.PrepareWorkCopy(item);
-    EXPECT_NE(WithoutTimeChunk(ReadAll(Unicode2Utf8(work))),
-              WithoutTimeChunk(ReadAll(dir.File("reference.png"))));
-    ASSERT_EQ(processor.CompressItem(item, settings, work, dir.WFile("out.png"), index), 1);
-    EXPECT_EQ(WithoutTimeChunk(ReadAll(dir.File("out.png"))),
-              WithoutTimeChunk(ReadAll(dir.File("reference.png"))));
+        const std::wstring work = processor.PrepareWorkCopy(item);
+        EXPECT_NE(bytes(Unicode2Utf8(work)), bytes(reference));
+        const std::string out = dir.File("out" + ext);
+        ASSERT_EQ(processor.CompressItem(item, settings, work, Utf82Unicode(out), index), 1);
+        EXPECT_EQ(bytes(out), bytes(reference)) << ext;
 
-    Save(MakePhoto(30, 20, 7), "PNG", dir.File("other-work.png"));
-    ASSERT_EQ(processor.CompressItem(item, settings, dir.WFile("other-work.png"),
-                                     dir.WFile("out2.png"), index),
-              1);
-    EXPECT_EQ(ReadAll(dir.File("out2.png")), ReadAll(dir.File("other-work.png")));
+        const std::string other = dir.File("other-work" + ext), out2 = dir.File("out2" + ext);
+        Save(MakePhoto(30, 20, 7), isPng ? "PNG" : "JPEG", other);
+        ASSERT_EQ(
+            processor.CompressItem(item, settings, Utf82Unicode(other), Utf82Unicode(out2), index),
+            1);
+        EXPECT_EQ(ReadAll(out2), ReadAll(other)) << ext;
+    }
 }
 
 TEST_F(ProcessorTest, PngWriterFailureGivesZeroAndNoReport) {

@@ -134,8 +134,8 @@ TEST_F(ImageWriters, QuickPngCopyDiffersOnlyInItsDeflateStream) {
         const std::string plain = dir.File(src + ".plain"), def = dir.File(src + ".default"),
                           quick = dir.File(src + ".quick");
         ASSERT_EQ(ConvertFormat(2, dir.WFile(src), Utf82Unicode(plain)), 1) << src;
-        ASSERT_TRUE(WritePngCopy(dir.WFile(src), Utf82Unicode(def), PngDeflate::LibraryDefault));
-        ASSERT_TRUE(WritePngCopy(dir.WFile(src), Utf82Unicode(quick), PngDeflate::Quick));
+        ASSERT_TRUE(WriteCopy(2, dir.WFile(src), Utf82Unicode(def), CopyEncoding::LibraryDefault));
+        ASSERT_TRUE(WriteCopy(2, dir.WFile(src), Utf82Unicode(quick), CopyEncoding::Quick));
         EXPECT_EQ(WithoutTimeChunk(ReadAll(def)), WithoutTimeChunk(ReadAll(plain))) << src;
         auto chunks = PngChunksInflated(ReadAll(def), {"tIME"});
         ASSERT_FALSE(chunks.empty()) << src;
@@ -145,8 +145,38 @@ TEST_F(ImageWriters, QuickPngCopyDiffersOnlyInItsDeflateStream) {
     EXPECT_NE(WithoutTimeChunk(ReadAll(dir.File("photo.png.quick"))),
               WithoutTimeChunk(ReadAll(dir.File("photo.png.default"))));
 
-    EXPECT_FALSE(WritePngCopy(dir.WFile("junk.jpg"), dir.WFile("reserved.jpg"), PngDeflate::Quick));
+    EXPECT_FALSE(WriteCopy(2, dir.WFile("junk.jpg"), dir.WFile("reserved.jpg"), CopyEncoding::Quick));
     EXPECT_EQ(FileSize(dir.File("reserved.jpg")), 0u);
+}
+
+// The quick JPEG copy has the default one's quantised coefficients, only
+// other Huffman tables: it decodes to the very same pixels at the same
+// quality and sampling.
+TEST_F(ImageWriters, QuickJpegCopyDecodesToTheSamePixels) {
+    Save(MakePhoto(64, 48, 3), "JPEG", dir.File("photo-q80.jpg"), 80);
+    Magick::Image grey = MakePhoto(64, 48, 4);
+    grey.type(Magick::GrayscaleType);
+    Save(grey, "JPEG", dir.File("grey.jpg"), 95);
+    auto decode = [](const std::string& path, Magick::Image& image) {
+        image.read(Magick::Blob(ReadAll(path).data(), ReadAll(path).size()));
+        std::vector<uint16_t> pixels(image.columns() * image.rows() * 3);
+        image.write(0, 0, image.columns(), image.rows(), "RGB", Magick::ShortPixel, pixels.data());
+        return pixels;
+    };
+    for (const char* src : {"photo.png", "photo-q80.jpg", "grey.jpg"}) {
+        const std::string plain = dir.File(std::string(src) + ".plain.jpg"),
+                          def = dir.File(std::string(src) + ".default.jpg"),
+                          quick = dir.File(std::string(src) + ".quick.jpg");
+        ASSERT_EQ(ConvertFormat(0, dir.WFile(src), Utf82Unicode(plain)), 1) << src;
+        ASSERT_TRUE(WriteCopy(0, dir.WFile(src), Utf82Unicode(def), CopyEncoding::LibraryDefault));
+        ASSERT_TRUE(WriteCopy(0, dir.WFile(src), Utf82Unicode(quick), CopyEncoding::Quick));
+        EXPECT_EQ(ReadAll(def), ReadAll(plain)) << src;
+        EXPECT_NE(ReadAll(quick), ReadAll(def)) << src;
+        Magick::Image a, b;
+        EXPECT_EQ(decode(quick, b), decode(def, a)) << src;
+        EXPECT_EQ(b.quality(), a.quality()) << src;
+        EXPECT_EQ(b.attribute("jpeg:sampling-factor"), a.attribute("jpeg:sampling-factor")) << src;
+    }
 }
 
 TEST(FormatTables, SizesAndAcceptedExtensions) {
