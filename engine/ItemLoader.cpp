@@ -98,6 +98,9 @@ bool LoadItem(ImgItem& item, IMessageTarget* target)
         if (item.width >= 4 * w && item.height >= 4 * h)
             image.scale(Magick::Geometry(2 * w, 2 * h));
         image.resize(Magick::Geometry(w, h));
+        // A thumbnail carries no metadata: some photos hold megabytes of it,
+        // which would be compressed again into every thumbnail.
+        image.strip();
         // The "png:" prefix keeps the library from reading anything into the
         // thumbnail's own name.
         image.write("png:" + Unicode2Utf8(item.thumbPath));
