@@ -18,3 +18,8 @@ fi
 cmake -S . -B "$build" -G Ninja "${flags[@]}" >/dev/null
 cmake --build "$build" -j "$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600
+if [ "$build" = build ]; then
+  # Pictures of every window and dialog, for people to look at: build/gallery/*.png
+  cmake --build "$build" --target gallery >/dev/null
+  echo "Window gallery: $PWD/$build/gallery/"
+fi
