@@ -17,6 +17,7 @@
 #include "batch/OutputPath.h"
 #include "engine/CImgProcessor.h"
 #include "engine/MagickSetup.h"
+#include "tests/platform/TestEnv.h"
 #include "tests/tools/PrivateDataHome.h"
 
 namespace fs = std::filesystem;
@@ -53,9 +54,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(StartImageLibrary());
-        char pattern[] = "/tmp/kestrune-run-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        ASSERT_FALSE(tmp_.path().empty());
+        dir_ = tmp_.path();
         fs::create_directories(dir_ / "src");
         fs::create_directories(dir_ / "temp");
         fs::create_directories(dir_ / "out");
@@ -66,7 +66,6 @@ protected:
         processor_.running = true;
         window_.processor = &processor_;
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     void AddImage(const std::string& name, const char* colour)
     {
@@ -87,6 +86,7 @@ protected:
         return names;
     }
 
+    TempFolder tmp_;
     fs::path dir_;
     CImgItemList list_;
     CImgProcessor processor_;

@@ -12,6 +12,7 @@
 
 #include "engine/MagickSetup.h"
 #include "tests/engine/CameraRawTestDng.h"
+#include "tests/platform/TestEnv.h"
 #include "tests/tools/PrivateDataHome.h"
 
 namespace fs = std::filesystem;
@@ -23,14 +24,13 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(StartImageLibrary());
-        char pattern[] = "/tmp/kestrune-raw-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        ASSERT_FALSE(tmp_.path().empty());
+        dir_ = tmp_.path();
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
+    TempFolder tmp_;
     fs::path dir_;
 };
 

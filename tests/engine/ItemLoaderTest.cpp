@@ -12,6 +12,7 @@
 
 #include "base/IMessageTarget.h"
 #include "engine/MagickSetup.h"
+#include "tests/platform/TestEnv.h"
 #include "tests/tools/PrivateDataHome.h"
 
 namespace fs = std::filesystem;
@@ -53,11 +54,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(StartImageLibrary());
-        char pattern[] = "/tmp/kestrune-load-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        ASSERT_FALSE(tmp_.path().empty());
+        dir_ = tmp_.path();
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     ImgItem Item(const std::string& name) const
     {
@@ -79,6 +78,7 @@ protected:
         image.write((dir_ / name).string());
     }
 
+    TempFolder tmp_;
     fs::path dir_;
     RecordingTarget target_;
 };

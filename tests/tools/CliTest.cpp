@@ -18,6 +18,7 @@
 #include "engine/MagickSetup.h"
 #include "tests/engine/CameraRawTestDng.h"
 #include "tests/tools/ProgramRun.h"
+#include "tests/platform/TestEnv.h"
 #include "tests/tools/PrivateDataHome.h"
 
 namespace fs = std::filesystem;
@@ -82,14 +83,12 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(StartImageLibrary());
-        char pattern[] = "/tmp/kestrune-cli-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        ASSERT_FALSE(tmp_.path().empty());
+        dir_ = tmp_.path();
         fs::create_directories(dir_ / "src");
         fs::create_directories(dir_ / "data");
         fs::create_directories(dir_ / "home");
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     programrun::Outcome Cli(std::vector<std::string> args)
     {
@@ -120,6 +119,7 @@ protected:
         return names;
     }
 
+    TempFolder tmp_;
     fs::path dir_;
 };
 

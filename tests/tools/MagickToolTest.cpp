@@ -13,6 +13,7 @@
 #include "engine/RawConverter.h"
 #include "tests/engine/CameraRawTestDng.h"
 #include "tests/tools/ProgramRun.h"
+#include "tests/platform/TestEnv.h"
 #include "tests/tools/PrivateDataHome.h"
 
 namespace fs = std::filesystem;
@@ -24,11 +25,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(StartImageLibrary());
-        char pattern[] = "/tmp/kestrune-magick-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        ASSERT_FALSE(tmp_.path().empty());
+        dir_ = tmp_.path();
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     programrun::Outcome Magick(std::vector<std::string> args)
     {
@@ -38,6 +37,7 @@ protected:
 
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
+    TempFolder tmp_;
     fs::path dir_;
 };
 
