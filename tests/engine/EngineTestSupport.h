@@ -181,12 +181,20 @@ inline std::string PngWithCoderWarning(uint32_t w, uint32_t h) {
 }
 
 // The file without its tIME chunk (the library stamps the time of writing).
+// A chunk that records when the file was written: tIME, or a text chunk with
+// a "date:" keyword (the image library writes date:create and date:modify).
+// Two writes of the same picture differ in these when a second ticks between.
+inline bool IsWriteTimeChunk(const std::string& type, const std::string& data) {
+    if (type == "tIME") return true;
+    return (type == "tEXt" || type == "zTXt" || type == "iTXt") && data.rfind("date:", 0) == 0;
+}
+
 inline std::string WithoutTimeChunk(const std::string& png) {
     std::string out = png.substr(0, 8);
     for (size_t i = 8; i + 12 <= png.size();) {
         uint32_t n = 0;
         for (int k = 0; k < 4; ++k) n = (n << 8) | static_cast<unsigned char>(png[i + k]);
-        if (png.compare(i + 4, 4, "tIME") != 0) out += png.substr(i, 12 + n);
+        if (!IsWriteTimeChunk(png.substr(i + 4, 4), png.substr(i + 8, n))) out += png.substr(i, 12 + n);
         i += 12 + n;
     }
     return out;
@@ -194,7 +202,8 @@ inline std::string WithoutTimeChunk(const std::string& png) {
 
 // The chunks of a PNG file in order, as (type, data), with the IDAT chunks
 // replaced by one "IDAT" entry holding the inflated scanlines (filter bytes
-// included), and the chunks named in `skip` left out. Empty when the file is
+// included), and the chunks named in `skip` left out ("tIME" also leaves out
+// the other write-time chunks). Empty when the file is
 // not a PNG or its image data does not inflate.
 inline std::vector<std::pair<std::string, std::string>> PngChunksInflated(
     const std::string& png, const std::vector<std::string>& skip = {}) {
@@ -214,6 +223,8 @@ inline std::vector<std::pair<std::string, std::string>> PngChunksInflated(
             deflated += data;
             continue;
         }
+        const bool skipTime = std::find(skip.begin(), skip.end(), "tIME") != skip.end();
+        if (skipTime && IsWriteTimeChunk(type, data)) continue;
         if (std::find(skip.begin(), skip.end(), type) == skip.end()) chunks.emplace_back(type, data);
     }
     std::string inflated;
