@@ -9,8 +9,7 @@
 #include "ui/SApplication.h"
 #include "ui/SThumbLoader.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     SApplication app(argc, argv);
     RegisterControls(app);
     if (!app.LoadUIDef()) {
@@ -18,7 +17,8 @@ int main(int argc, char** argv)
         return 1;
     }
     if (!StartImageLibrary())
-        std::fprintf(stderr, "kestrune: the image library did not start safely; images will be refused\n");
+        std::fprintf(stderr,
+                     "kestrune: the image library did not start safely; images will be refused\n");
     SetThumbLoader(MakeThumbLoader());
 
     CMainDlg mainDlg;

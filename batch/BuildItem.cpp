@@ -4,13 +4,11 @@
 #include "engine/FormatTables.h"
 #include "platform/CAppPath.h"
 
-ImgItem BuildItem(const std::wstring& path, const std::wstring& tempDir)
-{
+ImgItem BuildItem(const std::wstring& path, const std::wstring& tempDir) {
     ImgItem item;
     const size_t slash = path.rfind(L'/');
     item.fileName = slash == std::wstring::npos ? path : path.substr(slash + 1);
-    if (!IsSupportedExt(item.fileName))
-        return item;
+    if (!IsSupportedExt(item.fileName)) return item;
 
     item.srcPath = path;
     item.outPath = item.fileName;
@@ -21,8 +19,7 @@ ImgItem BuildItem(const std::wstring& path, const std::wstring& tempDir)
     item.previewPath = tempDir + NextTempNumber() + L".png";
     item.thumbPath = tempDir + NextTempNumber() + L".png";
     item.tempCopyPath = tempDir + NextTempNumber() + L"." + item.ext;
-    if (item.ext == L"nef")
-        item.rawPngPath = CAppPath::GetDngDir() + NextTempNumber() + L".png";
+    if (item.ext == L"nef") item.rawPngPath = CAppPath::GetDngDir() + NextTempNumber() + L".png";
     item.supported = true;
     item.loaded = false;
     return item;

@@ -21,8 +21,7 @@ class ErrorRecorder : public IMessageTarget {
 public:
     explicit ErrorRecorder(IMessageTarget* next) : next_(next) {}
 
-    std::intptr_t SendMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) override
-    {
+    std::intptr_t SendMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) override {
         if (msg == kmsg::ErrorText && wParam != 0)
             lastError = reinterpret_cast<const wchar_t*>(wParam);
         return next_ ? next_->SendMessage(msg, wParam, lParam) : 0;
@@ -35,19 +34,17 @@ private:
 };
 
 // Removes an output reservation that never received any bytes.
-void DropEmptyReservation(const std::wstring& path)
-{
-    if (path.empty() || CAppPath::GetFileSizeLow(path) != 0)
-        return;
+void DropEmptyReservation(const std::wstring& path) {
+    if (path.empty() || CAppPath::GetFileSizeLow(path) != 0) return;
     std::error_code ec;
     std::filesystem::remove(std::filesystem::path(Unicode2Utf8(path)), ec);
 }
 
 }  // namespace
 
-BatchImageResult RunBatchImage(int index, const ImgSettings& settings, CImgItemList& list, CImgProcessor& processor,
-                               IMessageTarget* target, std::wstring* lastOutputPath)
-{
+BatchImageResult RunBatchImage(int index, const ImgSettings& settings, CImgItemList& list,
+                               CImgProcessor& processor, IMessageTarget* target,
+                               std::wstring* lastOutputPath) {
     BatchImageResult result;
     result.index = index;
     ImgItem entry = list.At(index);
@@ -78,8 +75,7 @@ BatchImageResult RunBatchImage(int index, const ImgSettings& settings, CImgItemL
 
     const std::wstring outPath = MakeOutputPath(entry, settings);
     result.outPath = outPath;
-    if (lastOutputPath)
-        *lastOutputPath = outPath;
+    if (lastOutputPath) *lastOutputPath = outPath;
     if (outPath.empty()) {
         result.error = L"no output folder";
         return result;
@@ -102,14 +98,11 @@ BatchImageResult RunBatchImage(int index, const ImgSettings& settings, CImgItemL
     return result;
 }
 
-int RunBatch(const ImgSettings& settings, CImgItemList* list, CImgProcessor& processor, IMessageTarget* target,
-             std::wstring* lastOutputPath, const BatchObserver* observer)
-{
-    if (!list)
-        return 0;
+int RunBatch(const ImgSettings& settings, CImgItemList* list, CImgProcessor& processor,
+             IMessageTarget* target, std::wstring* lastOutputPath, const BatchObserver* observer) {
+    if (!list) return 0;
     const int count = list->Count();
-    if (count == 0)
-        return 0;
+    if (count == 0) return 0;
     int first = 0;
     int end = count;
     if (settings.exportIndex >= 0) {
@@ -119,17 +112,13 @@ int RunBatch(const ImgSettings& settings, CImgItemList* list, CImgProcessor& pro
 
     int done = 0;
     for (int i = first; i < end; ++i) {
-        if (!processor.running.load())
-            break;
-        if (observer && observer->started)
-            observer->started(i, list->At(i).fileName);
-        const BatchImageResult result = RunBatchImage(i, settings, *list, processor, target, lastOutputPath);
-        if (result.ok)
-            ++done;
-        if (observer && observer->finished)
-            observer->finished(result);
-        if (target)
-            target->SendMessage(kmsg::ImageDone, static_cast<std::uintptr_t>(i), 0);
+        if (!processor.running.load()) break;
+        if (observer && observer->started) observer->started(i, list->At(i).fileName);
+        const BatchImageResult result =
+            RunBatchImage(i, settings, *list, processor, target, lastOutputPath);
+        if (result.ok) ++done;
+        if (observer && observer->finished) observer->finished(result);
+        if (target) target->SendMessage(kmsg::ImageDone, static_cast<std::uintptr_t>(i), 0);
     }
     return done;
 }

@@ -23,13 +23,13 @@ class IMessageTarget;
 // What became of one image of a run.
 struct BatchImageResult {
     int index = -1;
-    bool ok = false;           // compressed and written
-    std::wstring srcPath;      // the entry's source (a Nikon raw source's converted PNG once loaded)
-    std::wstring fileName;     // the entry's file name
-    std::wstring outPath;      // the reserved output; empty when none was reserved
-    uint32_t srcSize = 0;      // bytes of the source
-    uint32_t outSize = 0;      // bytes written (ok only)
-    std::wstring error;        // why it failed (!ok)
+    bool ok = false;        // compressed and written
+    std::wstring srcPath;   // the entry's source (a Nikon raw source's converted PNG once loaded)
+    std::wstring fileName;  // the entry's file name
+    std::wstring outPath;   // the reserved output; empty when none was reserved
+    uint32_t srcSize = 0;   // bytes of the source
+    uint32_t outSize = 0;   // bytes written (ok only)
+    std::wstring error;     // why it failed (!ok)
 };
 
 // Optional observer of a run, for front ends that show more than the window
@@ -43,10 +43,12 @@ struct BatchObserver {
 // not negative. Stops before the next image once processor.running is false.
 // Returns the number of images compressed. lastOutputPath, when given,
 // receives each image's output path as it starts.
-int RunBatch(const ImgSettings& settings, CImgItemList* list, CImgProcessor& processor, IMessageTarget* target,
-             std::wstring* lastOutputPath = nullptr, const BatchObserver* observer = nullptr);
+int RunBatch(const ImgSettings& settings, CImgItemList* list, CImgProcessor& processor,
+             IMessageTarget* target, std::wstring* lastOutputPath = nullptr,
+             const BatchObserver* observer = nullptr);
 
 // One image of the loop (everything but the running check and message 1032).
 // An entry that cannot be loaded fails here and gets no output file.
-BatchImageResult RunBatchImage(int index, const ImgSettings& settings, CImgItemList& list, CImgProcessor& processor,
-                               IMessageTarget* target, std::wstring* lastOutputPath = nullptr);
+BatchImageResult RunBatchImage(int index, const ImgSettings& settings, CImgItemList& list,
+                               CImgProcessor& processor, IMessageTarget* target,
+                               std::wstring* lastOutputPath = nullptr);

@@ -8,34 +8,32 @@
 
 namespace {
 
-bool IsFolder(const std::wstring& path)
-{
+bool IsFolder(const std::wstring& path) {
     struct stat st {};
     return ::stat(Unicode2Utf8(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace
 
-std::wstring MakeOutputPath(ImgItem& entry, const ImgSettings& settings)
-{
+std::wstring MakeOutputPath(ImgItem& entry, const ImgSettings& settings) {
     // An empty folder would put the output at the root of the file system.
-    if (settings.outputDir.empty())
-        return {};
+    if (settings.outputDir.empty()) return {};
 
     const size_t dot = entry.fileName.rfind(L'.');
-    const std::wstring stem = dot == std::wstring::npos ? entry.fileName : entry.fileName.substr(0, dot);
+    const std::wstring stem =
+        dot == std::wstring::npos ? entry.fileName : entry.fileName.substr(0, dot);
     entry.outExt = entry.isPng == 1 ? L"png" : L"jpg";
-    entry.tempCopyPath =
-        CAppPath::GetDirPart(entry.tempCopyPath) + CAppPath::GetBaseName(entry.tempCopyPath) + L"." + entry.outExt;
+    entry.tempCopyPath = CAppPath::GetDirPart(entry.tempCopyPath) +
+                         CAppPath::GetBaseName(entry.tempCopyPath) + L"." + entry.outExt;
 
     std::wstring base = settings.outputDir;
-    if (base.back() != L'/')
-        base += L'/';
+    if (base.back() != L'/') base += L'/';
     std::wstring folder = base + kOutputSubfolder;
     // EnsureDir also succeeds for a plain file of that name, which cannot
     // hold the output.
     folder = CAppPath::EnsureDir(folder) && IsFolder(folder) ? folder + L"/" : base;
 
-    entry.outPath = MakeUniqueOutputPath(folder + stem + L"." + entry.outExt, true, settings.operation);
+    entry.outPath =
+        MakeUniqueOutputPath(folder + stem + L"." + entry.outExt, true, settings.operation);
     return entry.outPath;
 }

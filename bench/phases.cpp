@@ -19,17 +19,15 @@
 
 namespace {
 
-double CpuMs()
-{
-    timespec ts {};
+double CpuMs() {
+    timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 3) {
         std::fputs("usage: phases SCRATCH-FOLDER IMAGE...\n", stderr);
         return 2;

@@ -32,13 +32,16 @@ using ProcessedImage = std::unique_ptr<libraw_processed_image_t, ProcessedImageF
 
 // LibRaw's and ImageMagick's texts are ASCII in practice; anything else is
 // decoded as UTF-8 with a replacement character for broken sequences.
-std::wstring Widen(std::string_view text)
-{
+std::wstring Widen(std::string_view text) {
     std::wstring out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        const int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+        const int extra = c < 0x80           ? 0
+                          : (c >> 5) == 0x6  ? 1
+                          : (c >> 4) == 0xE  ? 2
+                          : (c >> 3) == 0x1E ? 3
+                                             : -1;
         if (extra < 0 || i + extra >= text.size()) {
             out.push_back(L'\uFFFD');
             ++i;
@@ -65,24 +68,20 @@ std::wstring Widen(std::string_view text)
     return out;
 }
 
-std::wstring LibRawError(const char* step, int code)
-{
+std::wstring LibRawError(const char* step, int code) {
     return L"LibRaw " + Widen(step) + L": " + Widen(libraw_strerror(code));
 }
 
 }  // namespace
 
-bool IsCameraRawExt(const std::wstring& lowerExt)
-{
+bool IsCameraRawExt(const std::wstring& lowerExt) {
     for (std::wstring_view ext : kRawExts) {
-        if (ext == lowerExt)
-            return true;
+        if (ext == lowerExt) return true;
     }
     return false;
 }
 
-bool ReadCameraRaw(const std::string& utf8Path, Magick::Image& out, std::wstring& error)
-{
+bool ReadCameraRaw(const std::string& utf8Path, Magick::Image& out, std::wstring& error) {
     RawData raw(libraw_init(0));
     if (!raw) {
         error = L"LibRaw: cannot start the decoder";
@@ -117,14 +116,15 @@ bool ReadCameraRaw(const std::string& utf8Path, Magick::Image& out, std::wstring
         error = LibRawError("convert", rc);
         return false;
     }
-    if (image->type != LIBRAW_IMAGE_BITMAP || image->bits != 8 || (image->colors != 3 && image->colors != 1)) {
+    if (image->type != LIBRAW_IMAGE_BITMAP || image->bits != 8 ||
+        (image->colors != 3 && image->colors != 1)) {
         error = L"LibRaw: unexpected picture layout";
         return false;
     }
     try {
         Magick::Image decoded;
-        decoded.read(image->width, image->height, image->colors == 3 ? "RGB" : "I", Magick::CharPixel,
-                     image->data);
+        decoded.read(image->width, image->height, image->colors == 3 ? "RGB" : "I",
+                     Magick::CharPixel, image->data);
         out = decoded;
     } catch (const std::exception& e) {
         error = Widen(e.what());

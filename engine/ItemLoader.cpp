@@ -18,14 +18,12 @@ namespace {
 
 const wchar_t kNefFailed[] = L"NEF格式读取失败！";
 
-void SendError(IMessageTarget* target, const std::wstring& text)
-{
+void SendError(IMessageTarget* target, const std::wstring& text) {
     if (target)
         target->SendMessage(kmsg::ErrorText, reinterpret_cast<std::uintptr_t>(text.c_str()), 0);
 }
 
-bool Fail(ImgItem& item, IMessageTarget* target, const std::wstring& text)
-{
+bool Fail(ImgItem& item, IMessageTarget* target, const std::wstring& text) {
     item.loaded = false;
     SendError(target, text);
     return false;
@@ -33,12 +31,9 @@ bool Fail(ImgItem& item, IMessageTarget* target, const std::wstring& text)
 
 }  // namespace
 
-void FitThumb(unsigned& width, unsigned& height)
-{
-    if (width < kThumbMaxWidth && height < kThumbMaxHeight)
-        return;
-    if (width == 0 || height == 0)
-        return;
+void FitThumb(unsigned& width, unsigned& height) {
+    if (width < kThumbMaxWidth && height < kThumbMaxHeight) return;
+    if (width == 0 || height == 0) return;
     const double ratio = static_cast<double>(height) / width;
     if (height >= width) {
         height = kThumbMaxHeight;
@@ -53,11 +48,9 @@ void FitThumb(unsigned& width, unsigned& height)
     }
 }
 
-bool LoadItem(ImgItem& item, IMessageTarget* target)
-{
+bool LoadItem(ImgItem& item, IMessageTarget* target) {
     if (item.ext == L"nef") {
-        if (!ConvertNefToPng(item.srcPath, item.rawPngPath))
-            return Fail(item, target, kNefFailed);
+        if (!ConvertNefToPng(item.srcPath, item.rawPngPath)) return Fail(item, target, kNefFailed);
         item.srcPath = item.rawPngPath;
     }
 
@@ -74,8 +67,7 @@ bool LoadItem(ImgItem& item, IMessageTarget* target)
         item.loaded = false;
         return false;
     }
-    if (image.columns() == 0 || image.rows() == 0)
-        return Fail(item, target, warning);
+    if (image.columns() == 0 || image.rows() == 0) return Fail(item, target, warning);
 
     // Everything after a successful read fails quietly: the entry is then
     // simply not loaded.
@@ -85,8 +77,7 @@ bool LoadItem(ImgItem& item, IMessageTarget* target)
         item.height = static_cast<uint32_t>(image.rows());
         item.aspect = static_cast<double>(item.width) / item.height;
         item.fileSize = static_cast<uint32_t>(image.fileSize());
-        if (item.fileSize == 0)
-            item.fileSize = CAppPath::GetFileSizeLow(item.srcPath);
+        if (item.fileSize == 0) item.fileSize = CAppPath::GetFileSizeLow(item.srcPath);
         item.sizeText = FormatSize(item.fileSize);
 
         unsigned w = item.width;

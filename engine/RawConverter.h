@@ -15,7 +15,8 @@
 std::wstring ConverterPath();
 
 // Runs `converter mynef:SRC -auto-orient PNG`; true when it ran and exited 0.
-bool ConvertNefToPng(const std::wstring& converter, const std::wstring& srcPath, const std::wstring& pngPath);
+bool ConvertNefToPng(const std::wstring& converter, const std::wstring& srcPath,
+                     const std::wstring& pngPath);
 // The same with ConverterPath().
 bool ConvertNefToPng(const std::wstring& srcPath, const std::wstring& pngPath);
 

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git clang-format
   libgtest-dev libgmock-dev
   libmagick++-6.q16-dev libmagickcore-6.q16-6-extra imagemagick
   libimagequant-dev liblodepng-dev libraw-dev librsvg2-dev libcairo2-dev zlib1g-dev

@@ -32,5 +32,6 @@ IBitmapPtr SResLoadFromMemory(const QByteArray& bytes) {
 
 IBitmapPtr SResLoadFromMemory(const void* data, size_t size) {
     if (!data || size == 0) return nullptr;
-    return SResLoadFromMemory(QByteArray(static_cast<const char*>(data), static_cast<qsizetype>(size)));
+    return SResLoadFromMemory(
+        QByteArray(static_cast<const char*>(data), static_cast<qsizetype>(size)));
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-QSize SAdapterBase::getViewDesiredSize(int, SWindow*, int width, int height) { return QSize(width, height); }
+QSize SAdapterBase::getViewDesiredSize(int, SWindow*, int width, int height) {
+    return QSize(width, height);
+}
 
 void SAdapterBase::notifyDataSetChanged() {
     const auto observers = m_observers;
@@ -25,5 +27,6 @@ void SAdapterBase::registerDataSetObserver(IDataSetObserver* observer) {
 }
 
 void SAdapterBase::unregisterDataSetObserver(IDataSetObserver* observer) {
-    m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer), m_observers.end());
+    m_observers.erase(std::remove(m_observers.begin(), m_observers.end(), observer),
+                      m_observers.end());
 }

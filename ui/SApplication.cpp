@@ -28,7 +28,9 @@ SApplication::~SApplication() {
 
 SApplication* SApplication::Instance() { return g_instance; }
 
-void SApplication::AddResFolder(const QString& folder) { SResProvider::Instance().AddFolder(folder); }
+void SApplication::AddResFolder(const QString& folder) {
+    SResProvider::Instance().AddFolder(folder);
+}
 
 bool SApplication::LoadUIDef(const QString& name) { return SUIDef::Instance().Load(name); }
 

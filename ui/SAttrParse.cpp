@@ -62,7 +62,8 @@ std::optional<QColor> ParseColor(const QString& raw) {
         if (!ok) return std::nullopt;
         if (hex.size() == 6) return QColor((value >> 16) & 0xff, (value >> 8) & 0xff, value & 0xff);
         if (hex.size() == 8)
-            return QColor((value >> 24) & 0xff, (value >> 16) & 0xff, (value >> 8) & 0xff, value & 0xff);
+            return QColor((value >> 24) & 0xff, (value >> 16) & 0xff, (value >> 8) & 0xff,
+                          value & 0xff);
         if (hex.size() == 3)
             return QColor(((value >> 8) & 0xf) * 17, ((value >> 4) & 0xf) * 17, (value & 0xf) * 17);
         return std::nullopt;

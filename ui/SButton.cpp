@@ -22,8 +22,8 @@ const SWindowClass& SButton::Class() {
 void SButton::OnPaint(QPainter& painter) {
     if (!GetSkin()) {
         // Built-in look for a button without a skin.
-        static const QColor fills[4] = {QColor(0xf0, 0xf0, 0xf0), QColor(0xe5, 0xf1, 0xfb), QColor(0xcc, 0xe4, 0xf7),
-                                        QColor(0xf4, 0xf4, 0xf4)};
+        static const QColor fills[4] = {QColor(0xf0, 0xf0, 0xf0), QColor(0xe5, 0xf1, 0xfb),
+                                        QColor(0xcc, 0xe4, 0xf7), QColor(0xf4, 0xf4, 0xf4)};
         const QRect r = rect().marginsRemoved(Margin()).adjusted(0, 0, -1, -1);
         painter.setPen(QColor(0xad, 0xad, 0xad));
         painter.setBrush(fills[GetState()]);
@@ -33,7 +33,8 @@ void SButton::OnPaint(QPainter& painter) {
 }
 
 void SButton::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
+        event->key() == Qt::Key_Enter) {
         OnClick();
         return;
     }

@@ -22,10 +22,16 @@ void SCheckBox::OnPaint(QPainter& painter) {
     int textLeft = content.left();
     if (ISkinObjPtr skin = GetSkin()) {
         const QSize cell = skin->GetSkinSize();
-        const int state = (IsChecked() ? 4 : 0) + (!isEnabled() ? 3 : IsPushed() ? 2 : IsHover() ? 1 : 0);
-        const QRect box(content.left(), content.top() + (content.height() - cell.height()) / 2, cell.width(), cell.height());
+        const int state = (IsChecked() ? 4 : 0) + (!isEnabled() ? 3
+                                                   : IsPushed() ? 2
+                                                   : IsHover()  ? 1
+                                                                : 0);
+        const QRect box(content.left(), content.top() + (content.height() - cell.height()) / 2,
+                        cell.width(), cell.height());
         skin->Draw(painter, box, state);
         textLeft = box.right() + 5;
     }
-    DrawText(painter, QRect(textLeft, content.top(), content.right() - textLeft + 1, content.height()), GetWindowText());
+    DrawText(painter,
+             QRect(textLeft, content.top(), content.right() - textLeft + 1, content.height()),
+             GetWindowText());
 }

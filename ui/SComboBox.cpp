@@ -23,8 +23,11 @@ public:
     };
 
     SComboPopup(QStringList items, int current, Look look, std::function<void(int)> chosen)
-        : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint), m_items(std::move(items)), m_current(current),
-          m_look(std::move(look)), m_chosen(std::move(chosen)) {
+        : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint),
+          m_items(std::move(items)),
+          m_current(current),
+          m_look(std::move(look)),
+          m_chosen(std::move(chosen)) {
         setAttribute(Qt::WA_DeleteOnClose);
         setMouseTracking(true);
     }
@@ -38,10 +41,14 @@ protected:
             const QRect r = ItemRect(i);
             if (r.bottom() < 0 || r.top() > height()) continue;
             const int state = i == m_current ? 2 : i == m_hover ? 1 : 0;
-            if (m_look.itemSkin) m_look.itemSkin->Draw(painter, r, state);
-            else if (state) painter.fillRect(r, state == 2 ? QColor(0xd4, 0xe6, 0xf8) : QColor(0xea, 0xf2, 0xfb));
+            if (m_look.itemSkin)
+                m_look.itemSkin->Draw(painter, r, state);
+            else if (state)
+                painter.fillRect(r,
+                                 state == 2 ? QColor(0xd4, 0xe6, 0xf8) : QColor(0xea, 0xf2, 0xfb));
             painter.setPen(m_look.text);
-            painter.drawText(r.adjusted(10, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter, m_items[i]);
+            painter.drawText(r.adjusted(10, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                             m_items[i]);
         }
         painter.setPen(QColor(0xdd, 0xdd, 0xdd));
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
@@ -62,12 +69,15 @@ protected:
     }
     void wheelEvent(QWheelEvent* event) override {
         const int total = static_cast<int>(m_items.size()) * m_look.itemHeight + 2;
-        m_scroll = std::clamp(m_scroll - event->angleDelta().y() / 4, 0, std::max(0, total - height()));
+        m_scroll =
+            std::clamp(m_scroll - event->angleDelta().y() / 4, 0, std::max(0, total - height()));
         update();
     }
 
 private:
-    QRect ItemRect(int i) const { return QRect(1, 1 + i * m_look.itemHeight - m_scroll, width() - 2, m_look.itemHeight); }
+    QRect ItemRect(int i) const {
+        return QRect(1, 1 + i * m_look.itemHeight - m_scroll, width() - 2, m_look.itemHeight);
+    }
     int ItemAt(const QPoint& p) const {
         for (int i = 0; i < static_cast<int>(m_items.size()); ++i)
             if (ItemRect(i).contains(p)) return i;
@@ -88,15 +98,18 @@ const SWindowClass& SComboBox::Class() {
     static const SWindowClass cls(
         "combobox", &SWindow::Class(), [] { return new SComboBox; },
         {
-            {"dropdown", SAttrEffect::Repaint, SAttr<SComboBox>([](SComboBox& c, const QString& v, bool) {
+            {"dropdown", SAttrEffect::Repaint,
+             SAttr<SComboBox>([](SComboBox& c, const QString& v, bool) {
                  c.m_dropDownOnly = sattr::ParseBool(v);
                  return true;
              })},
-            {"dropheight", SAttrEffect::Repaint, SAttr<SComboBox>([](SComboBox& c, const QString& v, bool) {
+            {"dropheight", SAttrEffect::Repaint,
+             SAttr<SComboBox>([](SComboBox& c, const QString& v, bool) {
                  c.m_dropHeight = std::max(1, sattr::ParseInt(v, 200));
                  return true;
              })},
-            {"cursel", SAttrEffect::Repaint, SAttr<SComboBox>([](SComboBox& c, const QString& v, bool loading) {
+            {"cursel", SAttrEffect::Repaint,
+             SAttr<SComboBox>([](SComboBox& c, const QString& v, bool loading) {
                  const int index = sattr::ParseInt(v, -1);
                  if (loading) {
                      c.m_pendingSel = index;  // applied once the items are loaded
@@ -104,7 +117,8 @@ const SWindowClass& SComboBox::Class() {
                  }
                  return c.SetCurSel(index);
              })},
-            {"btnskin", SAttrEffect::Repaint, SAttr<SComboBox>([](SComboBox& c, const QString& v, bool) {
+            {"btnskin", SAttrEffect::Repaint,
+             SAttr<SComboBox>([](SComboBox& c, const QString& v, bool) {
                  c.m_btnSkin = SSkinPool::GetSkin(v.trimmed());
                  return c.m_btnSkin != nullptr;
              })},
@@ -124,17 +138,23 @@ bool SComboBox::InitFromXml(const SXmlNode& node) {
         attrs.insert(attrs.end(), list->attrs.begin(), list->attrs.end());
         for (const auto& [key, value] : attrs) {
             const QString k = key.toLower();
-            if (k == "itemheight") m_itemHeight = std::max(1, sattr::ParseInt(value, 30));
-            else if (k == "itemskin") m_itemSkin = SSkinPool::GetSkin(value.trimmed());
-            else if (k == "colorbkgnd") m_listBackground = sattr::ParseColor(value);
-            else if (k == "colortext") m_listText = sattr::ParseColor(value);
-            else if (k == "font") m_listFont = value;
+            if (k == "itemheight")
+                m_itemHeight = std::max(1, sattr::ParseInt(value, 30));
+            else if (k == "itemskin")
+                m_itemSkin = SSkinPool::GetSkin(value.trimmed());
+            else if (k == "colorbkgnd")
+                m_listBackground = sattr::ParseColor(value);
+            else if (k == "colortext")
+                m_listText = sattr::ParseColor(value);
+            else if (k == "font")
+                m_listFont = value;
         }
     }
     if (SXmlNodePtr items = node.Child("items")) {
         for (const auto& item : items->children) {
             const QString text = item->HasAttr("text") ? item->Attr("text") : item->text.trimmed();
-            m_items.push_back({sattr::ResolveString(text), sattr::ParseInt(item->Attr("icon", "-1"), -1),
+            m_items.push_back({sattr::ResolveString(text),
+                               sattr::ParseInt(item->Attr("icon", "-1"), -1),
                                static_cast<intptr_t>(item->Attr("data", "0").toLongLong())});
         }
     }
@@ -200,7 +220,9 @@ void SComboBox::DropDown() {
     look.itemSkin = m_itemSkin;
     look.background = m_listBackground.value_or(QColor(Qt::white));
     look.text = m_listText.value_or(GetTextColor(0));
-    look.font = m_listFont.isNull() ? GetFont(0) : sattr::ParseFont(m_listFont, SUIDef::Instance().DefaultFont());
+    look.font = m_listFont.isNull()
+                    ? GetFont(0)
+                    : sattr::ParseFont(m_listFont, SUIDef::Instance().DefaultFont());
     QStringList texts;
     for (const Item& item : m_items) texts << item.text;
     auto* popup = new SComboPopup(texts, m_curSel, look, [this](int index) { SetCurSel(index); });
@@ -215,8 +237,10 @@ void SComboBox::CloseUp() {
 }
 
 void SComboBox::OnClick() {
-    if (IsDroppedDown()) CloseUp();
-    else DropDown();
+    if (IsDroppedDown())
+        CloseUp();
+    else
+        DropDown();
 }
 
 void SComboBox::OnPaint(QPainter& painter) {
@@ -225,13 +249,15 @@ void SComboBox::OnPaint(QPainter& painter) {
     QRect textRect = content;
     if (m_btnSkin) {
         const QSize cell = m_btnSkin->GetSkinSize();
-        const QRect btn(content.right() - cell.width() + 1, content.top() + (content.height() - cell.height()) / 2,
-                        cell.width(), cell.height());
+        const QRect btn(content.right() - cell.width() + 1,
+                        content.top() + (content.height() - cell.height()) / 2, cell.width(),
+                        cell.height());
         m_btnSkin->Draw(painter, btn, GetState());
         textRect.setRight(btn.left() - 2);
     }
     painter.setFont(GetFont(GetState()));
     painter.setPen(GetTextColor(GetState()));
     painter.drawText(textRect.adjusted(4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(painter.font()).elidedText(GetWindowText(), Qt::ElideRight, textRect.width() - 4));
+                     QFontMetrics(painter.font())
+                         .elidedText(GetWindowText(), Qt::ElideRight, textRect.width() - 4));
 }

@@ -29,8 +29,10 @@ const SWindowClass& SEdit::Class() {
                  return true;
              })},
             {"number", SAttrEffect::Repaint, A::Edit([](SEdit&, QLineEdit& e, const QString& v) {
-                 if (sattr::ParseBool(v)) e.setValidator(new QIntValidator(0, INT_MAX, &e));
-                 else e.setValidator(nullptr);
+                 if (sattr::ParseBool(v))
+                     e.setValidator(new QIntValidator(0, INT_MAX, &e));
+                 else
+                     e.setValidator(nullptr);
                  return true;
              })},
             {"maxbuf", SAttrEffect::Repaint, A::Edit([](SEdit&, QLineEdit& e, const QString& v) {
@@ -42,7 +44,8 @@ const SWindowClass& SEdit::Class() {
                  e.setPlaceholderText(sattr::ResolveString(v));
                  return true;
              })},
-            {"notifychange", SAttrEffect::Repaint, A::Edit([](SEdit& s, QLineEdit&, const QString& v) {
+            {"notifychange", SAttrEffect::Repaint,
+             A::Edit([](SEdit& s, QLineEdit&, const QString& v) {
                  s.m_notifyChange = sattr::ParseBool(v);
                  return true;
              })},

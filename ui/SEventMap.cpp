@@ -29,10 +29,18 @@ bool SEventMap::Dispatch(EventArgs& args) const {
         if (rule.eventId != args.id) continue;
         bool hit = false;
         switch (rule.match) {
-        case Match::Any: hit = true; break;
-        case Match::Id: hit = args.idFrom == rule.id1; break;
-        case Match::IdRange: hit = args.idFrom >= rule.id1 && args.idFrom <= rule.id2; break;
-        case Match::Name: hit = !args.nameFrom.isEmpty() && args.nameFrom == rule.name; break;
+            case Match::Any:
+                hit = true;
+                break;
+            case Match::Id:
+                hit = args.idFrom == rule.id1;
+                break;
+            case Match::IdRange:
+                hit = args.idFrom >= rule.id1 && args.idFrom <= rule.id2;
+                break;
+            case Match::Name:
+                hit = !args.nameFrom.isEmpty() && args.nameFrom == rule.name;
+                break;
         }
         if (!hit) continue;
         rule.handler(args);

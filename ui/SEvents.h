@@ -35,13 +35,13 @@ constexpr int CbDropDown = 19001;
 struct EventArgs {
     int id = 0;
     SWindow* sender = nullptr;
-    int idFrom = 0;      // sender's id
-    QString nameFrom;    // sender's name
+    int idFrom = 0;    // sender's id
+    QString nameFrom;  // sender's name
     bool handled = false;
-    bool cancel = false;  // for the "changing" events
-    int oldSel = -1;      // tab, list, combobox: previous index
-    int newSel = -1;      // tab, list, combobox: new index; slider: new value
-    int value = 0;        // slider position, edit notification code
+    bool cancel = false;         // for the "changing" events
+    int oldSel = -1;             // tab, list, combobox: previous index
+    int newSel = -1;             // tab, list, combobox: new index; slider: new value
+    int value = 0;               // slider position, edit notification code
     EventArgs* inner = nullptr;  // OfPanel: the event raised inside the row
     intptr_t extra = 0;
 };

@@ -55,8 +55,8 @@ bool SHostDialog::_HandleEvent(EventArgs& args) {
     return false;
 }
 
-std::intptr_t SHostDialog::ProcessWindowMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam,
-                                                bool& handled) {
+std::intptr_t SHostDialog::ProcessWindowMessage(unsigned msg, std::uintptr_t wParam,
+                                                std::intptr_t lParam, bool& handled) {
     if (msg == swm::Close && m_loop) {
         EndDialog(swm::IdCancel);
         handled = true;
@@ -67,8 +67,10 @@ std::intptr_t SHostDialog::ProcessWindowMessage(unsigned msg, std::uintptr_t wPa
 
 void SHostDialog::keyPressEvent(QKeyEvent* event) {
     int id = 0;
-    if (event->key() == Qt::Key_Escape) id = swm::IdCancel;
-    else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) id = swm::IdOk;
+    if (event->key() == Qt::Key_Escape)
+        id = swm::IdCancel;
+    else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        id = swm::IdOk;
     SWindow* button = id ? FindChildByID(id) : nullptr;
     if (!button) {
         SHostWnd::keyPressEvent(event);

@@ -15,7 +15,8 @@ class SHostDialog : public SHostWnd {
     Q_OBJECT
 public:
     explicit SHostDialog(const QString& layoutName = QString());
-    explicit SHostDialog(const std::wstring& layoutName) : SHostDialog(QString::fromStdWString(layoutName)) {}
+    explicit SHostDialog(const std::wstring& layoutName)
+        : SHostDialog(QString::fromStdWString(layoutName)) {}
     ~SHostDialog() override;
 
     // Runs the dialog; owner may be null. Answers the code given to EndDialog,

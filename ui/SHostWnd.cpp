@@ -106,7 +106,8 @@ public:
         const bool horizontal = edges & (Qt::LeftEdge | Qt::RightEdge);
         const bool vertical = edges & (Qt::TopEdge | Qt::BottomEdge);
         if (horizontal && vertical)
-            setCursor(edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge)
+            setCursor(edges == (Qt::LeftEdge | Qt::TopEdge) ||
+                              edges == (Qt::RightEdge | Qt::BottomEdge)
                           ? Qt::SizeFDiagCursor
                           : Qt::SizeBDiagCursor);
         else
@@ -127,14 +128,16 @@ private:
 
 }  // namespace
 
-SHostWnd::SHostWnd(const QString& layoutName) : QWidget(nullptr), m_layoutName(layoutName), m_handle(std::make_shared<Handle>()) {
+SHostWnd::SHostWnd(const QString& layoutName)
+    : QWidget(nullptr), m_layoutName(layoutName), m_handle(std::make_shared<Handle>()) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     m_handle->SetHost(this);
 }
 
 SHostWnd::~SHostWnd() {
     m_handle->SetHost(nullptr);
-    for (auto& [control, target] : m_dropTargets) disconnect(control, &QObject::destroyed, this, nullptr);
+    for (auto& [control, target] : m_dropTargets)
+        disconnect(control, &QObject::destroyed, this, nullptr);
     for (auto& [id, timer] : m_timers) timer->stop();
 }
 
@@ -176,7 +179,8 @@ void SHostWnd::ApplyHostAttributes(const SXmlNode& soui) {
         break;
     }
     const QStringList minSize = soui.Attr("minsize").split(',');
-    if (minSize.size() == 2) setMinimumSize(sattr::ParseInt(minSize[0]), sattr::ParseInt(minSize[1]));
+    if (minSize.size() == 2)
+        setMinimumSize(sattr::ParseInt(minSize[0]), sattr::ParseInt(minSize[1]));
 }
 
 bool SHostWnd::BuildFromNode(const SXmlNode& soui) {
@@ -187,10 +191,12 @@ bool SHostWnd::BuildFromNode(const SXmlNode& soui) {
     SXmlNodePtr rootNode;
     for (const auto& child : soui.children) {
         const QString tag = child->tag.toLower();
-        if (tag == "skin") m_localSkins->LoadFromXml(*child);
+        if (tag == "skin")
+            m_localSkins->LoadFromXml(*child);
         else if (tag == "style")
             for (const auto& cls : child->children) localStyles.insert(cls->Attr("name"), cls);
-        else if (tag == "root") rootNode = child;
+        else if (tag == "root")
+            rootNode = child;
     }
     if (!rootNode) {
         qWarning() << "window: layout has no <root>:" << m_layoutName;
@@ -216,9 +222,14 @@ bool SHostWnd::BuildFromNode(const SXmlNode& soui) {
     resize(std::max(width, 1), std::max(height, 1));
 
     if (m_resizable && !m_resizeBands.isNull()) {
-        const Qt::Edges edges[] = {Qt::LeftEdge, Qt::TopEdge, Qt::RightEdge, Qt::BottomEdge,
-                                   Qt::LeftEdge | Qt::TopEdge, Qt::RightEdge | Qt::TopEdge,
-                                   Qt::LeftEdge | Qt::BottomEdge, Qt::RightEdge | Qt::BottomEdge};
+        const Qt::Edges edges[] = {Qt::LeftEdge,
+                                   Qt::TopEdge,
+                                   Qt::RightEdge,
+                                   Qt::BottomEdge,
+                                   Qt::LeftEdge | Qt::TopEdge,
+                                   Qt::RightEdge | Qt::TopEdge,
+                                   Qt::LeftEdge | Qt::BottomEdge,
+                                   Qt::RightEdge | Qt::BottomEdge};
         for (Qt::Edges e : edges) new ResizeBand(this, e);
     }
     m_created = true;
@@ -242,8 +253,12 @@ void SHostWnd::UpdateLayout() {
         const Qt::Edges e = band->Edges();
         const int x = (e & Qt::RightEdge) ? w - b.right() : (e & Qt::LeftEdge) ? 0 : b.left();
         const int y = (e & Qt::BottomEdge) ? h - b.bottom() : (e & Qt::TopEdge) ? 0 : b.top();
-        const int bw = (e & Qt::RightEdge) ? b.right() : (e & Qt::LeftEdge) ? b.left() : w - b.left() - b.right();
-        const int bh = (e & Qt::BottomEdge) ? b.bottom() : (e & Qt::TopEdge) ? b.top() : h - b.top() - b.bottom();
+        const int bw = (e & Qt::RightEdge)  ? b.right()
+                       : (e & Qt::LeftEdge) ? b.left()
+                                            : w - b.left() - b.right();
+        const int bh = (e & Qt::BottomEdge) ? b.bottom()
+                       : (e & Qt::TopEdge)  ? b.top()
+                                            : h - b.top() - b.bottom();
         band->setGeometry(x, y, bw, bh);
         band->setVisible(!isMaximized());
         band->raise();
@@ -272,15 +287,16 @@ void SHostWnd::PostMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lP
 
 std::shared_ptr<IMessageTarget> SHostWnd::GetMessageTarget() const { return m_handle; }
 
-bool SHostWnd::PostMessageTo(const std::shared_ptr<IMessageTarget>& target, unsigned msg, std::uintptr_t wParam,
-                             std::intptr_t lParam) {
+bool SHostWnd::PostMessageTo(const std::shared_ptr<IMessageTarget>& target, unsigned msg,
+                             std::uintptr_t wParam, std::intptr_t lParam) {
     auto handle = std::dynamic_pointer_cast<Handle>(target);
     if (!handle) return false;
     handle->Post(msg, wParam, lParam);
     return true;
 }
 
-std::intptr_t SHostWnd::ProcessWindowMessage(unsigned, std::uintptr_t, std::intptr_t, bool& handled) {
+std::intptr_t SHostWnd::ProcessWindowMessage(unsigned, std::uintptr_t, std::intptr_t,
+                                             bool& handled) {
     handled = false;
     return 0;
 }
@@ -294,24 +310,31 @@ std::intptr_t SHostWnd::DispatchMessage(unsigned msg, std::uintptr_t wParam, std
 
 std::intptr_t SHostWnd::DefaultMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t) {
     switch (msg) {
-    case swm::SysCommand:
-        switch (wParam & 0xFFF0) {
-        case swm::ScMinimize: showMinimized(); break;
-        case swm::ScMaximize:
-            if (m_resizable) showMaximized();
-            break;
-        case swm::ScRestore: showNormal(); break;
-        case swm::ScClose: SendMessage(swm::Close); break;
-        default: break;
-        }
-        return 0;
-    case swm::Close:
-        DestroyWindow();
-        return 0;
-    case swm::Timer:
-        return 0;
-    default:
-        return 0;
+        case swm::SysCommand:
+            switch (wParam & 0xFFF0) {
+                case swm::ScMinimize:
+                    showMinimized();
+                    break;
+                case swm::ScMaximize:
+                    if (m_resizable) showMaximized();
+                    break;
+                case swm::ScRestore:
+                    showNormal();
+                    break;
+                case swm::ScClose:
+                    SendMessage(swm::Close);
+                    break;
+                default:
+                    break;
+            }
+            return 0;
+        case swm::Close:
+            DestroyWindow();
+            return 0;
+        case swm::Timer:
+            return 0;
+        default:
+            return 0;
     }
 }
 
@@ -319,22 +342,35 @@ bool SHostWnd::_HandleEvent(EventArgs& args) { return m_eventMap.Dispatch(args);
 
 void SHostWnd::ShowWindow(int command) {
     switch (command) {
-    case swm::SwHide: hide(); break;
-    case swm::SwShowMinimized:
-    case swm::SwMinimize: showMinimized(); break;
-    case swm::SwShowMaximized: showMaximized(); break;
-    case swm::SwShowNormal:
-    case swm::SwRestore: showNormal(); break;
-    default: show(); break;
+        case swm::SwHide:
+            hide();
+            break;
+        case swm::SwShowMinimized:
+        case swm::SwMinimize:
+            showMinimized();
+            break;
+        case swm::SwShowMaximized:
+            showMaximized();
+            break;
+        case swm::SwShowNormal:
+        case swm::SwRestore:
+            showNormal();
+            break;
+        default:
+            show();
+            break;
     }
 }
 
 void SHostWnd::CenterWindow(QWidget* on) {
     if (!on) on = m_owner;  // the owner, else the screen
     QRect area;
-    if (on && on->isVisible()) area = on->frameGeometry();
-    else if (on) area = on->geometry();
-    else if (QScreen* screen = QGuiApplication::primaryScreen()) area = screen->availableGeometry();
+    if (on && on->isVisible())
+        area = on->frameGeometry();
+    else if (on)
+        area = on->geometry();
+    else if (QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
     if (area.isEmpty()) return;
     move(area.center() - QPoint(width() / 2, height() / 2));
 }
@@ -343,8 +379,10 @@ void SHostWnd::MoveWindow(int x, int y, int w, int h) { setGeometry(x, y, w, h);
 
 void SHostWnd::ToggleMaximize() {
     if (!m_resizable) return;
-    if (isMaximized()) showNormal();
-    else showMaximized();
+    if (isMaximized())
+        showNormal();
+    else
+        showMaximized();
 }
 
 void SHostWnd::DestroyWindow() {
@@ -406,32 +444,33 @@ bool SHostWnd::eventFilter(QObject* watched, QEvent* event) {
     auto it = m_dropTargets.find(watched);
     if (it == m_dropTargets.end()) return QWidget::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        // Anything may be dragged over (the link cursor shows); only local
-        // files and folders are taken at the drop.
-        auto* drag = static_cast<QDragMoveEvent*>(event);
-        drag->setDropAction(Qt::LinkAction);
-        drag->accept();
-        return true;
-    }
-    case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        std::vector<std::wstring> paths;
-        if (const QMimeData* mime = drop->mimeData(); mime && mime->hasUrls())
-            for (const QUrl& url : mime->urls())
-                if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdWString());
-        if (paths.empty()) {
-            drop->ignore();
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            // Anything may be dragged over (the link cursor shows); only local
+            // files and folders are taken at the drop.
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            drag->setDropAction(Qt::LinkAction);
+            drag->accept();
             return true;
         }
-        drop->setDropAction(Qt::LinkAction);
-        drop->accept();
-        auto target = it->second;  // the handler may revoke the registration
-        target->OnDropPaths(paths);
-        return true;
-    }
-    default: return QWidget::eventFilter(watched, event);
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            std::vector<std::wstring> paths;
+            if (const QMimeData* mime = drop->mimeData(); mime && mime->hasUrls())
+                for (const QUrl& url : mime->urls())
+                    if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdWString());
+            if (paths.empty()) {
+                drop->ignore();
+                return true;
+            }
+            drop->setDropAction(Qt::LinkAction);
+            drop->accept();
+            auto target = it->second;  // the handler may revoke the registration
+            target->OnDropPaths(paths);
+            return true;
+        }
+        default:
+            return QWidget::eventFilter(watched, event);
     }
 }
 
@@ -447,7 +486,9 @@ void SHostWnd::closeEvent(QCloseEvent* event) {
 void SHostWnd::resizeEvent(QResizeEvent*) {
     UpdateLayout();
     if (!m_created || m_destroyed) return;
-    const unsigned kind = isMinimized() ? swm::SizeMinimized : isMaximized() ? swm::SizeMaximized : swm::SizeRestored;
+    const unsigned kind = isMinimized()   ? swm::SizeMinimized
+                          : isMaximized() ? swm::SizeMaximized
+                                          : swm::SizeRestored;
     SendMessage(swm::Size, kind, (height() << 16) | (width() & 0xFFFF));
 }
 
@@ -455,7 +496,9 @@ void SHostWnd::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange || !m_created || m_destroyed) return;
     UpdateLayout();
-    const unsigned kind = isMinimized() ? swm::SizeMinimized : isMaximized() ? swm::SizeMaximized : swm::SizeRestored;
+    const unsigned kind = isMinimized()   ? swm::SizeMinimized
+                          : isMaximized() ? swm::SizeMaximized
+                                          : swm::SizeRestored;
     if (static_cast<int>(kind) == m_lastSizeKind && kind != swm::SizeRestored) return;
     m_lastSizeKind = static_cast<int>(kind);
     SendMessage(swm::Size, kind, (height() << 16) | (width() & 0xFFFF));
@@ -466,4 +509,3 @@ void SHostWnd::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
 }
-

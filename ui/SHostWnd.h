@@ -43,7 +43,8 @@ class SHostWnd : public QWidget, public IMessageTarget {
 public:
     // layoutName: a resource name such as "LAYOUT:XML_MAINWND" or a file path.
     explicit SHostWnd(const QString& layoutName = QString());
-    explicit SHostWnd(const std::wstring& layoutName) : SHostWnd(QString::fromStdWString(layoutName)) {}
+    explicit SHostWnd(const std::wstring& layoutName)
+        : SHostWnd(QString::fromStdWString(layoutName)) {}
     ~SHostWnd() override;
 
     // Loads the layout and builds the window (hidden); delivers WM_CREATE.
@@ -56,17 +57,26 @@ public:
     SWindow* GetRoot() const { return m_root; }
     SHostWnd* GetOwner() const { return m_owner; }
     SWindow* FindChildByName(const QString& name) const;
-    SWindow* FindChildByName(const std::wstring& name) const { return FindChildByName(QString::fromStdWString(name)); }
+    SWindow* FindChildByName(const std::wstring& name) const {
+        return FindChildByName(QString::fromStdWString(name));
+    }
     SWindow* FindChildByID(int id) const;
     template <class T>
-    T* FindChildByName2(const QString& name) const { return dynamic_cast<T*>(FindChildByName(name)); }
+    T* FindChildByName2(const QString& name) const {
+        return dynamic_cast<T*>(FindChildByName(name));
+    }
     template <class T>
-    T* FindChildByName2(const std::wstring& name) const { return dynamic_cast<T*>(FindChildByName(name)); }
+    T* FindChildByName2(const std::wstring& name) const {
+        return dynamic_cast<T*>(FindChildByName(name));
+    }
     template <class T>
-    T* FindChildByID2(int id) const { return dynamic_cast<T*>(FindChildByID(id)); }
+    T* FindChildByID2(int id) const {
+        return dynamic_cast<T*>(FindChildByID(id));
+    }
 
     // ---- messages
-    std::intptr_t SendMessage(unsigned msg, std::uintptr_t wParam = 0, std::intptr_t lParam = 0) override;
+    std::intptr_t SendMessage(unsigned msg, std::uintptr_t wParam = 0,
+                              std::intptr_t lParam = 0) override;
     void PostMessage(unsigned msg, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
     // A handle that outlives the window: sends and posts through it are
     // dropped (answer 0) once the window is destroyed. Any thread.
@@ -77,8 +87,8 @@ public:
                               std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
     // Override to handle messages; set handled when the message was taken.
     // Unhandled messages get the default handling (system commands, close).
-    virtual std::intptr_t ProcessWindowMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam,
-                                               bool& handled);
+    virtual std::intptr_t ProcessWindowMessage(unsigned msg, std::uintptr_t wParam,
+                                               std::intptr_t lParam, bool& handled);
 
     // ---- events
     SEventMap& EventMap() { return m_eventMap; }

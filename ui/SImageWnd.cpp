@@ -10,22 +10,24 @@ SImageWnd::SImageWnd(QWidget* parent) : SWindow(parent) {
 }
 
 const SWindowClass& SImageWnd::Class() {
-    static const SWindowClass cls(
-        "img", &SWindow::Class(), [] { return new SImageWnd; },
-        {
-            {"iconindex", SAttrEffect::Repaint, SAttr<SImageWnd>([](SImageWnd& w, const QString& v, bool) {
-                 w.m_iconIndex = sattr::ParseInt(v);
-                 return true;
-             })},
-            {"tile", SAttrEffect::Repaint, SAttr<SImageWnd>([](SImageWnd& w, const QString& v, bool) {
-                 w.m_tile = std::clamp(sattr::ParseInt(v), 0, 2);
-                 return true;
-             })},
-            {"keepaspect", SAttrEffect::Repaint, SAttr<SImageWnd>([](SImageWnd& w, const QString& v, bool) {
-                 w.m_keepAspect = sattr::ParseBool(v);
-                 return true;
-             })},
-        });
+    static const SWindowClass cls("img", &SWindow::Class(), [] { return new SImageWnd; },
+                                  {
+                                      {"iconindex", SAttrEffect::Repaint,
+                                       SAttr<SImageWnd>([](SImageWnd& w, const QString& v, bool) {
+                                           w.m_iconIndex = sattr::ParseInt(v);
+                                           return true;
+                                       })},
+                                      {"tile", SAttrEffect::Repaint,
+                                       SAttr<SImageWnd>([](SImageWnd& w, const QString& v, bool) {
+                                           w.m_tile = std::clamp(sattr::ParseInt(v), 0, 2);
+                                           return true;
+                                       })},
+                                      {"keepaspect", SAttrEffect::Repaint,
+                                       SAttr<SImageWnd>([](SImageWnd& w, const QString& v, bool) {
+                                           w.m_keepAspect = sattr::ParseBool(v);
+                                           return true;
+                                       })},
+                                  });
     return cls;
 }
 
@@ -43,9 +45,12 @@ void SImageWnd::SetIcon(int index) {
 QSize SImageWnd::GetDesiredSize(int availWidth, int availHeight) {
     const QMargins m = Margin() + Padding();
     QSize natural;
-    if (m_bitmap) natural = m_bitmap->Size();
-    else if (GetSkin()) natural = GetSkin()->GetSkinSize();
-    else return SWindow::GetDesiredSize(availWidth, availHeight);
+    if (m_bitmap)
+        natural = m_bitmap->Size();
+    else if (GetSkin())
+        natural = GetSkin()->GetSkinSize();
+    else
+        return SWindow::GetDesiredSize(availWidth, availHeight);
     return natural + QSize(m.left() + m.right(), m.top() + m.bottom());
 }
 

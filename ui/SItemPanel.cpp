@@ -17,12 +17,15 @@ struct SItemPanelAttrs {
 };
 
 const SWindowClass& SItemPanel::Class() {
-    static const SWindowClass cls("itempanel", &SWindow::Class(), nullptr,
-                                  {
-                                      {"colornormal", SAttrEffect::Repaint, SItemPanelAttrs::Color(&SItemPanel::m_colorNormal)},
-                                      {"colorhover", SAttrEffect::Repaint, SItemPanelAttrs::Color(&SItemPanel::m_colorHover)},
-                                      {"colorselected", SAttrEffect::Repaint, SItemPanelAttrs::Color(&SItemPanel::m_colorSelected)},
-                                  });
+    static const SWindowClass cls(
+        "itempanel", &SWindow::Class(), nullptr,
+        {
+            {"colornormal", SAttrEffect::Repaint,
+             SItemPanelAttrs::Color(&SItemPanel::m_colorNormal)},
+            {"colorhover", SAttrEffect::Repaint, SItemPanelAttrs::Color(&SItemPanel::m_colorHover)},
+            {"colorselected", SAttrEffect::Repaint,
+             SItemPanelAttrs::Color(&SItemPanel::m_colorSelected)},
+        });
     return cls;
 }
 

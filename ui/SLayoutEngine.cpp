@@ -29,9 +29,13 @@ FarMode FarModeOf(const SLayoutParam& p, int axis, int* fixed) {
         return FarMode::Fixed;
     }
     switch (p.sizeMode[axis]) {
-    case SSizeMode::Fixed: *fixed = p.size[axis]; return FarMode::Fixed;
-    case SSizeMode::Match: return FarMode::Match;
-    case SSizeMode::Wrap: break;
+        case SSizeMode::Fixed:
+            *fixed = p.size[axis];
+            return FarMode::Fixed;
+        case SSizeMode::Match:
+            return FarMode::Match;
+        case SSizeMode::Wrap:
+            break;
     }
     return FarMode::Wrap;
 }
@@ -74,7 +78,8 @@ public:
         for (size_t i = 0; i < m_kids.size(); ++i) {
             Box& b = m_boxes[i];
             if (!b.Known(0) || !b.Known(1) || !b.Known(2) || !b.Known(3)) {
-                qWarning() << "layout: unresolved position (cyclic references) for" << m_kids[i]->GetName();
+                qWarning() << "layout: unresolved position (cyclic references) for"
+                           << m_kids[i]->GetName();
                 rects.emplace_back(QRect(b.Known(0) ? b.e[0] : 0, b.Known(1) ? b.e[1] : 0, 0, 0));
                 continue;
             }
@@ -97,33 +102,38 @@ private:
         const int extent = m_size[axis];
         const int v = static_cast<int>(item.value);
         switch (item.kind) {
-        case Kind::Abs: return v;
-        case Kind::FromEnd: return extent - v;
-        case Kind::Center: return extent / 2 + v;
-        case Kind::Percent: return static_cast<int>(std::floor(item.value * extent / 100.0));
-        case Kind::PrevRight:
-        case Kind::PrevLeft: {
-            if (i == 0) return v;
-            const int edge = SiblingEdge(i - 1, item.kind == Kind::PrevRight ? axis + 2 : axis);
-            return edge == kUnknown ? kUnknown : edge + v;
-        }
-        case Kind::NextLeft:
-        case Kind::NextRight: {
-            if (i + 1 >= m_kids.size()) return extent + v;
-            const int edge = SiblingEdge(i + 1, item.kind == Kind::NextRight ? axis + 2 : axis);
-            return edge == kUnknown ? kUnknown : edge + v;
-        }
-        case Kind::Sibling: {
-            const int edge = static_cast<int>(item.sibEdge);
-            for (size_t j = 0; j < m_kids.size(); ++j) {
-                if (j == i || m_kids[j]->GetID() != item.sibId) continue;
-                const int value = SiblingEdge(j, edge);
-                return value == kUnknown ? kUnknown : value + v;
+            case Kind::Abs:
+                return v;
+            case Kind::FromEnd:
+                return extent - v;
+            case Kind::Center:
+                return extent / 2 + v;
+            case Kind::Percent:
+                return static_cast<int>(std::floor(item.value * extent / 100.0));
+            case Kind::PrevRight:
+            case Kind::PrevLeft: {
+                if (i == 0) return v;
+                const int edge = SiblingEdge(i - 1, item.kind == Kind::PrevRight ? axis + 2 : axis);
+                return edge == kUnknown ? kUnknown : edge + v;
             }
-            // Unknown id: the parent box.
-            return (edge >= 2 ? m_size[edge - 2] : 0) + v;
-        }
-        case Kind::Size: break;
+            case Kind::NextLeft:
+            case Kind::NextRight: {
+                if (i + 1 >= m_kids.size()) return extent + v;
+                const int edge = SiblingEdge(i + 1, item.kind == Kind::NextRight ? axis + 2 : axis);
+                return edge == kUnknown ? kUnknown : edge + v;
+            }
+            case Kind::Sibling: {
+                const int edge = static_cast<int>(item.sibEdge);
+                for (size_t j = 0; j < m_kids.size(); ++j) {
+                    if (j == i || m_kids[j]->GetID() != item.sibId) continue;
+                    const int value = SiblingEdge(j, edge);
+                    return value == kUnknown ? kUnknown : value + v;
+                }
+                // Unknown id: the parent box.
+                return (edge >= 2 ? m_size[edge - 2] : 0) + v;
+            }
+            case Kind::Size:
+                break;
         }
         return kUnknown;
     }
@@ -142,25 +152,26 @@ private:
         if (!b.Known(axis + 2)) {
             int fixed = 0;
             switch (FarModeOf(p, axis, &fixed)) {
-            case FarMode::Match:
-                b.e[axis + 2] = m_size[axis];
-                progress = true;
-                break;
-            case FarMode::Fixed:
-                if (b.Known(axis)) {
-                    b.e[axis + 2] = b.e[axis] + fixed;
+                case FarMode::Match:
+                    b.e[axis + 2] = m_size[axis];
                     progress = true;
+                    break;
+                case FarMode::Fixed:
+                    if (b.Known(axis)) {
+                        b.e[axis + 2] = b.e[axis] + fixed;
+                        progress = true;
+                    }
+                    break;
+                case FarMode::Token: {
+                    const int v = Evaluate(i, p.pos[axis + 2], axis);
+                    if (v != kUnknown) {
+                        b.e[axis + 2] = v;
+                        progress = true;
+                    }
+                    break;
                 }
-                break;
-            case FarMode::Token: {
-                const int v = Evaluate(i, p.pos[axis + 2], axis);
-                if (v != kUnknown) {
-                    b.e[axis + 2] = v;
-                    progress = true;
-                }
-                break;
-            }
-            case FarMode::Wrap: break;  // measure pass
+                case FarMode::Wrap:
+                    break;  // measure pass
             }
         }
         progress |= FinishAxis(i, axis);
@@ -204,11 +215,13 @@ private:
 };
 
 bool ParentIndependent(Kind kind) {
-    return kind == Kind::Abs || kind == Kind::PrevRight || kind == Kind::PrevLeft || kind == Kind::Sibling ||
-           kind == Kind::Size;
+    return kind == Kind::Abs || kind == Kind::PrevRight || kind == Kind::PrevLeft ||
+           kind == Kind::Sibling || kind == Kind::Size;
 }
 
-int ExtendSum(const QMargins& m, int axis) { return axis == 0 ? m.left() + m.right() : m.top() + m.bottom(); }
+int ExtendSum(const QMargins& m, int axis) {
+    return axis == 0 ? m.left() + m.right() : m.top() + m.bottom();
+}
 
 }  // namespace
 
@@ -218,12 +231,14 @@ std::vector<QRect> SLayoutEngine::Arrange(const SWindow& parent, int width, int 
     return ArrangeLinear(parent, kids, width, height);
 }
 
-std::vector<QRect> SLayoutEngine::ArrangeAnchor(const std::vector<SWindow*>& kids, int width, int height) {
+std::vector<QRect> SLayoutEngine::ArrangeAnchor(const std::vector<SWindow*>& kids, int width,
+                                                int height) {
     return AnchorSolver(kids, width, height).Solve();
 }
 
-std::vector<QRect> SLayoutEngine::ArrangeLinear(const SWindow& parent, const std::vector<SWindow*>& kids,
-                                                int width, int height) {
+std::vector<QRect> SLayoutEngine::ArrangeLinear(const SWindow& parent,
+                                                const std::vector<SWindow*>& kids, int width,
+                                                int height) {
     const int main = parent.ChildLayoutKind() == SLayoutKind::VBox ? 1 : 0;
     const int cross = 1 - main;
     const int avail[2] = {width, height};
@@ -240,15 +255,19 @@ std::vector<QRect> SLayoutEngine::ArrangeLinear(const SWindow& parent, const std
         for (int axis = 0; axis < 2; ++axis) {
             const int ext = ExtendSum(p.extend, axis);
             switch (p.sizeMode[axis]) {
-            case SSizeMode::Match: slotSize[i][axis] = avail[axis]; break;
-            case SSizeMode::Fixed: slotSize[i][axis] = p.size[axis] + ext; break;
-            case SSizeMode::Wrap:
-                if (!measured) {
-                    desired = kids[i]->GetDesiredSize(width, height);
-                    measured = true;
-                }
-                slotSize[i][axis] = (axis == 0 ? desired.width() : desired.height()) + ext;
-                break;
+                case SSizeMode::Match:
+                    slotSize[i][axis] = avail[axis];
+                    break;
+                case SSizeMode::Fixed:
+                    slotSize[i][axis] = p.size[axis] + ext;
+                    break;
+                case SSizeMode::Wrap:
+                    if (!measured) {
+                        desired = kids[i]->GetDesiredSize(width, height);
+                        measured = true;
+                    }
+                    slotSize[i][axis] = (axis == 0 ? desired.width() : desired.height()) + ext;
+                    break;
             }
         }
         used += slotSize[i][main];
@@ -270,7 +289,8 @@ std::vector<QRect> SLayoutEngine::ArrangeLinear(const SWindow& parent, const std
                 const int mainSize = slotSize[i][main] - ExtendSum(p.extend, main);
                 const QSize d = main == 0 ? kids[i]->GetDesiredSize(mainSize, height)
                                           : kids[i]->GetDesiredSize(width, mainSize);
-                slotSize[i][cross] = (cross == 0 ? d.width() : d.height()) + ExtendSum(p.extend, cross);
+                slotSize[i][cross] =
+                    (cross == 0 ? d.width() : d.height()) + ExtendSum(p.extend, cross);
             }
         }
     }
@@ -282,8 +302,10 @@ std::vector<QRect> SLayoutEngine::ArrangeLinear(const SWindow& parent, const std
         const SLayoutParam& p = kids[i]->LayoutParam();
         const int gravity = p.layoutGravity >= 0 ? p.layoutGravity : parent.ChildGravity();
         int crossPos = 0;
-        if (gravity == sgravity::Center) crossPos = (avail[cross] - slotSize[i][cross]) / 2;
-        else if (gravity == sgravity::End) crossPos = avail[cross] - slotSize[i][cross];
+        if (gravity == sgravity::Center)
+            crossPos = (avail[cross] - slotSize[i][cross]) / 2;
+        else if (gravity == sgravity::End)
+            crossPos = avail[cross] - slotSize[i][cross];
         QRect slot = main == 0 ? QRect(cursor, crossPos, slotSize[i][0], slotSize[i][1])
                                : QRect(crossPos, cursor, slotSize[i][0], slotSize[i][1]);
         QRect rect = slot.marginsRemoved(p.extend);
@@ -309,8 +331,10 @@ QSize SLayoutEngine::MeasureChildren(const SWindow& parent, int availWidth, int 
             int ext[2];
             for (int axis = 0; axis < 2; ++axis) {
                 int v = 0;
-                if (p.sizeMode[axis] == SSizeMode::Fixed) v = p.size[axis];
-                else if (p.sizeMode[axis] == SSizeMode::Wrap) v = axis == 0 ? d.width() : d.height();
+                if (p.sizeMode[axis] == SSizeMode::Fixed)
+                    v = p.size[axis];
+                else if (p.sizeMode[axis] == SSizeMode::Wrap)
+                    v = axis == 0 ? d.width() : d.height();
                 ext[axis] = v + ExtendSum(p.extend, axis);
             }
             sum += ext[main];
@@ -326,21 +350,26 @@ QSize SLayoutEngine::MeasureChildren(const SWindow& parent, int availWidth, int 
         for (int axis = 0; axis < 2; ++axis) {
             const SPosItem nearItem = NearItem(p, axis);
             const int nearEdge = axis == 0 ? rects[i].left() : rects[i].top();
-            const int farEdge = axis == 0 ? rects[i].left() + rects[i].width() : rects[i].top() + rects[i].height();
+            const int farEdge =
+                axis == 0 ? rects[i].left() + rects[i].width() : rects[i].top() + rects[i].height();
             int fixed = 0;
             const FarMode mode = FarModeOf(p, axis, &fixed);
-            const bool farIndependent = mode == FarMode::Fixed || mode == FarMode::Wrap ||
-                                        (mode == FarMode::Token && ParentIndependent(p.pos[axis + 2].kind));
+            const bool farIndependent =
+                mode == FarMode::Fixed || mode == FarMode::Wrap ||
+                (mode == FarMode::Token && ParentIndependent(p.pos[axis + 2].kind));
             if (ParentIndependent(nearItem.kind) && farIndependent) {
                 extent[axis] = std::max(extent[axis], farEdge);
             } else if (ParentIndependent(nearItem.kind) && mode == FarMode::Token &&
                        p.pos[axis + 2].kind == Kind::FromEnd) {
                 // A child ending N from the far edge keeps that gap.
                 const QSize d = kids[i]->GetDesiredSize(availWidth, availHeight);
-                extent[axis] = std::max(extent[axis], nearEdge + (axis == 0 ? d.width() : d.height()) +
-                                                          static_cast<int>(p.pos[axis + 2].value));
-            } else if (nearItem.kind == Kind::FromEnd && mode != FarMode::Token && mode != FarMode::Match) {
-                extent[axis] = std::max(extent[axis], farEdge - nearEdge + static_cast<int>(nearItem.value));
+                extent[axis] =
+                    std::max(extent[axis], nearEdge + (axis == 0 ? d.width() : d.height()) +
+                                               static_cast<int>(p.pos[axis + 2].value));
+            } else if (nearItem.kind == Kind::FromEnd && mode != FarMode::Token &&
+                       mode != FarMode::Match) {
+                extent[axis] =
+                    std::max(extent[axis], farEdge - nearEdge + static_cast<int>(nearItem.value));
             }
         }
     }

@@ -21,7 +21,9 @@ public:
     static QSize MeasureChildren(const SWindow& parent, int availWidth, int availHeight);
 
 private:
-    static std::vector<QRect> ArrangeAnchor(const std::vector<SWindow*>& kids, int width, int height);
-    static std::vector<QRect> ArrangeLinear(const SWindow& parent, const std::vector<SWindow*>& kids,
-                                            int width, int height);
+    static std::vector<QRect> ArrangeAnchor(const std::vector<SWindow*>& kids, int width,
+                                            int height);
+    static std::vector<QRect> ArrangeLinear(const SWindow& parent,
+                                            const std::vector<SWindow*>& kids, int width,
+                                            int height);
 };

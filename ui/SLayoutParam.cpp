@@ -22,11 +22,16 @@ std::optional<SPosItem> ParseField(const QString& raw, int index) {
         const int colon = text.indexOf(':', at);
         if (at < 0) return std::nullopt;
         const QString edge = text.mid(4, at - 4).toLower();
-        if (edge == "left") item.sibEdge = SPosItem::Edge::Left;
-        else if (edge == "top") item.sibEdge = SPosItem::Edge::Top;
-        else if (edge == "right") item.sibEdge = SPosItem::Edge::Right;
-        else if (edge == "bottom") item.sibEdge = SPosItem::Edge::Bottom;
-        else return std::nullopt;
+        if (edge == "left")
+            item.sibEdge = SPosItem::Edge::Left;
+        else if (edge == "top")
+            item.sibEdge = SPosItem::Edge::Top;
+        else if (edge == "right")
+            item.sibEdge = SPosItem::Edge::Right;
+        else if (edge == "bottom")
+            item.sibEdge = SPosItem::Edge::Bottom;
+        else
+            return std::nullopt;
         bool ok = false;
         item.sibId = text.mid(at + 1, colon < 0 ? -1 : colon - at - 1).trimmed().toInt(&ok);
         if (!ok) return std::nullopt;
@@ -46,49 +51,56 @@ std::optional<SPosItem> ParseField(const QString& raw, int index) {
         return item;
     };
     switch (c.unicode()) {
-    case '|': return prefixed(SPosItem::Kind::Center);
-    case '[': return prefixed(SPosItem::Kind::PrevRight);
-    case '{': return prefixed(SPosItem::Kind::PrevLeft);
-    case ']': return prefixed(SPosItem::Kind::NextLeft);
-    case '}': return prefixed(SPosItem::Kind::NextRight);
-    case '%': {
-        auto n = NumberOrZero(rest);
-        if (!n) return std::nullopt;
-        const bool negative = rest.trimmed().startsWith('-');
-        double p = std::clamp(std::abs(*n), 0.0, 100.0);
-        item.kind = SPosItem::Kind::Percent;
-        item.value = negative ? 100.0 - p : p;
-        return item;
-    }
-    case '@': {
-        if (index < 2) return std::nullopt;
-        auto n = NumberOrZero(rest);
-        if (!n) return std::nullopt;
-        item.kind = SPosItem::Kind::Size;
-        item.value = *n;
-        return item;
-    }
-    case '-': {
-        auto n = NumberOrZero(rest);
-        if (!n) return std::nullopt;
-        item.kind = SPosItem::Kind::FromEnd;
-        item.value = *n;
-        return item;
-    }
-    default: {
-        auto n = sattr::ParseLength(text);
-        if (!n) return std::nullopt;
-        item.kind = SPosItem::Kind::Abs;
-        item.value = *n;
-        return item;
-    }
+        case '|':
+            return prefixed(SPosItem::Kind::Center);
+        case '[':
+            return prefixed(SPosItem::Kind::PrevRight);
+        case '{':
+            return prefixed(SPosItem::Kind::PrevLeft);
+        case ']':
+            return prefixed(SPosItem::Kind::NextLeft);
+        case '}':
+            return prefixed(SPosItem::Kind::NextRight);
+        case '%': {
+            auto n = NumberOrZero(rest);
+            if (!n) return std::nullopt;
+            const bool negative = rest.trimmed().startsWith('-');
+            double p = std::clamp(std::abs(*n), 0.0, 100.0);
+            item.kind = SPosItem::Kind::Percent;
+            item.value = negative ? 100.0 - p : p;
+            return item;
+        }
+        case '@': {
+            if (index < 2) return std::nullopt;
+            auto n = NumberOrZero(rest);
+            if (!n) return std::nullopt;
+            item.kind = SPosItem::Kind::Size;
+            item.value = *n;
+            return item;
+        }
+        case '-': {
+            auto n = NumberOrZero(rest);
+            if (!n) return std::nullopt;
+            item.kind = SPosItem::Kind::FromEnd;
+            item.value = *n;
+            return item;
+        }
+        default: {
+            auto n = sattr::ParseLength(text);
+            if (!n) return std::nullopt;
+            item.kind = SPosItem::Kind::Abs;
+            item.value = *n;
+            return item;
+        }
     }
 }
 
 std::optional<std::pair<SSizeMode, int>> ParseSizeValue(const QString& raw) {
     const QString text = raw.trimmed();
-    if (text.compare("wrapContent", Qt::CaseInsensitive) == 0) return std::make_pair(SSizeMode::Wrap, 0);
-    if (text.compare("matchParent", Qt::CaseInsensitive) == 0 || text.compare("full", Qt::CaseInsensitive) == 0)
+    if (text.compare("wrapContent", Qt::CaseInsensitive) == 0)
+        return std::make_pair(SSizeMode::Wrap, 0);
+    if (text.compare("matchParent", Qt::CaseInsensitive) == 0 ||
+        text.compare("full", Qt::CaseInsensitive) == 0)
         return std::make_pair(SSizeMode::Match, 0);
     auto n = sattr::ParseLength(text);
     if (!n) return std::nullopt;

@@ -13,28 +13,35 @@ const SWindowClass& SListView::Class() {
     static const SWindowClass cls(
         "listview", &SWindow::Class(), [] { return new SListView; },
         {
-            {"dividersize", SAttrEffect::Relayout, SAttr<SListView>([](SListView& l, const QString& v, bool) {
+            {"dividersize", SAttrEffect::Relayout,
+             SAttr<SListView>([](SListView& l, const QString& v, bool) {
                  l.m_dividerSize = std::max(0, sattr::ParseInt(v));
                  return true;
              })},
-            {"dividerskin", SAttrEffect::Repaint, SAttr<SListView>([](SListView& l, const QString& v, bool) {
+            {"dividerskin", SAttrEffect::Repaint,
+             SAttr<SListView>([](SListView& l, const QString& v, bool) {
                  l.m_dividerSkin = SSkinPool::GetSkin(v.trimmed());
                  return true;
              })},
-            {"itemheight", SAttrEffect::Relayout, SAttr<SListView>([](SListView& l, const QString& v, bool) {
+            {"itemheight", SAttrEffect::Relayout,
+             SAttr<SListView>([](SListView& l, const QString& v, bool) {
                  l.m_itemHeight = sattr::ParseInt(v, -1);
                  return true;
              })},
-            {"defheight", SAttrEffect::Relayout, SAttr<SListView>([](SListView& l, const QString& v, bool) {
+            {"defheight", SAttrEffect::Relayout,
+             SAttr<SListView>([](SListView& l, const QString& v, bool) {
                  l.m_defHeight = std::max(1, sattr::ParseInt(v, 30));
                  return true;
              })},
-            {"sbwid", SAttrEffect::Relayout, SAttr<SListView>([](SListView& l, const QString& v, bool) {
+            {"sbwid", SAttrEffect::Relayout,
+             SAttr<SListView>([](SListView& l, const QString& v, bool) {
                  l.m_sbWidth = std::max(0, sattr::ParseInt(v, 10));
                  return true;
              })},
-            {"sbskin", SAttrEffect::Repaint, SAttr<SListView>([](SListView& l, const QString& v, bool) {
-                 auto skin = std::dynamic_pointer_cast<SSkinScrollbar>(SSkinPool::GetSkin(v.trimmed()));
+            {"sbskin", SAttrEffect::Repaint,
+             SAttr<SListView>([](SListView& l, const QString& v, bool) {
+                 auto skin =
+                     std::dynamic_pointer_cast<SSkinScrollbar>(SSkinPool::GetSkin(v.trimmed()));
                  l.m_scrollBar->SetSkin(skin);
                  return skin != nullptr;
              })},
@@ -91,13 +98,15 @@ int SListView::ViewportHeight() const { return m_viewport->height(); }
 
 int SListView::RowHeight(int position) const {
     if (m_itemHeight > 0) return m_itemHeight;
-    return position >= 0 && position < static_cast<int>(m_heights.size()) ? m_heights[position] : m_defHeight;
+    return position >= 0 && position < static_cast<int>(m_heights.size()) ? m_heights[position]
+                                                                          : m_defHeight;
 }
 
 int SListView::RowTop(int position) const {
     if (m_itemHeight > 0) return position * (m_itemHeight + m_dividerSize);
     int top = 0;
-    for (int i = 0; i < position && i < static_cast<int>(m_heights.size()); ++i) top += m_heights[i] + m_dividerSize;
+    for (int i = 0; i < position && i < static_cast<int>(m_heights.size()); ++i)
+        top += m_heights[i] + m_dividerSize;
     return top;
 }
 
@@ -127,8 +136,10 @@ std::pair<int, int> SListView::VisibleRange() const {
     for (int i = 0; i < m_count; ++i) {
         const int h = RowHeight(i);
         if (y + h > top && first < 0) first = i;
-        if (y < bottom) last = i;
-        else break;
+        if (y < bottom)
+            last = i;
+        else
+            break;
         y += h + m_dividerSize;
     }
     if (first < 0) return {0, -1};
@@ -139,14 +150,17 @@ int SListView::GetScrollPos() const { return m_scrollBar->value(); }
 
 void SListView::SetScrollPos(int pos) { m_scrollBar->setValue(pos); }
 
-std::pair<int, int> SListView::GetScrollRange() const { return {m_scrollBar->minimum(), m_scrollBar->maximum()}; }
+std::pair<int, int> SListView::GetScrollRange() const {
+    return {m_scrollBar->minimum(), m_scrollBar->maximum()};
+}
 
 void SListView::UpdateScrollBar() {
     const QRect content = ContentRect();
     const int total = ContentHeight();
     const bool need = total > content.height();
     const int sb = need ? m_sbWidth : 0;
-    m_viewport->setGeometry(content.left(), content.top(), std::max(0, content.width() - sb), content.height());
+    m_viewport->setGeometry(content.left(), content.top(), std::max(0, content.width() - sb),
+                            content.height());
     m_scrollBar->setGeometry(content.right() - sb + 1, content.top(), sb, content.height());
     m_scrollBar->blockSignals(true);
     m_scrollBar->setRange(0, std::max(0, total - content.height()));
@@ -186,7 +200,8 @@ void SListView::Bind(SItemPanel* row, int position) {
         static const SXmlNode emptyTemplate;
         m_adapter->getView(position, row, m_template ? *m_template : emptyTemplate);
         if (m_itemHeight <= 0 && position < static_cast<int>(m_heights.size())) {
-            const QSize desired = m_adapter->getViewDesiredSize(position, row, ViewportWidth(), m_defHeight);
+            const QSize desired =
+                m_adapter->getViewDesiredSize(position, row, ViewportWidth(), m_defHeight);
             m_heights[position] = std::max(1, desired.height());
         }
     }
@@ -295,8 +310,10 @@ void SListView::EnsureVisible(int position) {
     if (position < 0 || position >= m_count) return;
     const QRect r = ItemRect(position);
     const int top = GetScrollPos();
-    if (r.top() < top) SetScrollPos(r.top());
-    else if (r.bottom() >= top + ViewportHeight()) SetScrollPos(r.bottom() - ViewportHeight() + 1);
+    if (r.top() < top)
+        SetScrollPos(r.top());
+    else if (r.bottom() >= top + ViewportHeight())
+        SetScrollPos(r.bottom() - ViewportHeight() + 1);
 }
 
 void SListView::OnRowPressed(SItemPanel* row) {
@@ -342,13 +359,26 @@ void SListView::keyPressEvent(QKeyEvent* event) {
     const int page = std::max(1, ViewportHeight() / pitch);
     int target = m_sel;
     switch (event->key()) {
-    case Qt::Key_Up: target = std::max(0, m_sel - 1); break;
-    case Qt::Key_Down: target = std::min(m_count - 1, m_sel + 1); break;
-    case Qt::Key_PageUp: target = std::max(0, m_sel - page); break;
-    case Qt::Key_PageDown: target = std::min(m_count - 1, std::max(0, m_sel) + page); break;
-    case Qt::Key_Home: target = 0; break;
-    case Qt::Key_End: target = m_count - 1; break;
-    default: return SWindow::keyPressEvent(event);
+        case Qt::Key_Up:
+            target = std::max(0, m_sel - 1);
+            break;
+        case Qt::Key_Down:
+            target = std::min(m_count - 1, m_sel + 1);
+            break;
+        case Qt::Key_PageUp:
+            target = std::max(0, m_sel - page);
+            break;
+        case Qt::Key_PageDown:
+            target = std::min(m_count - 1, std::max(0, m_sel) + page);
+            break;
+        case Qt::Key_Home:
+            target = 0;
+            break;
+        case Qt::Key_End:
+            target = m_count - 1;
+            break;
+        default:
+            return SWindow::keyPressEvent(event);
     }
     if (ChangeSel(target, true)) EnsureVisible(target);
 }

@@ -90,7 +90,7 @@ private:
     int m_sel = -1;
     int m_createdRows = 0;
     bool m_pendingChange = false;
-    std::map<int, SItemPanel*> m_visible;               // position → row
-    std::map<int, std::vector<SItemPanel*>> m_pool;     // view type → free rows
-    std::vector<int> m_heights;                          // variable rows
+    std::map<int, SItemPanel*> m_visible;            // position → row
+    std::map<int, std::vector<SItemPanel*>> m_pool;  // view type → free rows
+    std::vector<int> m_heights;                      // variable rows
 };

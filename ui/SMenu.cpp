@@ -30,7 +30,9 @@ public:
     };
 
     SMenuPopup(const std::vector<SMenu::Item>& items, Look look)
-        : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint), m_items(items), m_look(std::move(look)) {
+        : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint),
+          m_items(items),
+          m_look(std::move(look)) {
         setMouseTracking(true);
         const QFontMetrics fm(m_look.font);
         int width = 60;
@@ -54,16 +56,20 @@ protected:
         for (size_t i = 0; i < m_items.size(); ++i) {
             const QRect r = ItemRect(i);
             if (m_items[i].separator) {
-                painter.fillRect(QRect(r.left() + 4, r.center().y(), r.width() - 8, 1), QColor(0xdd, 0xdd, 0xdd));
+                painter.fillRect(QRect(r.left() + 4, r.center().y(), r.width() - 8, 1),
+                                 QColor(0xdd, 0xdd, 0xdd));
                 continue;
             }
             const bool hot = static_cast<int>(i) == m_hover;
-            if (m_look.itemSkin) m_look.itemSkin->Draw(painter, r, hot ? 1 : 0);
-            else if (hot) painter.fillRect(r, QColor(0xf5, 0xf5, 0xf5));
+            if (m_look.itemSkin)
+                m_look.itemSkin->Draw(painter, r, hot ? 1 : 0);
+            else if (hot)
+                painter.fillRect(r, QColor(0xf5, 0xf5, 0xf5));
             painter.setPen(hot ? m_look.textSelected : m_look.text);
             const QRect textRect = r.adjusted(m_look.textMargin, 0, -4, 0);
             painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
-                             painter.fontMetrics().elidedText(m_items[i].text, Qt::ElideRight, textRect.width()));
+                             painter.fontMetrics().elidedText(m_items[i].text, Qt::ElideRight,
+                                                              textRect.width()));
         }
         painter.setPen(QColor(0xdd, 0xdd, 0xdd));
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
@@ -89,8 +95,10 @@ private:
     static constexpr int kSeparator = 7;
     QRect ItemRect(size_t index) const {
         int top = 1;
-        for (size_t i = 0; i < index; ++i) top += m_items[i].separator ? kSeparator : m_look.itemHeight;
-        return QRect(1, top, width() - 2, m_items[index].separator ? kSeparator : m_look.itemHeight);
+        for (size_t i = 0; i < index; ++i)
+            top += m_items[i].separator ? kSeparator : m_look.itemHeight;
+        return QRect(1, top, width() - 2,
+                     m_items[index].separator ? kSeparator : m_look.itemHeight);
     }
     int ItemAt(const QPoint& p) const {
         for (size_t i = 0; i < m_items.size(); ++i)
@@ -121,8 +129,10 @@ bool SMenu::LoadFromXml(const SXmlNode& node) {
         if (tag == "sep" || tag == "separator") {
             m_items.push_back({0, {}, true});
         } else if (tag == "item") {
-            const QString text = child->HasAttr("text") ? child->Attr("text") : child->text.trimmed();
-            m_items.push_back({sattr::ParseInt(child->Attr("id", "0")), sattr::ResolveString(text), false});
+            const QString text =
+                child->HasAttr("text") ? child->Attr("text") : child->text.trimmed();
+            m_items.push_back(
+                {sattr::ParseInt(child->Attr("id", "0")), sattr::ResolveString(text), false});
         }
     }
     return true;
@@ -167,6 +177,7 @@ int SMenu::TrackPopupMenu(unsigned flags, const QPoint& screenPos, SHostWnd* own
         popup.loop = nullptr;
         chosen = popup.chosen;
     }
-    if (chosen != 0 && !(flags & TpmReturnCmd) && owner) owner->SendMessage(0x0111, static_cast<std::uintptr_t>(chosen), 0);
+    if (chosen != 0 && !(flags & TpmReturnCmd) && owner)
+        owner->SendMessage(0x0111, static_cast<std::uintptr_t>(chosen), 0);
     return chosen;
 }

@@ -4,15 +4,15 @@
 #include <QHash>
 
 #include "ui/SButton.h"
-#include "ui/SImageButton.h"
 #include "ui/SCaption.h"
 #include "ui/SCheckBox.h"
-#include "ui/SRadioBox.h"
 #include "ui/SComboBox.h"
 #include "ui/SEdit.h"
+#include "ui/SImageButton.h"
 #include "ui/SImageWnd.h"
 #include "ui/SListView.h"
 #include "ui/SProgress.h"
+#include "ui/SRadioBox.h"
 #include "ui/SSliderBar.h"
 #include "ui/SStatic.h"
 #include "ui/STabCtrl.h"
@@ -23,10 +23,10 @@ QHash<QString, const SWindowClass*>& Registry() {
     static QHash<QString, const SWindowClass*> registry = [] {
         QHash<QString, const SWindowClass*> r;
         for (const SWindowClass* cls :
-             {&SWindow::Class(), &SStatic::Class(), &SImageWnd::Class(), &SButton::Class(), &SImageButton::Class(),
-              &SCheckBox::Class(), &SRadioBox::Class(), &SCaption::Class(), &STabCtrl::Class(), &STabPage::Class(),
-              &SListView::Class(), &STileView::Class(), &SComboBox::Class(), &SProgress::Class(),
-              &SSliderBar::Class(), &SEdit::Class()})
+             {&SWindow::Class(), &SStatic::Class(), &SImageWnd::Class(), &SButton::Class(),
+              &SImageButton::Class(), &SCheckBox::Class(), &SRadioBox::Class(), &SCaption::Class(),
+              &STabCtrl::Class(), &STabPage::Class(), &SListView::Class(), &STileView::Class(),
+              &SComboBox::Class(), &SProgress::Class(), &SSliderBar::Class(), &SEdit::Class()})
             r.insert(cls->Tag(), cls);
         return r;
     }();

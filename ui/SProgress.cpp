@@ -28,16 +28,17 @@ struct SProgressAttrs {
 
 const SWindowClass& SProgress::Class() {
     using A = SProgressAttrs;
-    static const SWindowClass cls("progress", &SWindow::Class(), [] { return new SProgress; },
-                                  {
-                                      {"min", SAttrEffect::Repaint, A::Int(&SProgress::m_min)},
-                                      {"max", SAttrEffect::Repaint, A::Int(&SProgress::m_max)},
-                                      {"value", SAttrEffect::Repaint, A::Int(&SProgress::m_value)},
-                                      {"bkgndskin", SAttrEffect::Repaint, A::Skin(&SProgress::m_bkgndSkin)},
-                                      {"posskin", SAttrEffect::Repaint, A::Skin(&SProgress::m_posSkin)},
-                                      {"vertical", SAttrEffect::Repaint, A::Bool(&SProgress::m_vertical)},
-                                      {"showpercent", SAttrEffect::Repaint, A::Bool(&SProgress::m_showPercent)},
-                                  });
+    static const SWindowClass cls(
+        "progress", &SWindow::Class(), [] { return new SProgress; },
+        {
+            {"min", SAttrEffect::Repaint, A::Int(&SProgress::m_min)},
+            {"max", SAttrEffect::Repaint, A::Int(&SProgress::m_max)},
+            {"value", SAttrEffect::Repaint, A::Int(&SProgress::m_value)},
+            {"bkgndskin", SAttrEffect::Repaint, A::Skin(&SProgress::m_bkgndSkin)},
+            {"posskin", SAttrEffect::Repaint, A::Skin(&SProgress::m_posSkin)},
+            {"vertical", SAttrEffect::Repaint, A::Bool(&SProgress::m_vertical)},
+            {"showpercent", SAttrEffect::Repaint, A::Bool(&SProgress::m_showPercent)},
+        });
     return cls;
 }
 
@@ -58,11 +59,17 @@ void SProgress::OnPaint(QPainter& painter) {
     DrawBackground(painter);
     const QRect r = ContentRect();
     if (m_bkgndSkin) m_bkgndSkin->Draw(painter, r, 0);
-    const double fraction = m_max > m_min ? double(std::clamp(m_value, m_min, m_max) - m_min) / (m_max - m_min) : 0.0;
+    const double fraction =
+        m_max > m_min ? double(std::clamp(m_value, m_min, m_max) - m_min) / (m_max - m_min) : 0.0;
     QRect filled = r;
-    if (m_vertical) filled.setTop(r.bottom() - static_cast<int>(r.height() * fraction) + 1);
-    else filled.setWidth(static_cast<int>(r.width() * fraction));
-    if (m_posSkin && !filled.isEmpty()) m_posSkin->Draw(painter, filled, 0);
-    else if (!m_posSkin && !filled.isEmpty()) painter.fillRect(filled, QColor(0x1e, 0x78, 0xd5));
-    if (m_showPercent) DrawText(painter, r, QString::number(static_cast<int>(fraction * 100)) + "%");
+    if (m_vertical)
+        filled.setTop(r.bottom() - static_cast<int>(r.height() * fraction) + 1);
+    else
+        filled.setWidth(static_cast<int>(r.width() * fraction));
+    if (m_posSkin && !filled.isEmpty())
+        m_posSkin->Draw(painter, filled, 0);
+    else if (!m_posSkin && !filled.isEmpty())
+        painter.fillRect(filled, QColor(0x1e, 0x78, 0xd5));
+    if (m_showPercent)
+        DrawText(painter, r, QString::number(static_cast<int>(fraction * 100)) + "%");
 }

@@ -36,8 +36,10 @@ QRect SScrollBar::TrackRect() const {
 QRect SScrollBar::ThumbRect() const {
     const QRect track = TrackRect();
     const int range = m_max - m_min;
-    const int length = std::max(std::min(20, track.height()), track.height() * m_page / std::max(1, range + m_page));
-    const int top = range > 0 ? track.top() + (track.height() - length) * (m_value - m_min) / range : track.top();
+    const int length = std::max(std::min(20, track.height()),
+                                track.height() * m_page / std::max(1, range + m_page));
+    const int top = range > 0 ? track.top() + (track.height() - length) * (m_value - m_min) / range
+                              : track.top();
     return QRect(track.left(), top, track.width(), length);
 }
 
@@ -69,7 +71,8 @@ void SScrollBar::paintEvent(QPaintEvent*) {
     const int arrow = ArrowSize();
     m_skin->DrawPart(painter, TrackRect(), SSkinScrollbar::VTrack, isEnabled() ? 0 : 3);
     m_skin->DrawPart(painter, QRect(0, 0, width(), arrow), SSkinScrollbar::UpArrow, state(0));
-    m_skin->DrawPart(painter, QRect(0, height() - arrow, width(), arrow), SSkinScrollbar::DownArrow, state(1));
+    m_skin->DrawPart(painter, QRect(0, height() - arrow, width(), arrow), SSkinScrollbar::DownArrow,
+                     state(1));
     m_skin->DrawPart(painter, ThumbRect(), SSkinScrollbar::VThumb, state(2));
 }
 
@@ -78,11 +81,20 @@ void SScrollBar::mousePressEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
     m_pressedPart = PartAt(p);
     switch (m_pressedPart) {
-    case 0: setValue(m_value - m_single); break;
-    case 1: setValue(m_value + m_single); break;
-    case 2: m_dragOffset = p.y() - ThumbRect().top(); break;
-    case 3: setValue(m_value + (p.y() < ThumbRect().top() ? -m_page : m_page)); break;
-    default: break;
+        case 0:
+            setValue(m_value - m_single);
+            break;
+        case 1:
+            setValue(m_value + m_single);
+            break;
+        case 2:
+            m_dragOffset = p.y() - ThumbRect().top();
+            break;
+        case 3:
+            setValue(m_value + (p.y() < ThumbRect().top() ? -m_page : m_page));
+            break;
+        default:
+            break;
     }
     update();
 }
@@ -92,7 +104,8 @@ void SScrollBar::mouseMoveEvent(QMouseEvent* event) {
     if (m_pressedPart == 2) {
         const QRect track = TrackRect();
         const int travel = track.height() - ThumbRect().height();
-        if (travel > 0) setValue(m_min + (p.y() - m_dragOffset - track.top()) * (m_max - m_min) / travel);
+        if (travel > 0)
+            setValue(m_min + (p.y() - m_dragOffset - track.top()) * (m_max - m_min) / travel);
         return;
     }
     const int part = PartAt(p);

@@ -5,10 +5,13 @@
 #include "ui/SAttrParse.h"
 
 bool SSkinColorRect::SetAttribute(const QString& name, const QString& value) {
-    static const char* stateKeys[4][2] = {{"normal", "colornormal"}, {"hover", "colorhover"},
-                                          {"pushdown", "colorpushdown"}, {"disable", "colordisable"}};
+    static const char* stateKeys[4][2] = {{"normal", "colornormal"},
+                                          {"hover", "colorhover"},
+                                          {"pushdown", "colorpushdown"},
+                                          {"disable", "colordisable"}};
     for (int i = 0; i < 4; ++i) {
-        if (name == stateKeys[i][0] || name == stateKeys[i][1] || (i == 2 && (name == "colorpush" || name == "push"))) {
+        if (name == stateKeys[i][0] || name == stateKeys[i][1] ||
+            (i == 2 && (name == "colorpush" || name == "push"))) {
             m_colors[i] = sattr::ParseColor(value);
             return m_colors[i].has_value();
         }
@@ -58,8 +61,11 @@ void SSkinColorRect::Draw(QPainter& painter, const QRect& rect, int state, int a
     painter.setPen(m_border ? QPen(*m_border) : Qt::NoPen);
     painter.setBrush(brush);
     const QRectF r = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
-    if (m_radius > 0) painter.drawRoundedRect(r, m_radius, m_radius);
-    else if (m_border) painter.drawRect(r);
-    else painter.fillRect(rect, brush);
+    if (m_radius > 0)
+        painter.drawRoundedRect(r, m_radius, m_radius);
+    else if (m_border)
+        painter.drawRect(r);
+    else
+        painter.fillRect(rect, brush);
     painter.restore();
 }

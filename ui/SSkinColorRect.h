@@ -10,7 +10,8 @@
 
 class SSkinColorRect : public ISkinObj {
 public:
-    explicit SSkinColorRect(QString className = QStringLiteral("colorrect")) : m_class(std::move(className)) {}
+    explicit SSkinColorRect(QString className = QStringLiteral("colorrect"))
+        : m_class(std::move(className)) {}
     static QString SkinClassName() { return QStringLiteral("colorrect"); }
     QString ClassName() const override { return m_class; }
     QSize GetSkinSize() const override { return {0, 0}; }

@@ -15,7 +15,8 @@ QSize SSkinImgList::GetSkinSize() const {
 QRect SSkinImgList::CellRect(int state) const {
     const QSize cell = GetSkinSize();
     const int index = StateIndex(state);
-    return m_vertical ? QRect(QPoint(0, index * cell.height()), cell) : QRect(QPoint(index * cell.width(), 0), cell);
+    return m_vertical ? QRect(QPoint(0, index * cell.height()), cell)
+                      : QRect(QPoint(index * cell.width(), 0), cell);
 }
 
 bool SSkinImgList::SetAttribute(const QString& name, const QString& value) {

@@ -32,7 +32,9 @@ SSkinPool& SSkinPool::Global() {
     return pool;
 }
 
-void SSkinPool::RegisterClass(const QString& tag, Factory factory) { Classes()[tag.toLower()] = std::move(factory); }
+void SSkinPool::RegisterClass(const QString& tag, Factory factory) {
+    Classes()[tag.toLower()] = std::move(factory);
+}
 
 ISkinObjPtr SSkinPool::CreateByClass(const QString& tag) {
     auto it = Classes().find(tag.toLower());

@@ -34,7 +34,8 @@ bool SSkinScrollbar::SetAttribute(const QString& name, const QString& value) {
     return ISkinObj::SetAttribute(name, value);
 }
 
-void SSkinScrollbar::DrawPart(QPainter& painter, const QRect& rect, int part, int state, int alpha) const {
+void SSkinScrollbar::DrawPart(QPainter& painter, const QRect& rect, int part, int state,
+                              int alpha) const {
     if (m_image.isNull() || rect.isEmpty()) return;
     const QRect src = PartRect(part, state);
     painter.save();
@@ -45,21 +46,27 @@ void SSkinScrollbar::DrawPart(QPainter& painter, const QRect& rect, int part, in
         painter.drawImage(rect, m_image, src);
     } else if (vertical) {
         // Unstretched ends along the bar axis.
-        painter.drawImage(QRect(rect.left(), rect.top(), rect.width(), m), m_image, QRect(src.left(), src.top(), src.width(), m));
-        painter.drawImage(QRect(rect.left(), rect.top() + m, rect.width(), rect.height() - 2 * m), m_image,
+        painter.drawImage(QRect(rect.left(), rect.top(), rect.width(), m), m_image,
+                          QRect(src.left(), src.top(), src.width(), m));
+        painter.drawImage(QRect(rect.left(), rect.top() + m, rect.width(), rect.height() - 2 * m),
+                          m_image,
                           QRect(src.left(), src.top() + m, src.width(), src.height() - 2 * m));
         painter.drawImage(QRect(rect.left(), rect.bottom() - m + 1, rect.width(), m), m_image,
                           QRect(src.left(), src.bottom() - m + 1, src.width(), m));
     } else {
-        painter.drawImage(QRect(rect.left(), rect.top(), m, rect.height()), m_image, QRect(src.left(), src.top(), m, src.height()));
-        painter.drawImage(QRect(rect.left() + m, rect.top(), rect.width() - 2 * m, rect.height()), m_image,
+        painter.drawImage(QRect(rect.left(), rect.top(), m, rect.height()), m_image,
+                          QRect(src.left(), src.top(), m, src.height()));
+        painter.drawImage(QRect(rect.left() + m, rect.top(), rect.width() - 2 * m, rect.height()),
+                          m_image,
                           QRect(src.left() + m, src.top(), src.width() - 2 * m, src.height()));
         painter.drawImage(QRect(rect.right() - m + 1, rect.top(), m, rect.height()), m_image,
                           QRect(src.right() - m + 1, src.top(), m, src.height()));
     }
     if (m_hasGripper && (part == VThumb || part == HThumb)) {
         const QRect grip = PartRect(8, part == VThumb ? 1 : 2);
-        painter.drawImage(QRect(rect.center() - QPoint(grip.width() / 2, grip.height() / 2), grip.size()), m_image, grip);
+        painter.drawImage(
+            QRect(rect.center() - QPoint(grip.width() / 2, grip.height() / 2), grip.size()),
+            m_image, grip);
     }
     painter.restore();
 }

@@ -9,7 +9,16 @@
 
 class SSkinScrollbar : public ISkinObj {
 public:
-    enum Part { UpArrow = 0, DownArrow = 1, VThumb = 2, VTrack = 3, LeftArrow = 4, RightArrow = 5, HThumb = 6, HTrack = 7 };
+    enum Part {
+        UpArrow = 0,
+        DownArrow = 1,
+        VThumb = 2,
+        VTrack = 3,
+        LeftArrow = 4,
+        RightArrow = 5,
+        HThumb = 6,
+        HTrack = 7
+    };
     static QString SkinClassName() { return QStringLiteral("scrollbar"); }
     QString ClassName() const override { return SkinClassName(); }
     QSize GetSkinSize() const override;

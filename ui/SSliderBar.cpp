@@ -9,11 +9,13 @@
 const SWindowClass& SSliderBar::Class() {
     static const SWindowClass cls("sliderbar", &SProgress::Class(), [] { return new SSliderBar; },
                                   {
-                                      {"thumbskin", SAttrEffect::Repaint, SAttr<SSliderBar>([](SSliderBar& s, const QString& v, bool) {
+                                      {"thumbskin", SAttrEffect::Repaint,
+                                       SAttr<SSliderBar>([](SSliderBar& s, const QString& v, bool) {
                                            s.m_thumbSkin = SSkinPool::GetSkin(v.trimmed());
                                            return s.m_thumbSkin != nullptr;
                                        })},
-                                      {"thumbinrail", SAttrEffect::Repaint, SAttr<SSliderBar>([](SSliderBar& s, const QString& v, bool) {
+                                      {"thumbinrail", SAttrEffect::Repaint,
+                                       SAttr<SSliderBar>([](SSliderBar& s, const QString& v, bool) {
                                            s.m_thumbInRail = sattr::ParseBool(v);
                                            return true;
                                        })},
@@ -75,28 +77,38 @@ void SSliderBar::OnPaint(QPainter& painter) {
     // Rail from t/2 to L−t/2 (full length with thumbInRail), filled up to the thumb centre.
     QRect rail = r;
     if (!m_thumbInRail) {
-        if (m_vertical) rail.adjust(0, t.height() / 2, 0, -t.height() / 2);
-        else rail.adjust(t.width() / 2, 0, -t.width() / 2, 0);
+        if (m_vertical)
+            rail.adjust(0, t.height() / 2, 0, -t.height() / 2);
+        else
+            rail.adjust(t.width() / 2, 0, -t.width() / 2, 0);
     }
     if (m_bkgndSkin) {
         const QSize natural = m_bkgndSkin->GetSkinSize();
         QRect track = rail;
         if (!m_vertical && natural.height() > 0 && natural.height() < rail.height())
-            track = QRect(rail.left(), rail.top() + (rail.height() - natural.height()) / 2, rail.width(), natural.height());
+            track = QRect(rail.left(), rail.top() + (rail.height() - natural.height()) / 2,
+                          rail.width(), natural.height());
         m_bkgndSkin->Draw(painter, track, 0);
         if (m_posSkin) {
             QRect filled = track;
-            if (m_vertical) filled.setTop(thumb.center().y());
-            else filled.setRight(thumb.center().x());
+            if (m_vertical)
+                filled.setTop(thumb.center().y());
+            else
+                filled.setRight(thumb.center().x());
             m_posSkin->Draw(painter, filled, 0);
         }
     } else {
-        painter.fillRect(QRect(rail.left(), rail.center().y() - 2, rail.width(), 4), QColor(0xdd, 0xdd, 0xdd));
-        painter.fillRect(QRect(rail.left(), rail.center().y() - 2, thumb.center().x() - rail.left(), 4), QColor(0x1e, 0x78, 0xd5));
+        painter.fillRect(QRect(rail.left(), rail.center().y() - 2, rail.width(), 4),
+                         QColor(0xdd, 0xdd, 0xdd));
+        painter.fillRect(
+            QRect(rail.left(), rail.center().y() - 2, thumb.center().x() - rail.left(), 4),
+            QColor(0x1e, 0x78, 0xd5));
     }
     const int state = !isEnabled() ? 3 : m_dragging ? 2 : m_thumbHover ? 1 : 0;
-    if (m_thumbSkin) m_thumbSkin->Draw(painter, thumb, state);
-    else painter.fillRect(thumb, QColor(0x1e, 0x78, 0xd5));
+    if (m_thumbSkin)
+        m_thumbSkin->Draw(painter, thumb, state);
+    else
+        painter.fillRect(thumb, QColor(0x1e, 0x78, 0xd5));
 }
 
 void SSliderBar::mousePressEvent(QMouseEvent* event) {

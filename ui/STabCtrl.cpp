@@ -17,7 +17,8 @@ const SWindowClass& STabCtrl::Class() {
     static const SWindowClass cls(
         "tabctrl", &SWindow::Class(), [] { return new STabCtrl; },
         {
-            {"cursel", SAttrEffect::Repaint, SAttr<STabCtrl>([](STabCtrl& t, const QString& v, bool loading) {
+            {"cursel", SAttrEffect::Repaint,
+             SAttr<STabCtrl>([](STabCtrl& t, const QString& v, bool loading) {
                  const int index = sattr::ParseInt(v);
                  if (loading) {
                      t.m_curSel = index;
@@ -26,19 +27,26 @@ const SWindowClass& STabCtrl::Class() {
                  return t.SetCurSel(index);
              })},
             {"tabheight", SAttrEffect::Relayout,
-             SAttr<STabCtrl>([](STabCtrl& t, const QString& v, bool) { return STabCtrlAttrs::Int(t.m_tabHeight, v); })},
+             SAttr<STabCtrl>([](STabCtrl& t, const QString& v, bool) {
+                 return STabCtrlAttrs::Int(t.m_tabHeight, v);
+             })},
             {"tabwidth", SAttrEffect::Relayout,
-             SAttr<STabCtrl>([](STabCtrl& t, const QString& v, bool) { return STabCtrlAttrs::Int(t.m_tabWidth, v); })},
-            {"tabalign", SAttrEffect::Relayout, SAttr<STabCtrl>([](STabCtrl& t, const QString& v, bool) {
+             SAttr<STabCtrl>([](STabCtrl& t, const QString& v, bool) {
+                 return STabCtrlAttrs::Int(t.m_tabWidth, v);
+             })},
+            {"tabalign", SAttrEffect::Relayout,
+             SAttr<STabCtrl>([](STabCtrl& t, const QString& v, bool) {
                  const QString a = v.trimmed().toLower();
                  t.m_tabAlign = a == "left" ? 1 : a == "bottom" ? 2 : a == "right" ? 3 : 0;
                  return true;
              })},
-            {"tabskin", SAttrEffect::Relayout, SAttr<STabCtrl>([](STabCtrl& t, const QString& v, bool) {
+            {"tabskin", SAttrEffect::Relayout,
+             SAttr<STabCtrl>([](STabCtrl& t, const QString& v, bool) {
                  t.m_tabSkin = SSkinPool::GetSkin(v.trimmed());
                  return t.m_tabSkin != nullptr;
              })},
-            {"animatesteps", SAttrEffect::Repaint, [](SWindow&, const QString&, bool) { return true; }},
+            {"animatesteps", SAttrEffect::Repaint,
+             [](SWindow&, const QString&, bool) { return true; }},
         });
     return cls;
 }
@@ -61,8 +69,10 @@ STabPage* STabCtrl::GetPage(int index) const {
 
 void STabCtrl::OnInitFinished() {
     const auto pages = Pages();
-    if (m_curSel < 0 || m_curSel >= static_cast<int>(pages.size())) m_curSel = pages.empty() ? -1 : 0;
-    for (size_t i = 0; i < pages.size(); ++i) pages[i]->SetVisible(static_cast<int>(i) == m_curSel, false);
+    if (m_curSel < 0 || m_curSel >= static_cast<int>(pages.size()))
+        m_curSel = pages.empty() ? -1 : 0;
+    for (size_t i = 0; i < pages.size(); ++i)
+        pages[i]->SetVisible(static_cast<int>(i) == m_curSel, false);
     m_initialised = true;
 }
 
@@ -78,7 +88,8 @@ bool STabCtrl::SetCurSel(int index) {
     if (changing.cancel) return false;
     const int old = m_curSel;
     m_curSel = index;
-    for (size_t i = 0; i < pages.size(); ++i) pages[i]->SetVisible(static_cast<int>(i) == index, false);
+    for (size_t i = 0; i < pages.size(); ++i)
+        pages[i]->SetVisible(static_cast<int>(i) == index, false);
     PlacePages();
     update();
     EventArgs changed;
@@ -113,10 +124,14 @@ void STabCtrl::PlacePages() {
     // tabHeight="0", or neither tabHeight nor tabSkin: invisible tabs.
     const int strip = m_tabHeight > 0 ? m_tabHeight : (m_tabHeight < 0 && m_tabSkin ? 30 : 0);
     if (strip > 0) {
-        if (m_tabAlign == 0) area.setTop(area.top() + strip);
-        else if (m_tabAlign == 2) area.setBottom(area.bottom() - strip);
-        else if (m_tabAlign == 1) area.setLeft(area.left() + m_tabWidth);
-        else area.setRight(area.right() - m_tabWidth);
+        if (m_tabAlign == 0)
+            area.setTop(area.top() + strip);
+        else if (m_tabAlign == 2)
+            area.setBottom(area.bottom() - strip);
+        else if (m_tabAlign == 1)
+            area.setLeft(area.left() + m_tabWidth);
+        else
+            area.setRight(area.right() - m_tabWidth);
     }
     for (STabPage* page : Pages()) {
         if (!page->IsVisible()) continue;
@@ -152,4 +167,3 @@ void STabCtrl::mousePressEvent(QMouseEvent* event) {
     }
     event->ignore();
 }
-

@@ -24,7 +24,9 @@ bool FireEvent(SHostWnd& host, const QString& name, int eventId) {
     return true;
 }
 
-void SetModalResponder(std::function<void(SHostDialog&)> responder) { Responder() = std::move(responder); }
+void SetModalResponder(std::function<void(SHostDialog&)> responder) {
+    Responder() = std::move(responder);
+}
 
 void AnswerModalWith(int code) {
     SetModalResponder([code](SHostDialog& dlg) { dlg.EndDialog(code); });
@@ -39,5 +41,7 @@ void SetMenuResponder(std::function<int(const std::vector<std::pair<int, QString
 }
 
 const std::function<void(SHostDialog&)>& ModalResponder() { return Responder(); }
-const std::function<int(const std::vector<std::pair<int, QString>>&)>& MenuHook() { return MenuResponder(); }
+const std::function<int(const std::vector<std::pair<int, QString>>&)>& MenuHook() {
+    return MenuResponder();
+}
 }  // namespace stest

@@ -32,5 +32,6 @@ bool SavePng(SHostWnd& host, const QString& path);
 namespace stest {
 // Every TrackPopupMenu from now on asks responder for the chosen id instead
 // of showing the menu (0 = dismissed). nullptr removes the hook.
-void SetMenuResponder(std::function<int(const std::vector<std::pair<int, QString>>& items)> responder);
+void SetMenuResponder(
+    std::function<int(const std::vector<std::pair<int, QString>>& items)> responder);
 }  // namespace stest

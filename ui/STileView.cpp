@@ -26,13 +26,15 @@ bool STileView::InitFromXml(const SXmlNode& node) {
     return ok;
 }
 
-int STileView::Columns() const { return std::max(1, ViewportWidth() / (m_itemWidth + m_marginSize)); }
+int STileView::Columns() const {
+    return std::max(1, ViewportWidth() / (m_itemWidth + m_marginSize));
+}
 
 QRect STileView::ItemRect(int position) const {
     const int cols = Columns();
     const int row = position / cols, col = position % cols;
-    return QRect(m_marginSize + col * (m_itemWidth + m_marginSize), m_marginSize + row * (m_tileHeight + m_marginSize),
-                 m_itemWidth, m_tileHeight);
+    return QRect(m_marginSize + col * (m_itemWidth + m_marginSize),
+                 m_marginSize + row * (m_tileHeight + m_marginSize), m_itemWidth, m_tileHeight);
 }
 
 int STileView::ContentHeight() const {

@@ -18,7 +18,8 @@ SUIDef::SUIDef() {
 }
 
 QString SUIDef::MapFontFace(const QString& face) {
-    static const QStringList windowsFaces = {"微软雅黑", "microsoft yahei", "宋体", "simsun", "黑体", "simhei"};
+    static const QStringList windowsFaces = {"微软雅黑", "microsoft yahei", "宋体", "simsun",
+                                             "黑体",     "simhei"};
     const QString key = face.trimmed().toLower();
     if (!windowsFaces.contains(key)) return face;
     // Looking fonts up is slow and every row of a list asks again: remember.
@@ -26,7 +27,8 @@ QString SUIDef::MapFontFace(const QString& face) {
     if (auto it = mapped.find(key); it != mapped.end()) return *it;
     QString result = face;
     if (!QFontDatabase::hasFamily(face)) {
-        for (const char* fallback : {"WenQuanYi Micro Hei", "Noto Sans CJK SC", "Noto Sans SC", "Droid Sans Fallback"}) {
+        for (const char* fallback :
+             {"WenQuanYi Micro Hei", "Noto Sans CJK SC", "Noto Sans SC", "Droid Sans Fallback"}) {
             if (QFontDatabase::hasFamily(QString::fromUtf8(fallback))) {
                 result = QString::fromUtf8(fallback);
                 break;
@@ -82,7 +84,8 @@ void SUIDef::LoadTable(const SXmlNode& node, bool colors) {
     // <string name="x" value="y"/> written as one element.
     if (node.HasAttr("name") && node.HasAttr("value")) {
         if (colors) {
-            if (auto c = sattr::ParseColor(node.Attr("value"))) m_colors.insert(node.Attr("name").toLower(), *c);
+            if (auto c = sattr::ParseColor(node.Attr("value")))
+                m_colors.insert(node.Attr("name").toLower(), *c);
         } else {
             m_strings.insert(node.Attr("name").toLower(), node.Attr("value"));
         }
@@ -116,7 +119,9 @@ bool SUIDef::LoadFromXml(const SXmlNode& root) {
     return true;
 }
 
-QString SUIDef::String(const QString& name) const { return m_strings.value(name.toLower(), QString()); }
+QString SUIDef::String(const QString& name) const {
+    return m_strings.value(name.toLower(), QString());
+}
 
 std::optional<QColor> SUIDef::Color(const QString& name) const {
     auto it = m_colors.find(name.toLower());
@@ -131,7 +136,9 @@ std::vector<const QHash<QString, SXmlNodePtr>*>& LocalStyles() {
 }
 }  // namespace
 
-void SUIDef::PushLocalStyles(const QHash<QString, SXmlNodePtr>* styles) { LocalStyles().push_back(styles); }
+void SUIDef::PushLocalStyles(const QHash<QString, SXmlNodePtr>* styles) {
+    LocalStyles().push_back(styles);
+}
 void SUIDef::PopLocalStyles() {
     if (!LocalStyles().empty()) LocalStyles().pop_back();
 }

@@ -29,8 +29,12 @@ public:
     // Null QString when the name is unknown.
     QString String(const QString& name) const;
     std::optional<QColor> Color(const QString& name) const;
-    void SetString(const QString& name, const QString& value) { m_strings.insert(name.toLower(), value); }
-    void SetColor(const QString& name, const QColor& value) { m_colors.insert(name.toLower(), value); }
+    void SetString(const QString& name, const QString& value) {
+        m_strings.insert(name.toLower(), value);
+    }
+    void SetColor(const QString& name, const QColor& value) {
+        m_colors.insert(name.toLower(), value);
+    }
 
     // A style class; null when absent.
     SXmlNodePtr Style(const QString& name) const;

@@ -58,8 +58,8 @@ bool SetColor(std::optional<QColor>& slot, const QString& value) {
 
 // Elements inside a control that are not child controls.
 bool IsDataElement(const QString& tag) {
-    static const QStringList tags = {"template", "items", "liststyle", "editstyle", "skin", "style",
-                                     "item", "columns", "layout"};
+    static const QStringList tags = {"template", "items", "liststyle", "editstyle", "skin",
+                                     "style",    "item",  "columns",   "layout"};
     return tags.contains(tag, Qt::CaseInsensitive);
 }
 
@@ -67,8 +67,12 @@ bool IsDataElement(const QString& tag) {
 
 // The attribute table of every control (window tag).
 struct SWindowAttrs {
-    static bool Pos(SWindow& w, const QString& v, bool) { return w.m_layout.ParsePos(v, NextSeq()); }
-    static bool Size(SWindow& w, const QString& v, bool) { return w.m_layout.ParseSize(v, NextSeq()); }
+    static bool Pos(SWindow& w, const QString& v, bool) {
+        return w.m_layout.ParsePos(v, NextSeq());
+    }
+    static bool Size(SWindow& w, const QString& v, bool) {
+        return w.m_layout.ParseSize(v, NextSeq());
+    }
     static bool Text(SWindow& w, const QString& v, bool) {
         w.m_text = sattr::ResolveString(v);
         return true;
@@ -108,10 +112,14 @@ struct SWindowAttrs {
     }
     static bool Layout(SWindow& w, const QString& v) {
         const QString t = v.trimmed().toLower();
-        if (t == "vbox" || t == "vertical") w.m_layoutKind = SLayoutKind::VBox;
-        else if (t == "hbox" || t == "horizontal") w.m_layoutKind = SLayoutKind::HBox;
-        else if (t == "linearlayout" || t == "linear") w.m_layoutKind = SLayoutKind::VBox;
-        else w.m_layoutKind = SLayoutKind::Anchor;
+        if (t == "vbox" || t == "vertical")
+            w.m_layoutKind = SLayoutKind::VBox;
+        else if (t == "hbox" || t == "horizontal")
+            w.m_layoutKind = SLayoutKind::HBox;
+        else if (t == "linearlayout" || t == "linear")
+            w.m_layoutKind = SLayoutKind::VBox;
+        else
+            w.m_layoutKind = SLayoutKind::Anchor;
         return true;
     }
 };
@@ -122,192 +130,255 @@ const SWindowClass& SWindow::Class() {
     static const SWindowClass cls(
         "window", nullptr, [] { return new SWindow; },
         {
-            {"name", E::Repaint, [](SWindow& w, const QString& v, bool) {
+            {"name", E::Repaint,
+             [](SWindow& w, const QString& v, bool) {
                  w.m_name = v;
                  w.setObjectName(v);
                  return true;
              }},
-            {"id", E::Repaint, [](SWindow& w, const QString& v, bool) {
+            {"id", E::Repaint,
+             [](SWindow& w, const QString& v, bool) {
                  w.m_id = ParseIdValue(v);
                  return true;
              }},
             {"pos", E::Relayout, A::Pos},
             {"size", E::Relayout, A::Size},
             {"width", E::Relayout,
-             [](SWindow& w, const QString& v, bool) { return w.m_layout.ParseSizeAxis(0, v, NextSeq()); }},
+             [](SWindow& w, const QString& v, bool) {
+                 return w.m_layout.ParseSizeAxis(0, v, NextSeq());
+             }},
             {"height", E::Relayout,
-             [](SWindow& w, const QString& v, bool) { return w.m_layout.ParseSizeAxis(1, v, NextSeq()); }},
-            {"offset", E::Relayout, [](SWindow& w, const QString& v, bool) {
+             [](SWindow& w, const QString& v, bool) {
+                 return w.m_layout.ParseSizeAxis(1, v, NextSeq());
+             }},
+            {"offset", E::Relayout,
+             [](SWindow& w, const QString& v, bool) {
                  const QStringList p = v.split(',');
                  if (p.size() != 2) return false;
                  w.m_layout.offsetX = p[0].trimmed().toDouble();
                  w.m_layout.offsetY = p[1].trimmed().toDouble();
                  return true;
              }},
-            {"weight", E::Relayout, [](SWindow& w, const QString& v, bool) {
+            {"weight", E::Relayout,
+             [](SWindow& w, const QString& v, bool) {
                  bool ok = false;
                  const double d = v.trimmed().toDouble(&ok);
                  if (!ok) return false;
                  w.m_layout.weight = std::max(0.0, d);
                  return true;
              }},
-            {"layout_gravity", E::Relayout, [](SWindow& w, const QString& v, bool) {
+            {"layout_gravity", E::Relayout,
+             [](SWindow& w, const QString& v, bool) {
                  w.m_layout.layoutGravity = sgravity::Parse(v);
                  return true;
              }},
-            {"extend", E::Relayout, [](SWindow& w, const QString& v, bool) {
+            {"extend", E::Relayout,
+             [](SWindow& w, const QString& v, bool) {
                  auto m = sattr::ParseMargins(v);
                  if (!m) return false;
                  w.m_layout.extend = *m;
                  return true;
              }},
-            {"extend_left", E::Relayout, [](SWindow& w, const QString& v, bool) { return A::Extend(w, v, 0); }},
-            {"extend_top", E::Relayout, [](SWindow& w, const QString& v, bool) { return A::Extend(w, v, 1); }},
-            {"extend_right", E::Relayout, [](SWindow& w, const QString& v, bool) { return A::Extend(w, v, 2); }},
-            {"extend_bottom", E::Relayout, [](SWindow& w, const QString& v, bool) { return A::Extend(w, v, 3); }},
-            {"float", E::Relayout, [](SWindow& w, const QString& v, bool) {
+            {"extend_left", E::Relayout,
+             [](SWindow& w, const QString& v, bool) { return A::Extend(w, v, 0); }},
+            {"extend_top", E::Relayout,
+             [](SWindow& w, const QString& v, bool) { return A::Extend(w, v, 1); }},
+            {"extend_right", E::Relayout,
+             [](SWindow& w, const QString& v, bool) { return A::Extend(w, v, 2); }},
+            {"extend_bottom", E::Relayout,
+             [](SWindow& w, const QString& v, bool) { return A::Extend(w, v, 3); }},
+            {"float", E::Relayout,
+             [](SWindow& w, const QString& v, bool) {
                  w.m_layout.isFloat = sattr::ParseBool(v);
                  return true;
              }},
-            {"display", E::Relayout, [](SWindow& w, const QString& v, bool) {
+            {"display", E::Relayout,
+             [](SWindow& w, const QString& v, bool) {
                  w.m_layout.display = sattr::ParseBool(v);
                  return true;
              }},
-            {"visible", E::Relayout, [](SWindow& w, const QString& v, bool) {
+            {"visible", E::Relayout,
+             [](SWindow& w, const QString& v, bool) {
                  w.SetVisible(sattr::ParseBool(v), false);
                  return true;
              }},
-            {"show", E::Relayout, [](SWindow& w, const QString& v, bool) {
+            {"show", E::Relayout,
+             [](SWindow& w, const QString& v, bool) {
                  w.SetVisible(sattr::ParseBool(v), false);
                  return true;
              }},
-            {"enable", E::Repaint, [](SWindow& w, const QString& v, bool) {
+            {"enable", E::Repaint,
+             [](SWindow& w, const QString& v, bool) {
                  w.EnableWindow(sattr::ParseBool(v), false);
                  return true;
              }},
-            {"layout", E::Relayout, [](SWindow& w, const QString& v, bool) { return A::Layout(w, v); }},
-            {"orientation", E::Relayout, [](SWindow& w, const QString& v, bool) {
-                 w.m_layoutKind = v.trimmed().toLower().startsWith("h") ? SLayoutKind::HBox : SLayoutKind::VBox;
+            {"layout", E::Relayout,
+             [](SWindow& w, const QString& v, bool) { return A::Layout(w, v); }},
+            {"orientation", E::Relayout,
+             [](SWindow& w, const QString& v, bool) {
+                 w.m_layoutKind =
+                     v.trimmed().toLower().startsWith("h") ? SLayoutKind::HBox : SLayoutKind::VBox;
                  return true;
              }},
-            {"gravity", E::Relayout, [](SWindow& w, const QString& v, bool) {
+            {"gravity", E::Relayout,
+             [](SWindow& w, const QString& v, bool) {
                  w.m_gravity = sgravity::Parse(v);
                  return true;
              }},
-            {"interval", E::Relayout, [](SWindow& w, const QString& v, bool) {
+            {"interval", E::Relayout,
+             [](SWindow& w, const QString& v, bool) {
                  w.m_interval = sattr::ParseInt(v);
                  return true;
              }},
-            {"margin", E::Relayout, [](SWindow& w, const QString& v, bool) {
+            {"margin", E::Relayout,
+             [](SWindow& w, const QString& v, bool) {
                  auto m = sattr::ParseMargins(v);
                  if (!m) return false;
                  w.m_margin = *m;
                  return true;
              }},
-            {"margin-x", E::Relayout, [](SWindow& w, const QString& v, bool) {
+            {"margin-x", E::Relayout,
+             [](SWindow& w, const QString& v, bool) {
                  const int n = sattr::ParseInt(v);
                  w.m_margin.setLeft(n);
                  w.m_margin.setRight(n);
                  return true;
              }},
-            {"margin-y", E::Relayout, [](SWindow& w, const QString& v, bool) {
+            {"margin-y", E::Relayout,
+             [](SWindow& w, const QString& v, bool) {
                  const int n = sattr::ParseInt(v);
                  w.m_margin.setTop(n);
                  w.m_margin.setBottom(n);
                  return true;
              }},
-            {"padding", E::Relayout, [](SWindow& w, const QString& v, bool) {
+            {"padding", E::Relayout,
+             [](SWindow& w, const QString& v, bool) {
                  auto m = sattr::ParseMargins(v);
                  if (!m) return false;
                  w.m_padding = *m;
                  return true;
              }},
-            {"inset", E::Relayout, [](SWindow& w, const QString& v, bool) {
+            {"inset", E::Relayout,
+             [](SWindow& w, const QString& v, bool) {
                  auto m = sattr::ParseMargins(v);
                  if (!m) return false;
                  w.m_padding = *m;
                  return true;
              }},
-            {"padding_left", E::Relayout, [](SWindow& w, const QString& v, bool) { return A::PaddingSide(w, v, 0); }},
-            {"padding_top", E::Relayout, [](SWindow& w, const QString& v, bool) { return A::PaddingSide(w, v, 1); }},
-            {"padding_right", E::Relayout, [](SWindow& w, const QString& v, bool) { return A::PaddingSide(w, v, 2); }},
-            {"padding_bottom", E::Relayout, [](SWindow& w, const QString& v, bool) { return A::PaddingSide(w, v, 3); }},
-            {"skin", E::Relayout, [](SWindow& w, const QString& v, bool) { return A::Skin(w.m_skin, v); }},
-            {"ncskin", E::Repaint, [](SWindow& w, const QString& v, bool) { return A::Skin(w.m_ncSkin, v); }},
-            {"colorbkgnd", E::Repaint, [](SWindow& w, const QString& v, bool) { return SetColor(w.m_colorBkgnd, v); }},
-            {"colorborder", E::Repaint, [](SWindow& w, const QString& v, bool) { return SetColor(w.m_colorBorder, v); }},
-            {"alpha", E::Repaint, [](SWindow& w, const QString& v, bool) {
+            {"padding_left", E::Relayout,
+             [](SWindow& w, const QString& v, bool) { return A::PaddingSide(w, v, 0); }},
+            {"padding_top", E::Relayout,
+             [](SWindow& w, const QString& v, bool) { return A::PaddingSide(w, v, 1); }},
+            {"padding_right", E::Relayout,
+             [](SWindow& w, const QString& v, bool) { return A::PaddingSide(w, v, 2); }},
+            {"padding_bottom", E::Relayout,
+             [](SWindow& w, const QString& v, bool) { return A::PaddingSide(w, v, 3); }},
+            {"skin", E::Relayout,
+             [](SWindow& w, const QString& v, bool) { return A::Skin(w.m_skin, v); }},
+            {"ncskin", E::Repaint,
+             [](SWindow& w, const QString& v, bool) { return A::Skin(w.m_ncSkin, v); }},
+            {"colorbkgnd", E::Repaint,
+             [](SWindow& w, const QString& v, bool) { return SetColor(w.m_colorBkgnd, v); }},
+            {"colorborder", E::Repaint,
+             [](SWindow& w, const QString& v, bool) { return SetColor(w.m_colorBorder, v); }},
+            {"alpha", E::Repaint,
+             [](SWindow& w, const QString& v, bool) {
                  w.m_alpha = std::clamp(sattr::ParseInt(v, 255), 0, 255);
                  return true;
              }},
             {"text", E::Relayout, A::Text},
-            {"tip", E::Repaint, [](SWindow& w, const QString& v, bool) {
+            {"tip", E::Repaint,
+             [](SWindow& w, const QString& v, bool) {
                  w.setToolTip(sattr::ResolveString(v));
                  return true;
              }},
-            {"font", E::Relayout, [](SWindow& w, const QString& v, bool) { return A::Font(w, 0, v); }},
-            {"fonthover", E::Repaint, [](SWindow& w, const QString& v, bool) { return A::Font(w, 1, v); }},
-            {"fontpush", E::Repaint, [](SWindow& w, const QString& v, bool) { return A::Font(w, 2, v); }},
-            {"fontdisable", E::Repaint, [](SWindow& w, const QString& v, bool) { return A::Font(w, 3, v); }},
-            {"colortext", E::Repaint, [](SWindow& w, const QString& v, bool) { return SetColor(w.m_colorText[0], v); }},
-            {"colortexthover", E::Repaint, [](SWindow& w, const QString& v, bool) { return SetColor(w.m_colorText[1], v); }},
-            {"colortextpush", E::Repaint, [](SWindow& w, const QString& v, bool) { return SetColor(w.m_colorText[2], v); }},
-            {"colortextdisable", E::Repaint, [](SWindow& w, const QString& v, bool) { return SetColor(w.m_colorText[3], v); }},
-            {"align", E::Repaint, [](SWindow& w, const QString& v, bool) {
+            {"font", E::Relayout,
+             [](SWindow& w, const QString& v, bool) { return A::Font(w, 0, v); }},
+            {"fonthover", E::Repaint,
+             [](SWindow& w, const QString& v, bool) { return A::Font(w, 1, v); }},
+            {"fontpush", E::Repaint,
+             [](SWindow& w, const QString& v, bool) { return A::Font(w, 2, v); }},
+            {"fontdisable", E::Repaint,
+             [](SWindow& w, const QString& v, bool) { return A::Font(w, 3, v); }},
+            {"colortext", E::Repaint,
+             [](SWindow& w, const QString& v, bool) { return SetColor(w.m_colorText[0], v); }},
+            {"colortexthover", E::Repaint,
+             [](SWindow& w, const QString& v, bool) { return SetColor(w.m_colorText[1], v); }},
+            {"colortextpush", E::Repaint,
+             [](SWindow& w, const QString& v, bool) { return SetColor(w.m_colorText[2], v); }},
+            {"colortextdisable", E::Repaint,
+             [](SWindow& w, const QString& v, bool) { return SetColor(w.m_colorText[3], v); }},
+            {"align", E::Repaint,
+             [](SWindow& w, const QString& v, bool) {
                  w.m_align = ParseAlign(v, false);
                  return true;
              }},
-            {"valign", E::Repaint, [](SWindow& w, const QString& v, bool) {
+            {"valign", E::Repaint,
+             [](SWindow& w, const QString& v, bool) {
                  w.m_valign = ParseAlign(v, true);
                  return true;
              }},
-            {"textmode", E::Repaint, [](SWindow& w, const QString& v, bool) {
+            {"textmode", E::Repaint,
+             [](SWindow& w, const QString& v, bool) {
                  bool ok = false;
                  const int mode = v.trimmed().toInt(&ok, 0);
                  if (!ok) return false;
                  w.m_textMode = mode;
                  return true;
              }},
-            {"dotted", E::Repaint, [](SWindow& w, const QString& v, bool) {
+            {"dotted", E::Repaint,
+             [](SWindow& w, const QString& v, bool) {
                  w.m_dotted = sattr::ParseBool(v);
                  return true;
              }},
-            {"multilines", E::Relayout, [](SWindow& w, const QString& v, bool) {
+            {"multilines", E::Relayout,
+             [](SWindow& w, const QString& v, bool) {
                  w.m_multiLines = sattr::ParseBool(v);
                  return true;
              }},
-            {"maxwidth", E::Relayout, [](SWindow& w, const QString& v, bool) {
+            {"maxwidth", E::Relayout,
+             [](SWindow& w, const QString& v, bool) {
                  w.m_maxWidth = sattr::ParseInt(v, -1);
                  return true;
              }},
-            {"msgtransparent", E::Repaint, [](SWindow& w, const QString& v, bool) {
+            {"msgtransparent", E::Repaint,
+             [](SWindow& w, const QString& v, bool) {
                  w.m_msgTransparent = sattr::ParseBool(v);
                  w.setAttribute(Qt::WA_TransparentForMouseEvents, w.m_msgTransparent);
                  return true;
              }},
-            {"focusable", E::Repaint, [](SWindow& w, const QString& v, bool) {
+            {"focusable", E::Repaint,
+             [](SWindow& w, const QString& v, bool) {
                  w.setFocusPolicy(sattr::ParseBool(v) ? Qt::StrongFocus : Qt::NoFocus);
                  return true;
              }},
-            {"cursor", E::Repaint, [](SWindow& w, const QString& v, bool) {
+            {"cursor", E::Repaint,
+             [](SWindow& w, const QString& v, bool) {
                  const QString c = v.trimmed().toLower();
                  if (c.contains(':')) {
-                     // A cursor picture from the resources ("CURSOR:target"), hot spot in the centre.
-                     const QImage image = QImage::fromData(SResProvider::Instance().Load(v.trimmed()));
+                     // A cursor picture from the resources ("CURSOR:target"), hot spot in the
+                     // centre.
+                     const QImage image =
+                         QImage::fromData(SResProvider::Instance().Load(v.trimmed()));
                      if (image.isNull()) return false;
                      w.setCursor(QCursor(QPixmap::fromImage(image)));
                      return true;
                  }
-                 if (c == "hand") w.setCursor(Qt::PointingHandCursor);
-                 else if (c == "ibeam") w.setCursor(Qt::IBeamCursor);
-                 else if (c == "arrow" || c.isEmpty()) w.unsetCursor();
+                 if (c == "hand")
+                     w.setCursor(Qt::PointingHandCursor);
+                 else if (c == "ibeam")
+                     w.setCursor(Qt::IBeamCursor);
+                 else if (c == "arrow" || c.isEmpty())
+                     w.unsetCursor();
                  return true;
              }},
-            {"data", E::Repaint, [](SWindow& w, const QString& v, bool) {
+            {"data", E::Repaint,
+             [](SWindow& w, const QString& v, bool) {
                  w.m_userData = v.trimmed().toLongLong();
                  return true;
              }},
-            {"class", E::Relayout, [](SWindow& w, const QString& v, bool loading) {
+            {"class", E::Relayout,
+             [](SWindow& w, const QString& v, bool loading) {
                  // At load time the class is merged before the element's own
                  // attributes; at run time its attributes are applied now.
                  if (loading) return true;
@@ -319,7 +390,8 @@ const SWindowClass& SWindow::Class() {
                  }
                  return true;
              }},
-            {"check", E::Repaint, [](SWindow& w, const QString& v, bool) {
+            {"check", E::Repaint,
+             [](SWindow& w, const QString& v, bool) {
                  w.SetCheck(sattr::ParseBool(v));
                  return true;
              }},
@@ -404,12 +476,16 @@ bool SWindow::InitFromXml(const SXmlNode& node) {
         if (kv.first.compare("class", Qt::CaseInsensitive) != 0) merged.push_back(kv);
 
     for (const auto& kv : merged)
-        if (kv.first.compare("layout", Qt::CaseInsensitive) == 0) SetAttribute(kv.first, kv.second, true);
+        if (kv.first.compare("layout", Qt::CaseInsensitive) == 0)
+            SetAttribute(kv.first, kv.second, true);
     for (const auto& kv : merged)
-        if (kv.first.compare("layout", Qt::CaseInsensitive) != 0) SetAttribute(kv.first, kv.second, true);
+        if (kv.first.compare("layout", Qt::CaseInsensitive) != 0)
+            SetAttribute(kv.first, kv.second, true);
 
-    if (m_id == 0 && !m_name.isEmpty()) m_id = snamedid::IdOf(m_name);
-    else if (!m_name.isEmpty()) snamedid::IdOf(m_name);
+    if (m_id == 0 && !m_name.isEmpty())
+        m_id = snamedid::IdOf(m_name);
+    else if (!m_name.isEmpty())
+        snamedid::IdOf(m_name);
 
     CreateChildren(node);
     OnInitFinished();
@@ -441,7 +517,8 @@ void SWindow::AddChild(SWindow* child) {
     m_children.push_back(child);
     if (child->m_visible) child->show();
     connect(child, &QObject::destroyed, this, [this, child] {
-        m_children.erase(std::remove(m_children.begin(), m_children.end(), child), m_children.end());
+        m_children.erase(std::remove(m_children.begin(), m_children.end(), child),
+                         m_children.end());
     });
 }
 
@@ -492,7 +569,9 @@ QRect SWindow::GetWindowRect() const {
 
 QRect SWindow::GetClientRect() const { return GetWindowRect().marginsRemoved(m_margin); }
 
-QRect SWindow::ContentRect() const { return rect().marginsRemoved(m_margin).marginsRemoved(m_padding); }
+QRect SWindow::ContentRect() const {
+    return rect().marginsRemoved(m_margin).marginsRemoved(m_padding);
+}
 
 void SWindow::SetSkin(ISkinObjPtr skin) {
     m_skin = std::move(skin);
@@ -574,7 +653,8 @@ QSize SWindow::TextExtent(int maxWidth) const {
 QSize SWindow::GetDesiredSize(int availWidth, int availHeight) {
     const int h = m_margin.left() + m_margin.right() + m_padding.left() + m_padding.right();
     const int v = m_margin.top() + m_margin.bottom() + m_padding.top() + m_padding.bottom();
-    const QSize kids = SLayoutEngine::MeasureChildren(*this, std::max(0, availWidth - h), std::max(0, availHeight - v));
+    const QSize kids = SLayoutEngine::MeasureChildren(*this, std::max(0, availWidth - h),
+                                                      std::max(0, availHeight - v));
     const QSize text = TextExtent(availWidth - h);
     return {std::max(kids.width(), text.width()) + h, std::max(kids.height(), text.height()) + v};
 }
@@ -598,7 +678,8 @@ void SWindow::UpdateChildrenPosition() {
     const QRect content = ContentRect();
     const std::vector<SWindow*> kids = LayoutChildren();
     if (kids.empty()) return;
-    const std::vector<QRect> rects = SLayoutEngine::Arrange(*this, std::max(0, content.width()), std::max(0, content.height()));
+    const std::vector<QRect> rects =
+        SLayoutEngine::Arrange(*this, std::max(0, content.width()), std::max(0, content.height()));
     for (size_t i = 0; i < kids.size(); ++i) kids[i]->Move(rects[i].translated(content.topLeft()));
 }
 
@@ -610,8 +691,9 @@ void SWindow::RequestRelayout() {
     }
     // A wrap-content ancestor may change size too: start where sizes are fixed.
     SWindow* start = parent;
-    while (start->GetParentWnd() && (start->m_layout.sizeMode[0] == SSizeMode::Wrap ||
-                                     start->m_layout.sizeMode[1] == SSizeMode::Wrap) &&
+    while (start->GetParentWnd() &&
+           (start->m_layout.sizeMode[0] == SSizeMode::Wrap ||
+            start->m_layout.sizeMode[1] == SSizeMode::Wrap) &&
            !start->m_layout.isFloat && start->m_layout.posCount != 4)
         start = start->GetParentWnd();
     start->UpdateChildrenPosition();
@@ -621,7 +703,8 @@ int SWindow::DefaultAlign() const { return Qt::AlignHCenter; }
 
 int SWindow::TextFlags() const {
     if (m_textMode) {
-        // Windows DrawText flags: DT_CENTER 1, DT_RIGHT 2, DT_VCENTER 4, DT_BOTTOM 8, DT_WORDBREAK 0x10.
+        // Windows DrawText flags: DT_CENTER 1, DT_RIGHT 2, DT_VCENTER 4, DT_BOTTOM 8, DT_WORDBREAK
+        // 0x10.
         const int mode = *m_textMode;
         int flags = (mode & 1) ? Qt::AlignHCenter : (mode & 2) ? Qt::AlignRight : Qt::AlignLeft;
         flags |= (mode & 4) ? Qt::AlignVCenter : (mode & 8) ? Qt::AlignBottom : Qt::AlignTop;
@@ -650,16 +733,20 @@ void SWindow::DrawBackground(QPainter& painter) {
             m_ncSkin->Draw(painter, whole, m_hover ? 1 : 0);
             painter.restore();
         } else if (m_colorBorder) {
-            painter.fillPath([&] {
-                QPainterPath path;
-                path.addRect(whole);
-                path.addRect(client);
-                return path;
-            }(), *m_colorBorder);
+            painter.fillPath(
+                [&] {
+                    QPainterPath path;
+                    path.addRect(whole);
+                    path.addRect(client);
+                    return path;
+                }(),
+                *m_colorBorder);
         }
     }
-    if (m_skin) m_skin->Draw(painter, client, GetState());
-    else if (m_colorBkgnd) painter.fillRect(client, *m_colorBkgnd);
+    if (m_skin)
+        m_skin->Draw(painter, client, GetState());
+    else if (m_colorBkgnd)
+        painter.fillRect(client, *m_colorBkgnd);
 }
 
 void SWindow::DrawText(QPainter& painter, const QRect& rect, const QString& text) {
@@ -669,7 +756,8 @@ void SWindow::DrawText(QPainter& painter, const QRect& rect, const QString& text
     painter.setPen(GetTextColor(state));
     const int flags = TextFlags();
     if (m_dotted && !(flags & Qt::TextWordWrap)) {
-        const QString elided = QFontMetrics(painter.font()).elidedText(text, Qt::ElideRight, rect.width());
+        const QString elided =
+            QFontMetrics(painter.font()).elidedText(text, Qt::ElideRight, rect.width());
         painter.drawText(rect, flags, elided);
         return;
     }

@@ -52,11 +52,17 @@ public:
     SWindow* FindChildByID(int id) const;
     // Typed lookups: null when absent or of another type.
     template <class T>
-    T* FindChildByName2(const QString& name) const { return dynamic_cast<T*>(FindChildByName(name)); }
+    T* FindChildByName2(const QString& name) const {
+        return dynamic_cast<T*>(FindChildByName(name));
+    }
     template <class T>
-    T* FindChildByName2(const std::wstring& name) const { return dynamic_cast<T*>(FindChildByName(name)); }
+    T* FindChildByName2(const std::wstring& name) const {
+        return dynamic_cast<T*>(FindChildByName(name));
+    }
     template <class T>
-    T* FindChildByID2(int id) const { return dynamic_cast<T*>(FindChildByID(id)); }
+    T* FindChildByID2(int id) const {
+        return dynamic_cast<T*>(FindChildByID(id));
+    }
 
     // ---- attributes
     // Applies one attribute by name (case-insensitive) and, at run time,

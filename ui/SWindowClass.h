@@ -5,10 +5,10 @@
 // attributes up here (own table first, then the base's), never in if/else
 // chains. Registration happens on the window thread at start-up.
 
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <initializer_list>
-#include <QHash>
 
 class SWindow;
 

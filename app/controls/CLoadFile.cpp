@@ -47,7 +47,8 @@ bool IsHttpUrl(const std::string& url) {
 
 }  // namespace
 
-CLoadFile::CLoadFile(std::wstring url, std::shared_ptr<IMessageTarget> host, std::shared_ptr<CASyncBitmap> bitmap)
+CLoadFile::CLoadFile(std::wstring url, std::shared_ptr<IMessageTarget> host,
+                     std::shared_ptr<CASyncBitmap> bitmap)
     : m_url(std::move(url)), m_host(std::move(host)), m_bitmap(std::move(bitmap)) {}
 
 void CLoadFile::SetTransport(Transport transport) {
@@ -55,8 +56,8 @@ void CLoadFile::SetTransport(Transport transport) {
     g_transport = std::move(transport);
 }
 
-bool CLoadFile::Download(const std::string& url, std::string& body, const std::atomic<bool>& stop, size_t maxBytes,
-                         std::string* error) {
+bool CLoadFile::Download(const std::string& url, std::string& body, const std::atomic<bool>& stop,
+                         size_t maxBytes, std::string* error) {
     body.clear();
     // Checked here as well as by libcurl: no file://, ftp:// or other schemes.
     if (!IsHttpUrl(url)) {
@@ -104,7 +105,8 @@ void CLoadFile::run() {
     }
     std::string body;
     const bool ok = transport ? transport(url, body, m_stop) : Download(url, body, m_stop);
-    if (ok && !body.empty() && !m_stop) m_bitmap->LoadFromMemory(QByteArray(body.data(), static_cast<qsizetype>(body.size())));
+    if (ok && !body.empty() && !m_stop)
+        m_bitmap->LoadFromMemory(QByteArray(body.data(), static_cast<qsizetype>(body.size())));
     m_bitmap->SetLoaded();
     if (m_host) SHostWnd::PostMessageTo(m_host, kLoadedMessage, 0, 0);
 }

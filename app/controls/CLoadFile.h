@@ -20,9 +20,11 @@ public:
     static constexpr long kTimeoutSeconds = 30;
 
     // Fetches url into body; false on any failure. stop aborts it.
-    using Transport = std::function<bool(const std::string& url, std::string& body, const std::atomic<bool>& stop)>;
+    using Transport = std::function<bool(const std::string& url, std::string& body,
+                                         const std::atomic<bool>& stop)>;
 
-    CLoadFile(std::wstring url, std::shared_ptr<IMessageTarget> host, std::shared_ptr<CASyncBitmap> bitmap);
+    CLoadFile(std::wstring url, std::shared_ptr<IMessageTarget> host,
+              std::shared_ptr<CASyncBitmap> bitmap);
 
     void run() override;
     void cancel() override { m_stop = true; }

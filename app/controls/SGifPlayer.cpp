@@ -5,13 +5,14 @@
 #include "ui/SSkinPool.h"
 
 const SWindowClass& SGifPlayer::Class() {
-    static const SWindowClass cls("gifplayer", &SWindow::Class(), [] { return new SGifPlayer; },
-                                  {
-                                      {"skin", SAttrEffect::Relayout,
-                                       SAttr<SGifPlayer>([](SGifPlayer& g, const QString& v, bool loading) {
-                                           return g.SetSkinAttr(v, loading);
-                                       })},
-                                  });
+    static const SWindowClass cls(
+        "gifplayer", &SWindow::Class(), [] { return new SGifPlayer; },
+        {
+            {"skin", SAttrEffect::Relayout,
+             SAttr<SGifPlayer>([](SGifPlayer& g, const QString& v, bool loading) {
+                 return g.SetSkinAttr(v, loading);
+             })},
+        });
     return cls;
 }
 

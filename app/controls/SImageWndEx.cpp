@@ -14,14 +14,16 @@ const SWindowClass& SImageWndEx::Class() {
     static const SWindowClass cls(
         "imgex", &SImageWnd::Class(), [] { return new SImageWndEx; },
         {
-            {"filter", SAttrEffect::Repaint, SAttr<SImageWndEx>([](SImageWndEx& w, const QString& v, bool) {
+            {"filter", SAttrEffect::Repaint,
+             SAttr<SImageWndEx>([](SImageWndEx& w, const QString& v, bool) {
                  static const QStringList levels = {"none", "low", "medium", "high"};
                  const int level = levels.indexOf(v.trimmed().toLower());
                  if (level < 0) return false;
                  w.m_filter = level;
                  return true;
              })},
-            {"shape", SAttrEffect::Repaint, SAttr<SImageWndEx>([](SImageWndEx& w, const QString& v, bool) {
+            {"shape", SAttrEffect::Repaint,
+             SAttr<SImageWndEx>([](SImageWndEx& w, const QString& v, bool) {
                  const QString shape = v.trimmed().toLower();
                  if (shape != "none" && shape != "circle") return false;
                  w.m_plain = shape == "none";
@@ -32,7 +34,9 @@ const SWindowClass& SImageWndEx::Class() {
 }
 
 SImageWndEx::SImageWndEx(QWidget* parent)
-    : SImageWnd(parent), m_async(std::make_shared<CASyncBitmap>()), m_pool(std::make_unique<CTaskPool>(1)) {}
+    : SImageWnd(parent),
+      m_async(std::make_shared<CASyncBitmap>()),
+      m_pool(std::make_unique<CTaskPool>(1)) {}
 
 // The pool's destructor cancels a running download and waits for it.
 SImageWndEx::~SImageWndEx() = default;
@@ -42,7 +46,8 @@ void SImageWndEx::SetImageUrl(const std::wstring& url) {
     m_async->SetShape(m_plain);
     m_url = url;
     SHostWnd* host = GetContainer();
-    auto task = std::make_shared<CLoadFile>(url, host ? host->GetMessageTarget() : nullptr, m_async);
+    auto task =
+        std::make_shared<CLoadFile>(url, host ? host->GetMessageTarget() : nullptr, m_async);
     m_pool->addTask(std::to_wstring(g_requestCounter++), task);
     update();
 }
@@ -61,8 +66,14 @@ void SImageWndEx::OnPaint(QPainter& painter) {
     const QRect target = rect();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, m_filter > 0);
     switch (DrawMode()) {
-    case 1: painter.drawImage(target.topLeft(), bitmap->Image()); break;
-    case 2: painter.fillRect(target, QBrush(bitmap->Image())); break;
-    default: painter.drawImage(target, bitmap->Image()); break;
+        case 1:
+            painter.drawImage(target.topLeft(), bitmap->Image());
+            break;
+        case 2:
+            painter.fillRect(target, QBrush(bitmap->Image()));
+            break;
+        default:
+            painter.drawImage(target, bitmap->Image());
+            break;
     }
 }

@@ -1,6 +1,8 @@
 #include "app/controls/SSkinAni.h"
 
-bool SSkinAni::IsClass(const QString& name) const { return name.compare("skinani", Qt::CaseInsensitive) == 0; }
+bool SSkinAni::IsClass(const QString& name) const {
+    return name.compare("skinani", Qt::CaseInsensitive) == 0;
+}
 
 QSize SSkinAni::GetSkinSize() const {
     if (m_frames.empty() || !m_frames[0].bitmap) return {0, 0};

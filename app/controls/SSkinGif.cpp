@@ -51,7 +51,7 @@ std::vector<int> SSkinGif::ReadGifDelays(const QByteArray& bytes) {
         const unsigned char packed = p[pos + 9];
         pos += 10;
         if (packed & 0x80) pos += 3u * (1u << ((packed & 0x07) + 1));  // local colour table
-        pos = skipSubBlocks(pos + 1);                                    // LZW code size, image data
+        pos = skipSubBlocks(pos + 1);                                  // LZW code size, image data
         delays.push_back(pendingDelay);
         pendingDelay = 0;
     }
@@ -71,7 +71,8 @@ int SSkinGif::LoadFromMemory(const QByteArray& bytes) {
         Frame frame;
         frame.bitmap = std::make_shared<IBitmap>(image);
         // Qt reports the delay in milliseconds; the stream's own value wins.
-        frame.delay = frames.size() < delays.size() ? delays[frames.size()] : reader.nextImageDelay() / 10;
+        frame.delay =
+            frames.size() < delays.size() ? delays[frames.size()] : reader.nextImageDelay() / 10;
         frames.push_back(std::move(frame));
     }
     const int count = static_cast<int>(frames.size());

@@ -83,7 +83,8 @@ int main(int argc, char** argv) {
     RegisterControls(*app);
     const bool haveRes = SResProvider::Instance().Exists("LAYOUT:XML_MAINWND");
     if (haveRes) app->LoadUIDef();
-    std::printf("layout source: %s\n", haveRes ? "LAYOUT:XML_MAINWND (compiled-in resources)" : "built-in stand-in");
+    std::printf("layout source: %s\n",
+                haveRes ? "LAYOUT:XML_MAINWND (compiled-in resources)" : "built-in stand-in");
 
     const double create = Time(20, [&](int) { MakeMain(haveRes); });
     std::printf("main window: build from XML and lay out     %8.2f ms\n", create);
@@ -112,12 +113,14 @@ int main(int argc, char** argv) {
     }
     RowsAdapter adapter;
     const double attach = Time(1, [&](int) { list->SetAdapter(&adapter); });
-    std::printf("list: attach a 10,000-row adapter            %8.2f ms (%d rows built)\n", attach, list->CreatedRowCount());
+    std::printf("list: attach a 10,000-row adapter            %8.2f ms (%d rows built)\n", attach,
+                list->CreatedRowCount());
     const int maxScroll = list->GetScrollRange().second;
     const int steps = maxScroll / 41;
     const double rowStep = Time(steps, [&](int i) { list->SetScrollPos((i + 1) * 41); });
     std::printf("list: scroll by one row (%d steps)          %8.3f ms per step\n", steps, rowStep);
-    const double smooth = Time(2000, [&](int i) { list->SetScrollPos(maxScroll / 2 + (i % 400) * 3); });
+    const double smooth =
+        Time(2000, [&](int i) { list->SetScrollPos(maxScroll / 2 + (i % 400) * 3); });
     std::printf("list: scroll by 3 px                         %8.3f ms per step\n", smooth);
     const int page = list->height();
     const double pageFrame = Time(200, [&](int i) {

@@ -18,9 +18,7 @@ QColor WithAlpha(QColor color, int alpha) {
 }
 
 // A 1-pixel line drawn on a pixel boundary stays sharp at 1x.
-QRectF HairlineRect(const QRectF& rect) {
-    return rect.adjusted(0.5, 0.5, -0.5, -0.5);
-}
+QRectF HairlineRect(const QRectF& rect) { return rect.adjusted(0.5, 0.5, -0.5, -0.5); }
 
 void FillRounded(QPainter& painter, const QRectF& rect, qreal radius, const QColor& fill,
                  const QColor& border = QColor()) {
@@ -52,23 +50,26 @@ QColor IconColor(int state) {
 }
 
 QColor OutlineFill(int state) {
-    static const std::array<QColor, 4> colors{Qt::white, QColor(0xf4, 0xf8, 0xfd), QColor(0xe6, 0xef, 0xfb),
-                                              QColor(0xf5, 0xf6, 0xf7)};
+    static const std::array<QColor, 4> colors{Qt::white, QColor(0xf4, 0xf8, 0xfd),
+                                              QColor(0xe6, 0xef, 0xfb), QColor(0xf5, 0xf6, 0xf7)};
     return colors[std::min(state, 3)];
 }
 
 QColor OutlineBorder(int state) {
-    static const std::array<QColor, 4> colors{kBorder, kAccent, kAccentDark, QColor(0xe3, 0xe6, 0xea)};
+    static const std::array<QColor, 4> colors{kBorder, kAccent, kAccentDark,
+                                              QColor(0xe3, 0xe6, 0xea)};
     return colors[std::min(state, 3)];
 }
 
 QColor FilledColor(int state) {
-    static const std::array<QColor, 4> colors{kAccent, kAccentLight, kAccentDark, QColor(0xa9, 0xc9, 0xee)};
+    static const std::array<QColor, 4> colors{kAccent, kAccentLight, kAccentDark,
+                                              QColor(0xa9, 0xc9, 0xee)};
     return colors[std::min(state, 3)];
 }
 
 QRectF Centred(const QRectF& cell, qreal width, qreal height) {
-    return QRectF(cell.x() + (cell.width() - width) / 2, cell.y() + (cell.height() - height) / 2, width, height);
+    return QRectF(cell.x() + (cell.width() - width) / 2, cell.y() + (cell.height() - height) / 2,
+                  width, height);
 }
 
 void CheckMark(QPainter& painter, const QRectF& box, const QColor& color) {
@@ -85,18 +86,17 @@ void CheckMark(QPainter& painter, const QRectF& box, const QColor& color) {
 
 CArtPainter::CArtPainter(QString glyphFolder) : m_glyphFolder(std::move(glyphFolder)) {}
 
-bool CArtPainter::Glyph(QPainter& painter, const QString& name, const QRectF& target, const QColor& color) {
+bool CArtPainter::Glyph(QPainter& painter, const QString& name, const QRectF& target,
+                        const QColor& color) {
     if (!m_glyphs.contains(name)) {
         QFile file(m_glyphFolder + QLatin1Char('/') + name + QStringLiteral(".svg"));
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
+        if (!file.open(QIODevice::ReadOnly)) return false;
         m_glyphs.insert(name, file.readAll());
     }
     QByteArray svg = m_glyphs.value(name);
     svg.replace("currentColor", color.name(QColor::HexRgb).toLatin1());
     QSvgRenderer renderer(svg);
-    if (!renderer.isValid())
-        return false;
+    if (!renderer.isValid()) return false;
     painter.save();
     painter.setOpacity(painter.opacity() * color.alphaF());
     renderer.render(&painter, target);
@@ -104,8 +104,8 @@ bool CArtPainter::Glyph(QPainter& painter, const QString& name, const QRectF& ta
     return true;
 }
 
-bool CArtPainter::GlyphCentred(QPainter& painter, const Picture& picture, const QRectF& cell, const QColor& color,
-                               QString* error) {
+bool CArtPainter::GlyphCentred(QPainter& painter, const Picture& picture, const QRectF& cell,
+                               const QColor& color, QString* error) {
     const QString name = picture.Key(QStringLiteral("glyph"));
     const int size = picture.IntKey(QStringLiteral("gs"), 16);
     if (name.isEmpty() || !Glyph(painter, name, Centred(cell, size, size), color)) {
@@ -138,39 +138,42 @@ QImage CArtPainter::Paint(const Picture& picture, int scale, QString* error) {
     for (int state = 0; state < picture.states; ++state) {
         const int column = picture.layout == 'h' ? state : 0;
         const int row = picture.layout == 'v' ? state : 0;
-        const QRectF cell(column * picture.cellWidth, row * picture.cellHeight, picture.cellWidth, picture.cellHeight);
+        const QRectF cell(column * picture.cellWidth, row * picture.cellHeight, picture.cellWidth,
+                          picture.cellHeight);
         painter.save();
         painter.setClipRect(cell);
         const bool ok = PaintCell(painter, picture, cell, state, error);
         painter.restore();
-        if (!ok)
-            return QImage();
+        if (!ok) return QImage();
     }
     return image;
 }
 
-bool CArtPainter::PaintCell(QPainter& painter, const Picture& p, const QRectF& cell, int state, QString* error) {
+bool CArtPainter::PaintCell(QPainter& painter, const Picture& p, const QRectF& cell, int state,
+                            QString* error) {
     const QString& style = p.style;
     const qreal radius = p.IntKey(QStringLiteral("radius"), 4);
     const QColor color = p.ColorKey(QColor());
 
     if (style == QLatin1String("title") || style == QLatin1String("titleclose")) {
         const bool close = style == QLatin1String("titleclose");
-        static const std::array<QColor, 4> plain{QColor(), QColor(255, 255, 255, 0x30), QColor(255, 255, 255, 0x50),
-                                                 QColor()};
-        static const std::array<QColor, 4> danger{QColor(), kDanger, QColor(0xc4, 0x35, 0x3a), QColor()};
+        static const std::array<QColor, 4> plain{QColor(), QColor(255, 255, 255, 0x30),
+                                                 QColor(255, 255, 255, 0x50), QColor()};
+        static const std::array<QColor, 4> danger{QColor(), kDanger, QColor(0xc4, 0x35, 0x3a),
+                                                  QColor()};
         FillRounded(painter, cell, 4, close ? danger[state] : plain[state]);
-        return GlyphCentred(painter, p, cell, state == 3 ? QColor(255, 255, 255, 0x70) : QColor(Qt::white), error);
+        return GlyphCentred(painter, p, cell,
+                            state == 3 ? QColor(255, 255, 255, 0x70) : QColor(Qt::white), error);
     }
     if (style == QLatin1String("sign")) {
-        static const std::array<QColor, 4> fills{QColor(), QColor(255, 255, 255, 0x26), QColor(255, 255, 255, 0x40),
-                                                 QColor()};
+        static const std::array<QColor, 4> fills{QColor(), QColor(255, 255, 255, 0x26),
+                                                 QColor(255, 255, 255, 0x40), QColor()};
         FillRounded(painter, cell, cell.height() / 2, fills[state]);
         const QString glyph = p.Key(QStringLiteral("glyph"));
-        if (glyph.isEmpty())
-            return true;
+        if (glyph.isEmpty()) return true;
         const QRectF target(cell.x() + 5, cell.y() + (cell.height() - 16) / 2, 16, 16);
-        if (!Glyph(painter, glyph, target, state == 3 ? QColor(255, 255, 255, 0x70) : QColor(Qt::white))) {
+        if (!Glyph(painter, glyph, target,
+                   state == 3 ? QColor(255, 255, 255, 0x70) : QColor(Qt::white))) {
             *error = p.name + QStringLiteral(": missing glyph");
             return false;
         }
@@ -188,7 +191,8 @@ bool CArtPainter::PaintCell(QPainter& painter, const Picture& p, const QRectF& c
         return GlyphCentred(painter, p, cell, IconColor(state), error);
     if (style == QLatin1String("iconbox")) {
         FillRounded(painter, cell, 3, OutlineFill(state), OutlineBorder(state));
-        return GlyphCentred(painter, p, cell, state == 0 ? QColor(0x5d, 0x6b, 0x79) : IconColor(state), error);
+        return GlyphCentred(painter, p, cell,
+                            state == 0 ? QColor(0x5d, 0x6b, 0x79) : IconColor(state), error);
     }
     if (style == QLatin1String("linkicon")) {
         const int size = p.IntKey(QStringLiteral("gs"), 16);
@@ -200,26 +204,31 @@ bool CArtPainter::PaintCell(QPainter& painter, const Picture& p, const QRectF& c
         return true;
     }
     if (style == QLatin1String("addto")) {
-        static const std::array<QColor, 4> fills{kAccentTint, QColor(0xdc, 0xeb, 0xfc), QColor(0xcd, 0xe1, 0xf8),
+        static const std::array<QColor, 4> fills{kAccentTint, QColor(0xdc, 0xeb, 0xfc),
+                                                 QColor(0xcd, 0xe1, 0xf8),
                                                  QColor(0xf2, 0xf4, 0xf6)};
         FillRounded(painter, cell, 10, fills[state]);
-        return GlyphCentred(painter, p, cell, state == 3 ? kDisabled : (state == 2 ? kAccentDark : kAccent), error);
+        return GlyphCentred(painter, p, cell,
+                            state == 3 ? kDisabled : (state == 2 ? kAccentDark : kAccent), error);
     }
     if (style == QLatin1String("thumbout")) {
         FillRounded(painter, cell, 3, FilledColor(state));
         return true;
     }
     if (style == QLatin1String("thumbdel")) {
-        static const std::array<QColor, 4> fills{QColor(255, 255, 255, 0x14), QColor(255, 255, 255, 0x38),
+        static const std::array<QColor, 4> fills{QColor(255, 255, 255, 0x14),
+                                                 QColor(255, 255, 255, 0x38),
                                                  QColor(255, 255, 255, 0x55), QColor()};
-        FillRounded(painter, cell, 3, fills[state], QColor(255, 255, 255, state == 3 ? 0x50 : 0xc0));
+        FillRounded(painter, cell, 3, fills[state],
+                    QColor(255, 255, 255, state == 3 ? 0x50 : 0xc0));
         return true;
     }
     if (style == QLatin1String("dlgclose")) {
-        static const std::array<QColor, 4> fills{QColor(), QColor(0xee, 0xf0, 0xf3), QColor(0xe2, 0xe5, 0xe9),
-                                                 QColor()};
-        static const std::array<QColor, 4> glyphs{QColor(0x8c, 0x96, 0xa0), QColor(0x3d, 0x46, 0x50),
-                                                  QColor(0x3d, 0x46, 0x50), QColor(0xcf, 0xd3, 0xd8)};
+        static const std::array<QColor, 4> fills{QColor(), QColor(0xee, 0xf0, 0xf3),
+                                                 QColor(0xe2, 0xe5, 0xe9), QColor()};
+        static const std::array<QColor, 4> glyphs{
+            QColor(0x8c, 0x96, 0xa0), QColor(0x3d, 0x46, 0x50), QColor(0x3d, 0x46, 0x50),
+            QColor(0xcf, 0xd3, 0xd8)};
         FillRounded(painter, cell, 4, fills[state]);
         return GlyphCentred(painter, p, cell, glyphs[state], error);
     }
@@ -230,7 +239,8 @@ bool CArtPainter::PaintCell(QPainter& painter, const Picture& p, const QRectF& c
             painter.setBrush(WithAlpha(kAccent, 0x30));
             painter.drawEllipse(Centred(cell, 16, 16));
         }
-        static const std::array<QColor, 4> fills{Qt::white, Qt::white, kAccent, QColor(0xf0, 0xf1, 0xf3)};
+        static const std::array<QColor, 4> fills{Qt::white, Qt::white, kAccent,
+                                                 QColor(0xf0, 0xf1, 0xf3)};
         static const std::array<QColor, 4> borders{kAccent, kAccent, kAccentDark, kDisabled};
         painter.setPen(QPen(borders[state], 2.0));
         painter.setBrush(fills[state]);
@@ -243,7 +253,8 @@ bool CArtPainter::PaintCell(QPainter& painter, const Picture& p, const QRectF& c
         painter.drawEllipse(Centred(cell, 10, 10));
         return true;
     }
-    if (style == QLatin1String("checkbox") || style == QLatin1String("check") || style == QLatin1String("radio")) {
+    if (style == QLatin1String("checkbox") || style == QLatin1String("check") ||
+        style == QLatin1String("radio")) {
         const bool radio = style == QLatin1String("radio");
         // The two-state-group strips carry four unchecked then four checked
         // cells; the four-state box shows its pushed cell as checked.
@@ -276,7 +287,8 @@ bool CArtPainter::PaintCell(QPainter& painter, const Picture& p, const QRectF& c
         return true;
     }
     if (style == QLatin1String("tableft")) {
-        static const std::array<QColor, 3> fills{Qt::white, QColor(0xf0, 0xf6, 0xfd), QColor(0xe3, 0xee, 0xfb)};
+        static const std::array<QColor, 3> fills{Qt::white, QColor(0xf0, 0xf6, 0xfd),
+                                                 QColor(0xe3, 0xee, 0xfb)};
         FillRounded(painter, cell, 0, fills[std::min(state, 2)]);
         return true;
     }
@@ -369,7 +381,8 @@ bool CArtPainter::PaintCell(QPainter& painter, const Picture& p, const QRectF& c
         return true;
     }
     if (style == QLatin1String("logo")) {
-        painter.drawImage(cell, Logo(int(cell.width()), 4, p.Key(QStringLiteral("inverse")) == QLatin1String("1")));
+        painter.drawImage(cell, Logo(int(cell.width()), 4,
+                                     p.Key(QStringLiteral("inverse")) == QLatin1String("1")));
         return true;
     }
     *error = p.name + QStringLiteral(": unknown style '") + style + QLatin1Char('\'');
@@ -385,10 +398,8 @@ void CArtPainter::PaintScrollbar(QPainter& painter, int cell) {
     for (int row = 0; row < 4; ++row) {
         const qreal y = row * cell;
         auto at = [&](int column) { return QRectF(column * cell, y, cell, cell); };
-        for (int column : {0, 1, 3, 4, 5, 7})
-            painter.fillRect(at(column), track);
-        if (row == 0)
-            painter.fillRect(at(8), track);
+        for (int column : {0, 1, 3, 4, 5, 7}) painter.fillRect(at(column), track);
+        if (row == 0) painter.fillRect(at(8), track);
         const QColor arrow = row == 3 ? kDisabled : (row == 0 ? QColor(0x9a, 0xa3, 0xad) : kIcon);
         const qreal g = cell * 0.62;
         Glyph(painter, QStringLiteral("chevron-up"), Centred(at(0), g, g), arrow);
@@ -423,7 +434,8 @@ QImage CArtPainter::Logo(int size, int scale, bool inverse) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(gradient);
     const qreal radius = size * 0.22;
-    painter.drawRoundedRect(box.adjusted(size * 0.03, size * 0.03, -size * 0.03, -size * 0.03), radius, radius);
+    painter.drawRoundedRect(box.adjusted(size * 0.03, size * 0.03, -size * 0.03, -size * 0.03),
+                            radius, radius);
     // A picture squeezed between two arrows: the program's one job.
     const qreal u = size / 16.0;
     painter.setBrush(Qt::NoBrush);
@@ -441,9 +453,10 @@ QImage CArtPainter::Logo(int size, int scale, bool inverse) {
     painter.drawEllipse(QPointF(9.4 * u, 6.4 * u), 0.75 * u, 0.75 * u);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(ink, std::max(1.2, 1.1 * u), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawPolyline(QPolygonF({QPointF(1.9 * u, 6.2 * u), QPointF(3.2 * u, 8 * u), QPointF(1.9 * u, 9.8 * u)}));
     painter.drawPolyline(
-        QPolygonF({QPointF(14.1 * u, 6.2 * u), QPointF(12.8 * u, 8 * u), QPointF(14.1 * u, 9.8 * u)}));
+        QPolygonF({QPointF(1.9 * u, 6.2 * u), QPointF(3.2 * u, 8 * u), QPointF(1.9 * u, 9.8 * u)}));
+    painter.drawPolyline(QPolygonF(
+        {QPointF(14.1 * u, 6.2 * u), QPointF(12.8 * u, 8 * u), QPointF(14.1 * u, 9.8 * u)}));
     return image;
 }
 
@@ -455,7 +468,8 @@ QImage CArtPainter::TargetCursor(int scale) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(scale, scale);
     const QPointF c(15.5, 15.5);
-    for (const auto& [color, width] : {std::pair{QColor(Qt::white), 3.5}, std::pair{QColor(0x22, 0x22, 0x22), 1.5}}) {
+    for (const auto& [color, width] :
+         {std::pair{QColor(Qt::white), 3.5}, std::pair{QColor(0x22, 0x22, 0x22), 1.5}}) {
         painter.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(c, 8, 8);

@@ -28,12 +28,13 @@ public:
     QList<QImage> LoadingFrames(int size, int frameCount);
 
 private:
-    bool PaintCell(QPainter& painter, const Picture& picture, const QRectF& cell, int state, QString* error);
+    bool PaintCell(QPainter& painter, const Picture& picture, const QRectF& cell, int state,
+                   QString* error);
     void PaintScrollbar(QPainter& painter, int cell);
     // Renders glyphs/NAME.svg into `target` in one colour; false when missing.
     bool Glyph(QPainter& painter, const QString& name, const QRectF& target, const QColor& color);
-    bool GlyphCentred(QPainter& painter, const Picture& picture, const QRectF& cell, const QColor& color,
-                      QString* error);
+    bool GlyphCentred(QPainter& painter, const Picture& picture, const QRectF& cell,
+                      const QColor& color, QString* error);
 
     QString m_glyphFolder;
     QHash<QString, QByteArray> m_glyphs;

@@ -11,10 +11,8 @@ int Picture::IntKey(const QString& key, int fallback) const {
 
 QColor Picture::ColorKey(const QColor& fallback) const {
     const QString text = keys.value(QStringLiteral("color"));
-    if (text.isEmpty())
-        return fallback;
-    if (text == QLatin1String("accent"))
-        return Palette::kAccent;
+    if (text.isEmpty()) return fallback;
+    if (text == QLatin1String("accent")) return Palette::kAccent;
     // QColor reads #AARRGGBB; the manifest writes alpha last like the layouts.
     if (text.size() == 9) {
         QColor color(QStringLiteral("#") + text.mid(1, 6));
@@ -26,8 +24,7 @@ QColor Picture::ColorKey(const QColor& fallback) const {
 
 std::optional<Picture> ParsePictureLine(const QString& line, QString* error) {
     const QString trimmed = line.trimmed();
-    if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#')))
-        return std::nullopt;
+    if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#'))) return std::nullopt;
     const QStringList fields = trimmed.split(QRegularExpression(QStringLiteral("\\s+")));
     if (fields.size() < 6) {
         *error = QStringLiteral("too few fields: ") + trimmed;
@@ -39,8 +36,8 @@ std::optional<Picture> ParsePictureLine(const QString& line, QString* error) {
     picture.cellWidth = fields[1].toInt(&okW);
     picture.cellHeight = fields[2].toInt(&okH);
     picture.states = fields[3].toInt(&okS);
-    if (!okW || !okH || !okS || picture.cellWidth <= 0 || picture.cellHeight <= 0 || picture.states <= 0 ||
-        fields[4].size() != 1) {
+    if (!okW || !okH || !okS || picture.cellWidth <= 0 || picture.cellHeight <= 0 ||
+        picture.states <= 0 || fields[4].size() != 1) {
         *error = QStringLiteral("bad size, states or layout: ") + trimmed;
         return std::nullopt;
     }

@@ -16,7 +16,9 @@ struct Picture {
     QString style;
     QHash<QString, QString> keys;
 
-    QString Key(const QString& key, const QString& fallback = {}) const { return keys.value(key, fallback); }
+    QString Key(const QString& key, const QString& fallback = {}) const {
+        return keys.value(key, fallback);
+    }
     int IntKey(const QString& key, int fallback) const;
     // "accent" or a #RRGGBB / #RRGGBBAA value (alpha last).
     QColor ColorKey(const QColor& fallback) const;

@@ -32,12 +32,10 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     Magick::InitializeMagick(argv[0]);
-    if (argc != 3)
-        return Fail(QStringLiteral("usage: kestrune-artwork ART_FOLDER OUT_FOLDER"));
+    if (argc != 3) return Fail(QStringLiteral("usage: kestrune-artwork ART_FOLDER OUT_FOLDER"));
     const QString artFolder = QString::fromLocal8Bit(argv[1]);
     const QDir out(QString::fromLocal8Bit(argv[2]));
-    for (const char* sub : {"png", "gif", "ICON", "CURSOR"})
-        out.mkpath(QLatin1String(sub));
+    for (const char* sub : {"png", "gif", "ICON", "CURSOR"}) out.mkpath(QLatin1String(sub));
 
     QFile manifest(artFolder + QStringLiteral("/pictures.txt"));
     if (!manifest.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -48,16 +46,14 @@ int main(int argc, char** argv) {
     while (!lines.atEnd()) {
         QString error;
         const auto picture = ParsePictureLine(lines.readLine(), &error);
-        if (!error.isEmpty())
-            return Fail(error);
-        if (!picture)
-            continue;
+        if (!error.isEmpty()) return Fail(error);
+        if (!picture) continue;
         for (int scale : {1, 2}) {
             const QImage image = painter.Paint(*picture, scale, &error);
             const QString suffix = scale == 1 ? QString() : QStringLiteral("@2x");
-            if (image.isNull())
-                return Fail(error);
-            if (!Save(image, out.filePath(QStringLiteral("png/%1%2.png").arg(picture->name, suffix))))
+            if (image.isNull()) return Fail(error);
+            if (!Save(image,
+                      out.filePath(QStringLiteral("png/%1%2.png").arg(picture->name, suffix))))
                 return Fail(QStringLiteral("cannot write ") + picture->name);
         }
         ++count;
@@ -68,8 +64,8 @@ int main(int argc, char** argv) {
         !Save(painter.TargetCursor(2), out.filePath(QStringLiteral("CURSOR/target@2x.png"))))
         return Fail(QStringLiteral("cannot write the icon or the cursor"));
     QString error;
-    if (!WriteAnimatedGif(painter.LoadingFrames(48, 12), 8, out.filePath(QStringLiteral("gif/loading_gif.gif")),
-                          &error))
+    if (!WriteAnimatedGif(painter.LoadingFrames(48, 12), 8,
+                          out.filePath(QStringLiteral("gif/loading_gif.gif")), &error))
         return Fail(QStringLiteral("loading animation: ") + error);
     std::printf("kestrune-artwork: %d pictures\n", count);
     return 0;

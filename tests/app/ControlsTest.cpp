@@ -76,7 +76,9 @@ QByteArray Png(int w, int h, QColor colour) {
 std::unique_ptr<SHostWnd> Host(const QString& body, SHostWnd* host = nullptr) {
     App();
     std::unique_ptr<SHostWnd> owned(host ? host : new SHostWnd);
-    const QString xml = QString(R"(<SOUI width="200" height="100" wndType="normal"><root>%1</root></SOUI>)").arg(body);
+    const QString xml =
+        QString(R"(<SOUI width="200" height="100" wndType="normal"><root>%1</root></SOUI>)")
+            .arg(body);
     if (!owned->CreateFromXml(xml.toUtf8())) return nullptr;
     return owned;
 }
@@ -111,7 +113,8 @@ TEST(SSkinGif, ReadsFramesAndDelays) {
 TEST(SGifPlayer, FramesShowForTheirDelaysAndZeroMeans90ms) {
     App();
     SResProvider::Instance().AddMemory("gif:test_anim3", MakeGif({10, 0, 5}));
-    SUIDef::Instance().LoadFromXml(*SXmlNode::Parse(R"(<UIDEF><skin><gif name="_skin.test.anim" src="test_anim3"/></skin></UIDEF>)"));
+    SUIDef::Instance().LoadFromXml(*SXmlNode::Parse(
+        R"(<UIDEF><skin><gif name="_skin.test.anim" src="test_anim3"/></skin></UIDEF>)"));
     auto host = Host(R"(<gifplayer name="p" pos="0,0"/>)");
     auto* player = host->FindChildByName2<SGifPlayer>(QString("p"));
     ASSERT_NE(player, nullptr);
@@ -132,7 +135,8 @@ TEST(SGifPlayer, FramesShowForTheirDelaysAndZeroMeans90ms) {
 TEST(SGifPlayer, SingleFrameIsDrawnButNeverTimed) {
     App();
     SResProvider::Instance().AddMemory("gif:test_anim1", MakeGif({7}));
-    SUIDef::Instance().LoadFromXml(*SXmlNode::Parse(R"(<UIDEF><skin><gif name="_skin.test.still" src="gif:test_anim1"/></skin></UIDEF>)"));
+    SUIDef::Instance().LoadFromXml(*SXmlNode::Parse(
+        R"(<UIDEF><skin><gif name="_skin.test.still" src="gif:test_anim1"/></skin></UIDEF>)"));
     auto host = Host(R"(<gifplayer name="p" pos="0,0" size="20,20" skin="_skin.test.still"/>)");
     auto* player = host->FindChildByName2<SGifPlayer>(QString("p"));
     host->show();
@@ -158,7 +162,8 @@ TEST(CASyncBitmap, CircleCropOf40x30HasTransparentCorners) {
 
     async.SetShape(true);
     async.LoadFromMemory(Png(40, 30, Qt::blue));
-    EXPECT_EQ(async.GetBitmap()->Image().pixelColor(0, 0), QColor(Qt::blue));  // plain keeps corners
+    EXPECT_EQ(async.GetBitmap()->Image().pixelColor(0, 0),
+              QColor(Qt::blue));  // plain keeps corners
     async.LoadFromMemory("garbage");
     EXPECT_EQ(async.GetBitmap()->Image().pixelColor(0, 0), QColor(Qt::blue));  // unchanged
     async.SetEnabled(false);
@@ -176,8 +181,8 @@ TEST(SImageWndEx, FilterAndShapeAttributes) {
         bool accepted;
         int level;
     };
-    for (const Case c : {Case{"none", true, 0}, Case{"low", true, 1}, Case{"medium", true, 2}, Case{"high", true, 3},
-                         Case{"ultra", false, 3}}) {
+    for (const Case c : {Case{"none", true, 0}, Case{"low", true, 1}, Case{"medium", true, 2},
+                         Case{"high", true, 3}, Case{"ultra", false, 3}}) {
         EXPECT_EQ(img->SetAttribute(QString("filter"), QString(c.value)), c.accepted) << c.value;
         EXPECT_EQ(img->GetFilterLevel(), c.level) << c.value;
     }
@@ -193,7 +198,8 @@ namespace {
 class AvatarHost : public SHostWnd {
 public:
     int loadedMessages = 0;
-    std::intptr_t ProcessWindowMessage(unsigned msg, std::uintptr_t, std::intptr_t, bool& handled) override {
+    std::intptr_t ProcessWindowMessage(unsigned msg, std::uintptr_t, std::intptr_t,
+                                       bool& handled) override {
         if (msg != CLoadFile::kLoadedMessage) return 0;
         ++loadedMessages;
         handled = FindChildByName2<SImageWndEx>(QString("img_head"))->OnMessage(msg);
@@ -211,27 +217,31 @@ bool WaitFor(const std::function<bool()>& done) {
 
 TEST(SImageWndEx, SetImageUrlDownloadsCropsAndNotifiesTheHost) {
     App();
-    SUIDef::Instance().LoadFromXml(*SXmlNode::Parse(R"(<UIDEF><skin><colorrect name="_skin.test.default" normal="#00ff00"/></skin></UIDEF>)"));
+    SUIDef::Instance().LoadFromXml(*SXmlNode::Parse(
+        R"(<UIDEF><skin><colorrect name="_skin.test.default" normal="#00ff00"/></skin></UIDEF>)"));
     auto* raw = new AvatarHost;
-    auto host = Host(R"(<imgex name="img_head" pos="0,0" size="26,26" filter="high" shape="circle" skin="_skin.test.default"/>)", raw);
+    auto host = Host(
+        R"(<imgex name="img_head" pos="0,0" size="26,26" filter="high" shape="circle" skin="_skin.test.default"/>)",
+        raw);
     auto* img = host->FindChildByName2<SImageWndEx>(QString("img_head"));
     ASSERT_TRUE(img->GetSkin());
     std::vector<std::string> requested;
     std::mutex requestedMutex;
-    CLoadFile::SetTransport([&](const std::string& url, std::string& body, const std::atomic<bool>&) {
-        std::lock_guard<std::mutex> lock(requestedMutex);
-        requested.push_back(url);
-        if (url.empty()) return false;
-        const QByteArray png = Png(40, 30, Qt::red);
-        body.assign(png.constData(), static_cast<size_t>(png.size()));
-        return true;
-    });
+    CLoadFile::SetTransport(
+        [&](const std::string& url, std::string& body, const std::atomic<bool>&) {
+            std::lock_guard<std::mutex> lock(requestedMutex);
+            requested.push_back(url);
+            if (url.empty()) return false;
+            const QByteArray png = Png(40, 30, Qt::red);
+            body.assign(png.constData(), static_cast<size_t>(png.size()));
+            return true;
+        });
     img->SetImageUrl(L"https://example.com/avatar.png");
     ASSERT_TRUE(WaitFor([&] { return raw->loadedMessages == 1; }));
     IBitmapPtr bitmap = img->GetAsyncBitmap()->GetBitmap();
     ASSERT_TRUE(bitmap);
     EXPECT_EQ(qAlpha(bitmap->Image().pixel(0, 0)), 0);  // round
-    EXPECT_FALSE(img->GetSkin());                        // default picture dropped
+    EXPECT_FALSE(img->GetSkin());                       // default picture dropped
 
     // An empty address clears the picture at once and still queues a task.
     img->SetImageUrl(L"");
@@ -247,7 +257,8 @@ TEST(CLoadFile, RefusesOtherSchemesAndReportsFailures) {
     std::atomic<bool> stop{false};
     std::string body = "stale";
     std::string error;
-    for (const char* url : {"file:///etc/passwd", "ftp://example.com/a.png", "gopher://x", "", "/etc/passwd"}) {
+    for (const char* url :
+         {"file:///etc/passwd", "ftp://example.com/a.png", "gopher://x", "", "/etc/passwd"}) {
         EXPECT_FALSE(CLoadFile::Download(url, body, stop, CLoadFile::kMaxBytes, &error)) << url;
         EXPECT_TRUE(body.empty()) << url;
     }

@@ -1,8 +1,5 @@
-#include "batch/CBatchRun.h"
-
-#include <gtest/gtest.h>
-
 #include <Magick++.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +10,7 @@
 #include "base/IMessageTarget.h"
 #include "base/Text.h"
 #include "batch/BuildItem.h"
+#include "batch/CBatchRun.h"
 #include "batch/CImgItemList.h"
 #include "batch/OutputPath.h"
 #include "engine/CImgProcessor.h"
@@ -28,16 +26,13 @@ namespace {
 // window's stop button does.
 class RecordingWindow : public IMessageTarget {
 public:
-    std::intptr_t SendMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) override
-    {
+    std::intptr_t SendMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam) override {
         if (msg == kmsg::ItemLoaded)
             loaded.push_back(*reinterpret_cast<const std::wstring*>(wParam));
-        if (msg == kmsg::ErrorText)
-            errors.emplace_back(reinterpret_cast<const wchar_t*>(wParam));
+        if (msg == kmsg::ErrorText) errors.emplace_back(reinterpret_cast<const wchar_t*>(wParam));
         if (msg == kmsg::ImageDone && processor && static_cast<int>(wParam) == stopAfter)
             processor->running = false;
-        if (msg != kmsg::ErrorText)
-            messages.emplace_back(msg, static_cast<int>(wParam));
+        if (msg != kmsg::ErrorText) messages.emplace_back(msg, static_cast<int>(wParam));
         (void)lParam;
         return 0;
     }
@@ -51,8 +46,7 @@ public:
 
 class BatchRunTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(StartImageLibrary());
         ASSERT_FALSE(tmp_.path().empty());
         dir_ = tmp_.path();
@@ -67,8 +61,7 @@ protected:
         window_.processor = &processor_;
     }
 
-    void AddImage(const std::string& name, const char* colour)
-    {
+    void AddImage(const std::string& name, const char* colour) {
         Magick::Image image(Magick::Geometry(320, 200), Magick::Color(colour));
         image.addNoise(Magick::GaussianNoise);
         const fs::path path = dir_ / "src" / name;
@@ -76,12 +69,10 @@ protected:
         list_.Add(BuildItem(path.wstring(), (dir_ / "temp").wstring() + L"/"));
     }
 
-    std::vector<std::string> Outputs() const
-    {
+    std::vector<std::string> Outputs() const {
         std::vector<std::string> names;
         for (const auto& e : fs::recursive_directory_iterator(dir_ / "out"))
-            if (e.is_regular_file())
-                names.push_back(e.path().filename().string());
+            if (e.is_regular_file()) names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -96,17 +87,16 @@ protected:
 
 }  // namespace
 
-TEST_F(BatchRunTest, StopAfterTheSecondOfFiveImages)
-{
-    for (const char* name : {"a.jpg", "b.png", "c.jpg", "d.jpg", "e.jpg"})
-        AddImage(name, "olive");
+TEST_F(BatchRunTest, StopAfterTheSecondOfFiveImages) {
+    for (const char* name : {"a.jpg", "b.png", "c.jpg", "d.jpg", "e.jpg"}) AddImage(name, "olive");
     window_.stopAfter = 1;
     std::wstring lastOutput;
 
     EXPECT_EQ(RunBatch(settings_, &list_, processor_, &window_, &lastOutput), 2);
 
     EXPECT_EQ(Outputs(), (std::vector<std::string>{"a.jpg", "b.png"}));
-    EXPECT_EQ(Unicode2Utf8(lastOutput), (dir_ / "out" / Unicode2Utf8(kOutputSubfolder) / "b.png").string());
+    EXPECT_EQ(Unicode2Utf8(lastOutput),
+              (dir_ / "out" / Unicode2Utf8(kOutputSubfolder) / "b.png").string());
     const std::vector<std::pair<unsigned, int>> expected = {
         {kmsg::ItemLoaded, 0}, {kmsg::SizeKnown, 0}, {kmsg::ImageDone, 0},
         {kmsg::ItemLoaded, 1}, {kmsg::SizeKnown, 1}, {kmsg::ImageDone, 1},
@@ -119,13 +109,13 @@ TEST_F(BatchRunTest, StopAfterTheSecondOfFiveImages)
             EXPECT_EQ(window_.messages[i].second, expected[i].second) << i;
         }
     }
-    EXPECT_EQ(window_.loaded, (std::vector<std::wstring>{list_.At(0).srcPath, list_.At(1).srcPath}));
+    EXPECT_EQ(window_.loaded,
+              (std::vector<std::wstring>{list_.At(0).srcPath, list_.At(1).srcPath}));
     EXPECT_TRUE(list_.At(1).loaded);
     EXPECT_FALSE(list_.At(2).loaded);
 }
 
-TEST_F(BatchRunTest, AnUnreadableEntryFailsAloneWithoutAnOutputFile)
-{
+TEST_F(BatchRunTest, AnUnreadableEntryFailsAloneWithoutAnOutputFile) {
     AddImage("good.jpg", "navy");
     std::ofstream(dir_ / "src" / "notes.jpg") << "this is text, not a JPEG\n";
     list_.Add(BuildItem((dir_ / "src" / "notes.jpg").wstring(), (dir_ / "temp").wstring() + L"/"));
@@ -149,22 +139,18 @@ TEST_F(BatchRunTest, AnUnreadableEntryFailsAloneWithoutAnOutputFile)
     EXPECT_EQ(results[2].outSize, fs::file_size(Unicode2Utf8(results[2].outPath)));
     // Every image, failed or not, is reported done.
     int done = 0;
-    for (const auto& m : window_.messages)
-        done += m.first == kmsg::ImageDone;
+    for (const auto& m : window_.messages) done += m.first == kmsg::ImageDone;
     EXPECT_EQ(done, 3);
 }
 
-TEST_F(BatchRunTest, ExportsOnlyTheChosenEntry)
-{
-    for (const char* name : {"one.jpg", "two.jpg", "three.jpg"})
-        AddImage(name, "teal");
+TEST_F(BatchRunTest, ExportsOnlyTheChosenEntry) {
+    for (const char* name : {"one.jpg", "two.jpg", "three.jpg"}) AddImage(name, "teal");
     settings_.exportIndex = 1;
     EXPECT_EQ(RunBatch(settings_, &list_, processor_, &window_), 1);
     EXPECT_EQ(Outputs(), std::vector<std::string>{"two.jpg"});
 }
 
-TEST_F(BatchRunTest, NothingRunsWhenStoppedBeforeTheStart)
-{
+TEST_F(BatchRunTest, NothingRunsWhenStoppedBeforeTheStart) {
     AddImage("one.jpg", "teal");
     processor_.running = false;
     EXPECT_EQ(RunBatch(settings_, &list_, processor_, &window_), 0);

@@ -1,5 +1,3 @@
-#include "batch/OutputPath.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,6 +5,7 @@
 #include <string>
 
 #include "base/Text.h"
+#include "batch/OutputPath.h"
 
 namespace fs = std::filesystem;
 
@@ -14,8 +13,7 @@ namespace {
 
 class OutputPathTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         char pattern[] = "/tmp/kestrune-out-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
@@ -24,8 +22,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    static ImgItem Entry(const std::wstring& srcPath)
-    {
+    static ImgItem Entry(const std::wstring& srcPath) {
         ImgItem entry;
         entry.srcPath = srcPath;
         entry.fileName = fs::path(srcPath).filename().wstring();
@@ -43,8 +40,7 @@ protected:
 
 }  // namespace
 
-TEST_F(OutputPathTest, PngStaysPngEverythingElseBecomesJpeg)
-{
+TEST_F(OutputPathTest, PngStaysPngEverythingElseBecomesJpeg) {
     ImgItem png = Entry(L"/photos/photo.png");
     EXPECT_EQ(Unicode2Utf8(MakeOutputPath(png, settings_)), (Sub() / "photo.png").string());
     EXPECT_EQ(png.outExt, L"png");
@@ -60,8 +56,7 @@ TEST_F(OutputPathTest, PngStaysPngEverythingElseBecomesJpeg)
     EXPECT_EQ(fs::file_size(Sub() / "scan.jpg"), 0u);
 }
 
-TEST_F(OutputPathTest, TakenNamesGetTheZipSuffixThenACounter)
-{
+TEST_F(OutputPathTest, TakenNamesGetTheZipSuffixThenACounter) {
     fs::create_directory(Sub());
     std::ofstream(Sub() / "photo.jpg") << "earlier output";
     std::ofstream(Sub() / "photo_zip.jpg") << "earlier output";
@@ -77,8 +72,7 @@ TEST_F(OutputPathTest, TakenNamesGetTheZipSuffixThenACounter)
     EXPECT_EQ(Unicode2Utf8(MakeOutputPath(second, settings_)), (Sub() / "pic_zip.jpg").string());
 }
 
-TEST_F(OutputPathTest, WritesIntoTheOutputFolderWhenTheSubfolderCannotBeMade)
-{
+TEST_F(OutputPathTest, WritesIntoTheOutputFolderWhenTheSubfolderCannotBeMade) {
     std::ofstream(Sub()) << "a file where the sub-folder would go";
     ImgItem entry = Entry(L"/photos/photo.jpg");
     EXPECT_EQ(Unicode2Utf8(MakeOutputPath(entry, settings_)), (dir_ / "photo.jpg").string());
@@ -88,8 +82,7 @@ TEST_F(OutputPathTest, WritesIntoTheOutputFolderWhenTheSubfolderCannotBeMade)
     EXPECT_EQ(Unicode2Utf8(MakeOutputPath(again, settings_)), (dir_ / "photo_zip.jpg").string());
 }
 
-TEST_F(OutputPathTest, NoOutputFolderReservesNothing)
-{
+TEST_F(OutputPathTest, NoOutputFolderReservesNothing) {
     settings_.outputDir.clear();
     ImgItem entry = Entry(L"/photos/photo.jpg");
     EXPECT_EQ(MakeOutputPath(entry, settings_), L"");

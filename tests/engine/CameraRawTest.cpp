@@ -1,15 +1,13 @@
-#include "engine/CameraRaw.h"
-
-#include <gtest/gtest.h>
-
 #include <Magick++.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
+#include "engine/CameraRaw.h"
 #include "engine/MagickSetup.h"
 #include "tests/engine/CameraRawTestDng.h"
 #include "tests/platform/TestEnv.h"
@@ -21,8 +19,7 @@ namespace {
 
 class CameraRawTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(StartImageLibrary());
         ASSERT_FALSE(tmp_.path().empty());
         dir_ = tmp_.path();
@@ -35,16 +32,15 @@ protected:
 };
 
 // Red channel (0..1) of the decoded pixel at (x, y).
-double Brightness(Magick::Image& image, size_t x, size_t y)
-{
+double Brightness(Magick::Image& image, size_t x, size_t y) {
     return Magick::ColorRGB(image.pixelColor(x, y)).red();
 }
 
 }  // namespace
 
-TEST(CameraRawExt, KnowsTheRawFormatsOfTheTableAndNothingElse)
-{
-    for (const wchar_t* ext : {L"nef", L"dng", L"cr2", L"crw", L"arw", L"orf", L"pef", L"mrw", L"raf", L"rw2"})
+TEST(CameraRawExt, KnowsTheRawFormatsOfTheTableAndNothingElse) {
+    for (const wchar_t* ext :
+         {L"nef", L"dng", L"cr2", L"crw", L"arw", L"orf", L"pef", L"mrw", L"raf", L"rw2"})
         EXPECT_TRUE(IsCameraRawExt(ext)) << ext;
     for (const wchar_t* ext : {L"jpg", L"png", L"tif", L"tiff", L"psd", L"", L"nefx"})
         EXPECT_FALSE(IsCameraRawExt(ext)) << ext;
@@ -53,8 +49,7 @@ TEST(CameraRawExt, KnowsTheRawFormatsOfTheTableAndNothingElse)
 // The bright half of the generated picture is its left half; each orientation
 // must bring it to the expected side, with width and height swapped for the
 // quarter turns.
-TEST_F(CameraRawTest, DecodesDngWithItsOrientationApplied)
-{
+TEST_F(CameraRawTest, DecodesDngWithItsOrientationApplied) {
     struct Case {
         uint16_t orientation;
         size_t width, height;
@@ -76,12 +71,12 @@ TEST_F(CameraRawTest, DecodesDngWithItsOrientationApplied)
         EXPECT_TRUE(error.empty());
         ASSERT_EQ(image.columns(), c.width);
         ASSERT_EQ(image.rows(), c.height);
-        EXPECT_GT(Brightness(image, c.brightX, c.brightY), Brightness(image, c.darkX, c.darkY) + 0.3);
+        EXPECT_GT(Brightness(image, c.brightX, c.brightY),
+                  Brightness(image, c.darkX, c.darkY) + 0.3);
     }
 }
 
-TEST_F(CameraRawTest, BadFilesFailWithAReasonAndLeaveTheImageAlone)
-{
+TEST_F(CameraRawTest, BadFilesFailWithAReasonAndLeaveTheImageAlone) {
     const std::string good = Path("good.dng");
     ASSERT_TRUE(testdng::WriteDng(good, 64, 32, 1));
     const auto size = fs::file_size(good);
@@ -104,7 +99,8 @@ TEST_F(CameraRawTest, BadFilesFailWithAReasonAndLeaveTheImageAlone)
         std::string bytes((std::istreambuf_iterator<char>(f)), {});
         // Patch the width and height tags (256, 257; type LONG) in the directory.
         for (size_t i = 0; i + 12 <= bytes.size(); i += 2) {
-            const unsigned tag = static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8;
+            const unsigned tag = static_cast<unsigned char>(bytes[i]) |
+                                 static_cast<unsigned char>(bytes[i + 1]) << 8;
             const unsigned type = static_cast<unsigned char>(bytes[i + 2]);
             if ((tag == 256 || tag == 257) && type == 4 && bytes[i + 4] == 1) {
                 const uint32_t v = 100000;

@@ -10,8 +10,8 @@
 
 namespace testdng {
 
-inline bool WriteDng(const std::string& path, uint32_t width, uint32_t height, uint16_t orientation)
-{
+inline bool WriteDng(const std::string& path, uint32_t width, uint32_t height,
+                     uint16_t orientation) {
     struct Entry {
         uint16_t tag;
         uint16_t type;  // 1 BYTE, 2 ASCII, 3 SHORT, 4 LONG, 5 RATIONAL, 10 SRATIONAL
@@ -28,14 +28,12 @@ inline bool WriteDng(const std::string& path, uint32_t width, uint32_t height, u
     };
     auto shorts = [&](std::vector<uint32_t> xs) {
         std::vector<uint8_t> v;
-        for (uint32_t x : xs)
-            le16(v, x);
+        for (uint32_t x : xs) le16(v, x);
         return v;
     };
     auto longs = [&](std::vector<uint32_t> xs) {
         std::vector<uint8_t> v;
-        for (uint32_t x : xs)
-            le32(v, x);
+        for (uint32_t x : xs) le32(v, x);
         return v;
     };
     auto withNul = [](const char* s) {
@@ -46,8 +44,7 @@ inline bool WriteDng(const std::string& path, uint32_t width, uint32_t height, u
     };
     auto rationals = [&](std::vector<int32_t> nd) {
         std::vector<uint8_t> v;
-        for (int32_t x : nd)
-            le32(v, static_cast<uint32_t>(x));
+        for (int32_t x : nd) le32(v, static_cast<uint32_t>(x));
         return v;
     };
 
@@ -82,20 +79,16 @@ inline bool WriteDng(const std::string& path, uint32_t width, uint32_t height, u
 
     std::vector<uint8_t> file = {'I', 'I', 42, 0, 0, 0, 0, 0};
     for (uint32_t y = 0; y < height; ++y)
-        for (uint32_t x = 0; x < width; ++x)
-            le16(file, x < width / 2 ? 50000 : 3000);
-    while (file.size() % 2)
-        file.push_back(0);
+        for (uint32_t x = 0; x < width; ++x) le16(file, x < width / 2 ? 50000 : 3000);
+    while (file.size() % 2) file.push_back(0);
 
     // Values longer than four bytes live after the pixels, the directory last.
     std::vector<uint32_t> valueOffsets(entries.size(), 0);
     for (size_t i = 0; i < entries.size(); ++i) {
-        if (entries[i].data.size() <= 4)
-            continue;
+        if (entries[i].data.size() <= 4) continue;
         valueOffsets[i] = static_cast<uint32_t>(file.size());
         file.insert(file.end(), entries[i].data.begin(), entries[i].data.end());
-        while (file.size() % 2)
-            file.push_back(0);
+        while (file.size() % 2) file.push_back(0);
     }
     const uint32_t ifdOffset = static_cast<uint32_t>(file.size());
     file[4] = ifdOffset & 0xFF;
@@ -119,7 +112,8 @@ inline bool WriteDng(const std::string& path, uint32_t width, uint32_t height, u
     le32(file, 0);
 
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    out.write(reinterpret_cast<const char*>(file.data()),
+              static_cast<std::streamsize>(file.size()));
     return static_cast<bool>(out);
 }
 

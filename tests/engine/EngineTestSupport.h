@@ -59,8 +59,7 @@ private:
 // Points the data folder at a fresh temporary folder (with temp/ and zip/, as
 // installation and start-up make them) and starts the image library there.
 // Call once per test binary, before anything reads the data folder.
-inline const TempDir& DataHome()
-{
+inline const TempDir& DataHome() {
     static TempDir home;  // removed with everything in it when the test ends
     static const bool ready = [] {
         setenv("XDG_DATA_HOME", home.path().c_str(), 1);
@@ -194,7 +193,8 @@ inline std::string WithoutTimeChunk(const std::string& png) {
     for (size_t i = 8; i + 12 <= png.size();) {
         uint32_t n = 0;
         for (int k = 0; k < 4; ++k) n = (n << 8) | static_cast<unsigned char>(png[i + k]);
-        if (!IsWriteTimeChunk(png.substr(i + 4, 4), png.substr(i + 8, n))) out += png.substr(i, 12 + n);
+        if (!IsWriteTimeChunk(png.substr(i + 4, 4), png.substr(i + 8, n)))
+            out += png.substr(i, 12 + n);
         i += 12 + n;
     }
     return out;
@@ -225,7 +225,8 @@ inline std::vector<std::pair<std::string, std::string>> PngChunksInflated(
         }
         const bool skipTime = std::find(skip.begin(), skip.end(), "tIME") != skip.end();
         if (skipTime && IsWriteTimeChunk(type, data)) continue;
-        if (std::find(skip.begin(), skip.end(), type) == skip.end()) chunks.emplace_back(type, data);
+        if (std::find(skip.begin(), skip.end(), type) == skip.end())
+            chunks.emplace_back(type, data);
     }
     std::string inflated;
     z_stream z{};

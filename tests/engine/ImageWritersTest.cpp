@@ -117,9 +117,9 @@ TEST_F(ImageWriters, QuickPngCopyDiffersOnlyInItsDeflateStream) {
         LodePNGColorType type;
         unsigned channels, depth;
     } cases[] = {
-        {"grey.png", LCT_GREY, 1, 8},         {"grey-alpha.png", LCT_GREY_ALPHA, 2, 8},
-        {"rgb16.png", LCT_RGB, 3, 16},        {"rgba.png", LCT_RGBA, 4, 8},
-        {"rgba16.png", LCT_RGBA, 4, 16},      {"grey16.png", LCT_GREY, 1, 16},
+        {"grey.png", LCT_GREY, 1, 8},    {"grey-alpha.png", LCT_GREY_ALPHA, 2, 8},
+        {"rgb16.png", LCT_RGB, 3, 16},   {"rgba.png", LCT_RGBA, 4, 8},
+        {"rgba16.png", LCT_RGBA, 4, 16}, {"grey16.png", LCT_GREY, 1, 16},
     };
     std::vector<std::string> sources = {"photo.png"};
     for (const auto& c : cases) {
@@ -145,7 +145,8 @@ TEST_F(ImageWriters, QuickPngCopyDiffersOnlyInItsDeflateStream) {
     EXPECT_NE(WithoutTimeChunk(ReadAll(dir.File("photo.png.quick"))),
               WithoutTimeChunk(ReadAll(dir.File("photo.png.default"))));
 
-    EXPECT_FALSE(WriteCopy(2, dir.WFile("junk.jpg"), dir.WFile("reserved.jpg"), CopyEncoding::Quick));
+    EXPECT_FALSE(
+        WriteCopy(2, dir.WFile("junk.jpg"), dir.WFile("reserved.jpg"), CopyEncoding::Quick));
     EXPECT_EQ(FileSize(dir.File("reserved.jpg")), 0u);
 }
 

@@ -1,8 +1,5 @@
-#include "engine/ItemLoader.h"
-
-#include <gtest/gtest.h>
-
 #include <Magick++.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -11,21 +8,22 @@
 #include <vector>
 
 #include "base/IMessageTarget.h"
+#include "engine/ItemLoader.h"
 #include "engine/MagickSetup.h"
 #include "tests/platform/TestEnv.h"
 #include "tests/tools/PrivateDataHome.h"
 
 namespace fs = std::filesystem;
 
-TEST(FitThumb, FitsIntoTheThumbnailBox)
-{
+TEST(FitThumb, FitsIntoTheThumbnailBox) {
     struct Case {
         unsigned w, h, fitW, fitH;
     };
     const Case cases[] = {
-        {1000, 500, 334, 167}, {500, 1000, 92, 184},  {300, 100, 300, 100},  {300, 200, 276, 184},
-        {334, 100, 334, 99},   {1920, 1080, 327, 184}, {4000, 3000, 245, 184}, {1000, 1000, 184, 184},
-        {500, 184, 334, 122},  {333, 183, 333, 183},   {0, 0, 0, 0},
+        {1000, 500, 334, 167},  {500, 1000, 92, 184},   {300, 100, 300, 100},
+        {300, 200, 276, 184},   {334, 100, 334, 99},    {1920, 1080, 327, 184},
+        {4000, 3000, 245, 184}, {1000, 1000, 184, 184}, {500, 184, 334, 122},
+        {333, 183, 333, 183},   {0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         unsigned w = c.w, h = c.h;
@@ -40,10 +38,8 @@ namespace {
 // Records what LoadItem reports.
 class RecordingTarget : public IMessageTarget {
 public:
-    std::intptr_t SendMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t) override
-    {
-        if (msg == kmsg::ErrorText)
-            errors.emplace_back(reinterpret_cast<const wchar_t*>(wParam));
+    std::intptr_t SendMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t) override {
+        if (msg == kmsg::ErrorText) errors.emplace_back(reinterpret_cast<const wchar_t*>(wParam));
         return 0;
     }
     std::vector<std::wstring> errors;
@@ -51,15 +47,13 @@ public:
 
 class ItemLoaderTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(StartImageLibrary());
         ASSERT_FALSE(tmp_.path().empty());
         dir_ = tmp_.path();
     }
 
-    ImgItem Item(const std::string& name) const
-    {
+    ImgItem Item(const std::string& name) const {
         ImgItem item;
         item.srcPath = (dir_ / name).wstring();
         item.fileName = fs::path(name).wstring();
@@ -72,8 +66,7 @@ protected:
         return item;
     }
 
-    void WriteImage(const std::string& name, size_t w, size_t h)
-    {
+    void WriteImage(const std::string& name, size_t w, size_t h) {
         Magick::Image image(Magick::Geometry(w, h), Magick::Color("orange"));
         image.write((dir_ / name).string());
     }
@@ -87,8 +80,7 @@ protected:
 
 // Both a picture just above the box and one far above it (which takes the
 // cheap pre-shrink) come out at the fitted size.
-TEST_F(ItemLoaderTest, LoadsSizesAndWritesThumbnailAndPreview)
-{
+TEST_F(ItemLoaderTest, LoadsSizesAndWritesThumbnailAndPreview) {
     for (unsigned width : {1000u, 2000u}) {
         SCOPED_TRACE(width);
         WriteImage("wide.png", width, width / 2);
@@ -113,8 +105,7 @@ TEST_F(ItemLoaderTest, LoadsSizesAndWritesThumbnailAndPreview)
 }
 
 // A JPEG cut short decodes with a library warning only: it still loads.
-TEST_F(ItemLoaderTest, DamagedJpegStillLoads)
-{
+TEST_F(ItemLoaderTest, DamagedJpegStillLoads) {
     Magick::Image image(Magick::Geometry(400, 300), Magick::Color("teal"));
     image.addNoise(Magick::GaussianNoise);
     image.write((dir_ / "cut.jpg").string());
@@ -126,8 +117,7 @@ TEST_F(ItemLoaderTest, DamagedJpegStillLoads)
     EXPECT_TRUE(target_.errors.empty());
 }
 
-TEST_F(ItemLoaderTest, UnreadableSourceSendsTheLibraryText)
-{
+TEST_F(ItemLoaderTest, UnreadableSourceSendsTheLibraryText) {
     std::ofstream(dir_ / "notes.jpg") << "just some text\n";
     ImgItem item = Item("notes.jpg");
     EXPECT_FALSE(LoadItem(item, &target_));
@@ -138,8 +128,7 @@ TEST_F(ItemLoaderTest, UnreadableSourceSendsTheLibraryText)
 }
 
 // The test programs have no converter beside them.
-TEST_F(ItemLoaderTest, NikonRawWithoutConverterFailsWithTheNefText)
-{
+TEST_F(ItemLoaderTest, NikonRawWithoutConverterFailsWithTheNefText) {
     std::ofstream(dir_ / "shot.nef") << "raw bytes";
     ImgItem item = Item("shot.nef");
     const std::wstring source = item.srcPath;

@@ -35,12 +35,12 @@ struct Control {
     const char* typeName;
 };
 
-#define CONTROL(name, T) Control{name, Is<T>(), #T}
+#define CONTROL(name, T) \
+    Control { name, Is<T>(), #T }
 
 std::unique_ptr<SHostWnd> Load(const QString& layout) {
     auto host = std::make_unique<SHostWnd>(layout);
-    if (!host->Create())
-        return nullptr;
+    if (!host->Create()) return nullptr;
     return host;
 }
 
@@ -49,8 +49,8 @@ void ExpectControls(SWindow* root, const QString& layout, const std::vector<Cont
         SWindow* found = root->FindChildByName(QString::fromUtf8(control.name));
         EXPECT_TRUE(found) << qPrintable(layout) << ": no control " << control.name;
         if (found) {
-            EXPECT_TRUE(control.isExpectedType(found)) << qPrintable(layout) << ": " << control.name << " is not "
-                                                       << control.typeName;
+            EXPECT_TRUE(control.isExpectedType(found))
+                << qPrintable(layout) << ": " << control.name << " is not " << control.typeName;
         }
     }
 }
@@ -63,28 +63,34 @@ protected:
 TEST_F(Layouts, DialogsHoldTheControlsTheirCodeUses) {
     const std::vector<std::pair<QString, std::vector<Control>>> table{
         {"LAYOUT:XML_TIP",
-         {CONTROL("title_name", SStatic), CONTROL("txt_tip", SStatic), CONTROL("txt_describe", SStatic),
-          CONTROL("txt_content", SStatic), CONTROL("win_txt", SWindow), CONTROL("win_padding", SWindow),
+         {CONTROL("title_name", SStatic), CONTROL("txt_tip", SStatic),
+          CONTROL("txt_describe", SStatic), CONTROL("txt_content", SStatic),
+          CONTROL("win_txt", SWindow), CONTROL("win_padding", SWindow),
           CONTROL("img_tip", SImageWnd), CONTROL("btn_ok", SButton), CONTROL("btn_no", SButton),
-          CONTROL("btn_close", SButton), CONTROL("win_borderLeft", SWindow), CONTROL("win_borderRight", SWindow)}},
+          CONTROL("btn_close", SButton), CONTROL("win_borderLeft", SWindow),
+          CONTROL("win_borderRight", SWindow)}},
         {"LAYOUT:XML_PROGRESS",
          {CONTROL("txt_title", SStatic), CONTROL("txt_pos", SStatic), CONTROL("txt_all", SStatic),
           CONTROL("txt_progress", SStatic), CONTROL("sliderbar_progress", SProgress),
           CONTROL("win_single", SWindow), CONTROL("win_batch", SWindow), CONTROL("btn_no", SButton),
           CONTROL("btn_close", SButton)}},
         {"LAYOUT:XML_OUTPUT",
-         {CONTROL("flush_str1", SStatic), CONTROL("flush_str2", SStatic), CONTROL("btn_dir_ok", SButton),
-          CONTROL("btn_dir_cancel", SButton), CONTROL("btn_close", SButton), CONTROL("img_skin", SImageWnd)}},
+         {CONTROL("flush_str1", SStatic), CONTROL("flush_str2", SStatic),
+          CONTROL("btn_dir_ok", SButton), CONTROL("btn_dir_cancel", SButton),
+          CONTROL("btn_close", SButton), CONTROL("img_skin", SImageWnd)}},
         {"LAYOUT:XML_LOADING",
-         {CONTROL("text_describe", SStatic), CONTROL("text_loading", SStatic), CONTROL("btn_close", SButton)}},
-        {"LAYOUT:XML_ABOUT",
-         {CONTROL("ui_weburl", SWindow), CONTROL("ui_weburlkf", SWindow), CONTROL("btn_dir_ok", SButton),
+         {CONTROL("text_describe", SStatic), CONTROL("text_loading", SStatic),
           CONTROL("btn_close", SButton)}},
+        {"LAYOUT:XML_ABOUT",
+         {CONTROL("ui_weburl", SWindow), CONTROL("ui_weburlkf", SWindow),
+          CONTROL("btn_dir_ok", SButton), CONTROL("btn_close", SButton)}},
         {"LAYOUT:XML_WKEDLG",
-         {CONTROL("title_name", SStatic), CONTROL("btn_close", SButton), CONTROL("wke_test", SWindow)}},
+         {CONTROL("title_name", SStatic), CONTROL("btn_close", SButton),
+          CONTROL("wke_test", SWindow)}},
         {"LAYOUT:XML_USERINFO",
-         {CONTROL("wke_head", SWindow), CONTROL("img_head", SImageWnd), CONTROL("nickname_txt", SStatic),
-          CONTROL("id_txt", SStatic), CONTROL("btn_close", SButton), CONTROL("btn_cancel", SButton)}},
+         {CONTROL("wke_head", SWindow), CONTROL("img_head", SImageWnd),
+          CONTROL("nickname_txt", SStatic), CONTROL("id_txt", SStatic),
+          CONTROL("btn_close", SButton), CONTROL("btn_cancel", SButton)}},
     };
     for (const auto& [layout, controls] : table) {
         auto host = Load(layout);
@@ -96,31 +102,32 @@ TEST_F(Layouts, DialogsHoldTheControlsTheirCodeUses) {
 TEST_F(Layouts, MainWindowHoldsEveryControlOfBothPages) {
     auto host = Load("LAYOUT:XML_MAINWND");
     ASSERT_TRUE(host);
-    ExpectControls(host->GetRoot(), "XML_MAINWND",
-                   {CONTROL("btn_close", SButton), CONTROL("btn_max", SButton), CONTROL("btn_restore", SButton),
-                    CONTROL("btn_min", SButton), CONTROL("btn_menu", SButton), CONTROL("btn_sign", SButton),
-                    CONTROL("text_sign", SStatic), CONTROL("img_head", SWindow), CONTROL("btn_addFile", SButton),
-                    CONTROL("btn_addFolder", SButton), CONTROL("btn_empty", SButton), CONTROL("btn_start", SButton),
-                    CONTROL("tab_main", STabCtrl), CONTROL("imgcanvas_add", SButton), CONTROL("img_web", SWindow),
-                    CONTROL("btn_server", SWindow), CONTROL("ui_ad", SWindow), CONTROL("btn_update", SButton),
-                    CONTROL("bkgnd_hm", SWindow),
-                    // the operation page and its settings page, included from their own layouts
-                    CONTROL("text_filenum1", SStatic), CONTROL("btn_listStyleChange", SButton),
-                    CONTROL("tab_listStyle", STabCtrl), CONTROL("tv_thumb", STileView),
-                    CONTROL("header_lv", SWindow), CONTROL("txt_titleZip", SWindow),
-                    CONTROL("line_titleZip", SWindow), CONTROL("lv_test1", SListView),
-                    CONTROL("com1_preview", SComboBox), CONTROL("bg1_preview", SWindow),
-                    CONTROL("win_preview", SWindow), CONTROL("img_preview", SImageWnd),
-                    CONTROL("tab_operation", STabCtrl), CONTROL("sb_quarlity", SSliderBar),
-                    CONTROL("text_quarlity", SStatic), CONTROL("edit_output1", SEdit),
-                    CONTROL("btn_selectOutpath", SButton), CONTROL("btn_openOutpath", SButton)});
+    ExpectControls(
+        host->GetRoot(), "XML_MAINWND",
+        {CONTROL("btn_close", SButton), CONTROL("btn_max", SButton),
+         CONTROL("btn_restore", SButton), CONTROL("btn_min", SButton), CONTROL("btn_menu", SButton),
+         CONTROL("btn_sign", SButton), CONTROL("text_sign", SStatic), CONTROL("img_head", SWindow),
+         CONTROL("btn_addFile", SButton), CONTROL("btn_addFolder", SButton),
+         CONTROL("btn_empty", SButton), CONTROL("btn_start", SButton),
+         CONTROL("tab_main", STabCtrl), CONTROL("imgcanvas_add", SButton),
+         CONTROL("img_web", SWindow), CONTROL("btn_server", SWindow), CONTROL("ui_ad", SWindow),
+         CONTROL("btn_update", SButton), CONTROL("bkgnd_hm", SWindow),
+         // the operation page and its settings page, included from their own layouts
+         CONTROL("text_filenum1", SStatic), CONTROL("btn_listStyleChange", SButton),
+         CONTROL("tab_listStyle", STabCtrl), CONTROL("tv_thumb", STileView),
+         CONTROL("header_lv", SWindow), CONTROL("txt_titleZip", SWindow),
+         CONTROL("line_titleZip", SWindow), CONTROL("lv_test1", SListView),
+         CONTROL("com1_preview", SComboBox), CONTROL("bg1_preview", SWindow),
+         CONTROL("win_preview", SWindow), CONTROL("img_preview", SImageWnd),
+         CONTROL("tab_operation", STabCtrl), CONTROL("sb_quarlity", SSliderBar),
+         CONTROL("text_quarlity", SStatic), CONTROL("edit_output1", SEdit),
+         CONTROL("btn_selectOutpath", SButton), CONTROL("btn_openOutpath", SButton)});
     // The avatar is the program's own image control, an image control underneath.
     if (restest::HaveCustomControls()) {
         EXPECT_TRUE(host->FindChildByName2<SImageWnd>("img_head"));
     }
     // The drop targets of the empty first page.
-    for (int id = 2001; id <= 2004; ++id)
-        EXPECT_TRUE(host->FindChildByID(id)) << id;
+    for (int id = 2001; id <= 2004; ++id) EXPECT_TRUE(host->FindChildByID(id)) << id;
 }
 
 TEST_F(Layouts, MainWindowStartsInTheStateTheCodeExpects) {
@@ -148,10 +155,11 @@ TEST_F(Layouts, MainWindowAreasHaveTheirSizes) {
     host->FindChildByName2<STabCtrl>("tab_main")->SetCurSel(1);
     host->UpdateLayout();
     const std::vector<std::pair<const char*, QSize>> table{
-        {"title_bar", {1000, 46}},       {"win_operationBar", {1000, 50}}, {"win_bottomBar", {1000, 41}},
-        {"win_rightColumn", {333, 0}},   {"bg1_preview", {334, 184}},      {"com1_preview", {88, 26}},
-        {"sb_quarlity", {200, 0}},       {"edit_output1", {180, 28}},      {"imgcanvas_add", {70, 66}},
-        {"win_previewBlock", {333, 220}}};
+        {"title_bar", {1000, 46}},     {"win_operationBar", {1000, 50}},
+        {"win_bottomBar", {1000, 41}}, {"win_rightColumn", {333, 0}},
+        {"bg1_preview", {334, 184}},   {"com1_preview", {88, 26}},
+        {"sb_quarlity", {200, 0}},     {"edit_output1", {180, 28}},
+        {"imgcanvas_add", {70, 66}},   {"win_previewBlock", {333, 220}}};
     for (const auto& [name, size] : table) {
         SWindow* control = host->FindChildByName(name);
         ASSERT_TRUE(control) << name;
@@ -162,7 +170,8 @@ TEST_F(Layouts, MainWindowAreasHaveTheirSizes) {
         }
     }
     // The right column ends at the window's right edge, inside the shadow band.
-    EXPECT_EQ(host->FindChildByName("win_rightColumn")->mapTo(host.get(), QPoint(333, 0)).x(), 1010);
+    EXPECT_EQ(host->FindChildByName("win_rightColumn")->mapTo(host.get(), QPoint(333, 0)).x(),
+              1010);
 }
 
 // Builds rows from a view's template the way the program's adapters do and
@@ -172,8 +181,7 @@ public:
     explicit TemplateProbe(std::vector<Control> controls) : m_controls(std::move(controls)) {}
     int getCount() override { return 1; }
     void getView(int, SWindow* item, const SXmlNode& xmlTemplate) override {
-        if (item->Children().empty())
-            item->InitFromXml(xmlTemplate);
+        if (item->Children().empty()) item->InitFromXml(xmlTemplate);
         ExpectControls(item, "template", m_controls);
         ++m_built;
     }
@@ -189,8 +197,9 @@ TEST_F(Layouts, ListAndTileTemplatesHoldTheRowControls) {
     ASSERT_TRUE(host);
     host->FindChildByName2<STabCtrl>("tab_main")->SetCurSel(1);
     TemplateProbe listRows({CONTROL("txt_path", SStatic), CONTROL("txt_dimensions", SStatic),
-                            CONTROL("txt_size", SStatic), CONTROL("txt_zip", SWindow), CONTROL("line_zip", SWindow),
-                            CONTROL("btn_remove", SButton), CONTROL("btn_out", SButton)});
+                            CONTROL("txt_size", SStatic), CONTROL("txt_zip", SWindow),
+                            CONTROL("line_zip", SWindow), CONTROL("btn_remove", SButton),
+                            CONTROL("btn_out", SButton)});
     host->FindChildByName2<SListView>("lv_test1")->SetAdapter(&listRows);
     host->FindChildByName2<STabCtrl>("tab_listStyle")->SetCurSel(1);
     host->show();

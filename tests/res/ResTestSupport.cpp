@@ -31,8 +31,7 @@ public:
 }  // namespace
 
 bool StartApplication() {
-    if (g_app)
-        return g_loaded;
+    if (g_app) return g_loaded;
     static int argc = 1;
     static char name[] = "res-test";
     static char* argv[] = {name, nullptr};
@@ -53,10 +52,11 @@ bool HaveCustomControls() {
 }
 
 const QStringList& ShippedLayouts() {
-    static const QStringList layouts{
-        "LAYOUT:XML_MAINWND", "LAYOUT:PAGE_OPERATION", "LAYOUT:PAGE_OPERATION_ZIP", "LAYOUT:XML_TIP",
-        "LAYOUT:XML_LOADING", "LAYOUT:XML_PROGRESS",   "LAYOUT:XML_OUTPUT",         "LAYOUT:XML_ABOUT",
-        "LAYOUT:XML_WKEDLG",  "LAYOUT:XML_USERINFO"};
+    static const QStringList layouts{"LAYOUT:XML_MAINWND",        "LAYOUT:PAGE_OPERATION",
+                                     "LAYOUT:PAGE_OPERATION_ZIP", "LAYOUT:XML_TIP",
+                                     "LAYOUT:XML_LOADING",        "LAYOUT:XML_PROGRESS",
+                                     "LAYOUT:XML_OUTPUT",         "LAYOUT:XML_ABOUT",
+                                     "LAYOUT:XML_WKEDLG",         "LAYOUT:XML_USERINFO"};
     return layouts;
 }
 
@@ -65,18 +65,15 @@ void Walk(const SXmlNode& node, const std::function<void(const SXmlNode&)>& visi
     visit(node);
     if (node.tag.compare("include", Qt::CaseInsensitive) == 0 && node.HasAttr("src") && depth < 8) {
         const auto included = SXmlNode::Parse(SResProvider::Instance().Load(node.Attr("src")));
-        if (included)
-            Walk(*included, visit, depth + 1);
+        if (included) Walk(*included, visit, depth + 1);
     }
-    for (const auto& child : node.children)
-        Walk(*child, visit, depth);
+    for (const auto& child : node.children) Walk(*child, visit, depth);
 }
 }  // namespace
 
 void WalkDocument(const QString& resource, const std::function<void(const SXmlNode&)>& visit) {
     const auto root = SXmlNode::Parse(SResProvider::Instance().Load(resource));
-    if (root)
-        Walk(*root, visit, 0);
+    if (root) Walk(*root, visit, 0);
 }
 
 }  // namespace restest

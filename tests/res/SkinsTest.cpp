@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QImage>
 #include <QImageReader>
-#include <QBuffer>
 #include <QSet>
 #include <map>
 
@@ -29,11 +29,14 @@ struct SkinEntry {
 std::vector<SkinEntry> SkinTable() {
     std::vector<SkinEntry> skins;
     const auto root = SXmlNode::Parse(SResProvider::Instance().Load("values:skin"));
-    if (!root)
-        return skins;
+    if (!root) return skins;
     for (const auto& node : root->children) {
-        SkinEntry entry{node->tag, node->Attr("name"), node->Attr("src"), node->Attr("states", "1").toInt(),
-                        node->Attr("vertical") == "1", node->Attr("margin").section(',', 0, 0).toInt()};
+        SkinEntry entry{node->tag,
+                        node->Attr("name"),
+                        node->Attr("src"),
+                        node->Attr("states", "1").toInt(),
+                        node->Attr("vertical") == "1",
+                        node->Attr("margin").section(',', 0, 0).toInt()};
         skins.push_back(entry);
     }
     return skins;
@@ -60,19 +63,27 @@ TEST_F(Skins, HundredUniqueNamesWithTheDeclaredStates) {
     }
     // The entries that differ from the two common forms, then a sample of each form.
     const std::map<QString, std::pair<QString, int>> expected{
-        {"_skin.btn.strong", {"imglist", 4}},        {"_skin.btn.normal", {"imglist", 4}},
-        {"_skin.btn.color_dropdown", {"imglist", 2}}, {"_skin.check", {"imglist", 8}},
-        {"_skin.radio", {"imglist", 8}},             {"_skin.menu", {"imglist", 2}},
-        {"skin_tab_left", {"imgframe", 3}},          {"skin_scrollbar", {"scrollbar", 1}},
-        {"_skin.gif.loading", {"gif", 1}},           {"_skin.tip_strong", {"imgframe", 4}},
-        {"_skin.tip_normal", {"imgframe", 4}},       {"_skin.bg.border_shadw", {"imgframe", 1}},
-        {"_skin.btn.close", {"imglist", 4}},         {"_skin.btn_slide", {"imglist", 4}},
-        {"_skin.btn_spin_down", {"imglist", 4}},     {"_skin.all_bg", {"imglist", 1}},
-        {"_skin.icon_duihao", {"imglist", 1}},       {"icon_30", {"imglist", 1}}};
+        {"_skin.btn.strong", {"imglist", 4}},
+        {"_skin.btn.normal", {"imglist", 4}},
+        {"_skin.btn.color_dropdown", {"imglist", 2}},
+        {"_skin.check", {"imglist", 8}},
+        {"_skin.radio", {"imglist", 8}},
+        {"_skin.menu", {"imglist", 2}},
+        {"skin_tab_left", {"imgframe", 3}},
+        {"skin_scrollbar", {"scrollbar", 1}},
+        {"_skin.gif.loading", {"gif", 1}},
+        {"_skin.tip_strong", {"imgframe", 4}},
+        {"_skin.tip_normal", {"imgframe", 4}},
+        {"_skin.bg.border_shadw", {"imgframe", 1}},
+        {"_skin.btn.close", {"imglist", 4}},
+        {"_skin.btn_slide", {"imglist", 4}},
+        {"_skin.btn_spin_down", {"imglist", 4}},
+        {"_skin.all_bg", {"imglist", 1}},
+        {"_skin.icon_duihao", {"imglist", 1}},
+        {"icon_30", {"imglist", 1}}};
     for (const auto& skin : skins) {
         const auto it = expected.find(skin.name);
-        if (it == expected.end())
-            continue;
+        if (it == expected.end()) continue;
         EXPECT_EQ(skin.tag, it->second.first) << qPrintable(skin.name);
         EXPECT_EQ(skin.states, it->second.second) << qPrintable(skin.name);
     }
@@ -115,8 +126,7 @@ TEST_F(Skins, EveryPictureExistsAtBothScalesAndSplitsIntoItsCells) {
 TEST_F(Skins, FrameworkLoadsEverySkinWithItsCellSize) {
     for (const auto& skin : SkinTable()) {
         SCOPED_TRACE(skin.name.toStdString());
-        if (skin.tag == "gif" && !restest::HaveCustomControls())
-            continue;
+        if (skin.tag == "gif" && !restest::HaveCustomControls()) continue;
         const ISkinObjPtr object = SSkinPool::GetSkin(skin.name);
         ASSERT_TRUE(object) << "not in the skin pool";
         EXPECT_FALSE(object->GetSkinSize().isEmpty()) << "picture not loaded";
@@ -128,22 +138,25 @@ TEST_F(Skins, FrameworkLoadsEverySkinWithItsCellSize) {
 
 TEST_F(Skins, LayoutsAndClassesNameOnlyDefinedSkinsAndClasses) {
     QSet<QString> defined;
-    for (const auto& skin : SkinTable())
-        defined.insert(skin.name);
-    const QStringList skinAttributes{"skin",   "thumbSkin", "bkgndSkin", "posSkin",   "btnSkin",
-                                     "itemSkin", "sbSkin",  "ncskin",    "dividerSkin", "tabSkin"};
+    for (const auto& skin : SkinTable()) defined.insert(skin.name);
+    const QStringList skinAttributes{"skin",        "thumbSkin", "bkgndSkin", "posSkin",
+                                     "btnSkin",     "itemSkin",  "sbSkin",    "ncskin",
+                                     "dividerSkin", "tabSkin"};
     auto check = [&](const QString& document, const SXmlNode& node) {
         for (const auto& [attr, value] : node.attrs) {
             if (skinAttributes.contains(attr, Qt::CaseInsensitive) && !value.isEmpty()) {
-                EXPECT_TRUE(defined.contains(value)) << qPrintable(document) << ": skin " << qPrintable(value);
+                EXPECT_TRUE(defined.contains(value))
+                    << qPrintable(document) << ": skin " << qPrintable(value);
             }
             if (attr.compare("class", Qt::CaseInsensitive) == 0) {
-                EXPECT_TRUE(SUIDef::Instance().Style(value)) << qPrintable(document) << ": class " << qPrintable(value);
+                EXPECT_TRUE(SUIDef::Instance().Style(value))
+                    << qPrintable(document) << ": class " << qPrintable(value);
             }
         }
     };
     QStringList documents = restest::ShippedLayouts();
-    documents << "UIDEF:XML_INIT" << "SMENU:menu";
+    documents << "UIDEF:XML_INIT"
+              << "SMENU:menu";
     for (const QString& document : documents) {
         ASSERT_TRUE(SResProvider::Instance().Exists(document)) << qPrintable(document);
         restest::WalkDocument(document, [&](const SXmlNode& node) { check(document, node); });
@@ -152,8 +165,9 @@ TEST_F(Skins, LayoutsAndClassesNameOnlyDefinedSkinsAndClasses) {
     for (const char* name :
          {"_skin.btn.list", "_skin.btn.thumbnail", "_skin.black_bg", "_skin.empty_background.bg",
           "_skin.icon.success", "_skin.icon.fail", "_skin.btn.sign", "_skin.btn.wechat_normal",
-          "_skin.btn.phone_normal", "_skin.btn.mail_normal", "_skin.icon_default_wechat", "_skin.icon_wechat",
-          "_skin.icon_phone", "_skin.icon_email", "_skin.taoxiang_yuan", "_skin.menu"})
+          "_skin.btn.phone_normal", "_skin.btn.mail_normal", "_skin.icon_default_wechat",
+          "_skin.icon_wechat", "_skin.icon_phone", "_skin.icon_email", "_skin.taoxiang_yuan",
+          "_skin.menu"})
         EXPECT_TRUE(defined.contains(name)) << name;
 }
 
@@ -164,16 +178,19 @@ TEST_F(Skins, DefinitionsCarryFontStringsColoursAndTheEighteenClasses) {
     EXPECT_FALSE(uidef.String("webUrl").isNull()) << "the setting's slot exists";
     EXPECT_EQ(uidef.DefaultTextColor(), QColor("#444444"));
     EXPECT_EQ(uidef.DefaultFont().pixelSize(), 16);
-    const std::map<QString, QColor> colors{{"red", QColor(255, 0, 0)},       {"green", QColor(0, 255, 0)},
-                                           {"blue", QColor(0, 0, 255)},      {"white", QColor(255, 255, 255)},
+    const std::map<QString, QColor> colors{{"red", QColor(255, 0, 0)},
+                                           {"green", QColor(0, 255, 0)},
+                                           {"blue", QColor(0, 0, 255)},
+                                           {"white", QColor(255, 255, 255)},
                                            {"gray", QColor(0x80, 0x80, 0x80)}};
     for (const auto& [name, color] : colors)
         EXPECT_EQ(uidef.Color(name).value_or(QColor()), color) << qPrintable(name);
     for (const char* name :
-         {"normalbtn", "cls_btn_weblink", "cls_left_txt", "cls_left_txt_selected", "cls_set_big_txt",
-          "cls_addfile_txt", "cls_set_txt", "cls_small_txt", "cls_start_conversion", "cls_normal_txt",
-          "cls_select_txt", "cls_horizontal_line", "cls_vertical_line", "cls_combbox_list", "cls_format_txt",
-          "cls_down_txt", "cls_listHeader_txt", "cls_about_txt"})
+         {"normalbtn", "cls_btn_weblink", "cls_left_txt", "cls_left_txt_selected",
+          "cls_set_big_txt", "cls_addfile_txt", "cls_set_txt", "cls_small_txt",
+          "cls_start_conversion", "cls_normal_txt", "cls_select_txt", "cls_horizontal_line",
+          "cls_vertical_line", "cls_combbox_list", "cls_format_txt", "cls_down_txt",
+          "cls_listHeader_txt", "cls_about_txt"})
         EXPECT_TRUE(uidef.Style(name)) << name;
 }
 

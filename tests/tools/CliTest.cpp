@@ -1,9 +1,9 @@
 // kestrune-cli run as a user runs it, over folders of good and of bad files.
 
-#include <gtest/gtest.h>
-
 #include <Magick++.h>
+#include <gtest/gtest.h>
 #include <json/json.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
@@ -12,14 +12,13 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "engine/MagickSetup.h"
 #include "tests/engine/CameraRawTestDng.h"
-#include "tests/tools/ProgramRun.h"
 #include "tests/platform/TestEnv.h"
 #include "tests/tools/PrivateDataHome.h"
+#include "tests/tools/ProgramRun.h"
 
 namespace fs = std::filesystem;
 
@@ -28,11 +27,9 @@ namespace {
 const std::string kSub = "Kestrune图片压缩软件";
 
 // Every file under a folder with its bytes, for "nothing changed" checks.
-std::map<std::string, std::string> Snapshot(const fs::path& root)
-{
+std::map<std::string, std::string> Snapshot(const fs::path& root) {
     std::map<std::string, std::string> files;
-    if (!fs::exists(root))
-        return files;
+    if (!fs::exists(root)) return files;
     for (const auto& e : fs::recursive_directory_iterator(root)) {
         const std::string rel = fs::relative(e.path(), root).string();
         if (e.is_fifo())
@@ -47,20 +44,18 @@ std::map<std::string, std::string> Snapshot(const fs::path& root)
 
 // A PNG whose header declares width x height but that holds no pixels: a
 // decoder that trusts the header would try to allocate the whole picture.
-std::string PngHeaderOnly(uint32_t width, uint32_t height)
-{
+std::string PngHeaderOnly(uint32_t width, uint32_t height) {
     auto crc32 = [](const std::string& bytes) {
         uint32_t crc = 0xFFFFFFFF;
         for (unsigned char b : bytes) {
             crc ^= b;
-            for (int k = 0; k < 8; ++k)
-                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+            for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
         }
         return ~crc;
     };
     auto be32 = [](uint32_t v) {
-        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-                           static_cast<char>(v)};
+        return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                           static_cast<char>(v >> 8), static_cast<char>(v)};
     };
     auto chunk = [&](const std::string& type, const std::string& data) {
         return be32(static_cast<uint32_t>(data.size())) + type + data + be32(crc32(type + data));
@@ -69,19 +64,16 @@ std::string PngHeaderOnly(uint32_t width, uint32_t height)
     return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IEND", "");
 }
 
-std::vector<std::string> Lines(const std::string& text)
-{
+std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
 }
 
 class CliTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(StartImageLibrary());
         ASSERT_FALSE(tmp_.path().empty());
         dir_ = tmp_.path();
@@ -90,19 +82,16 @@ protected:
         fs::create_directories(dir_ / "home");
     }
 
-    programrun::Outcome Cli(std::vector<std::string> args)
-    {
+    programrun::Outcome Cli(std::vector<std::string> args) {
         args.insert(args.begin(), KESTRUNE_CLI);
         return programrun::Run(args, Env(), dir_.string());
     }
-    std::vector<std::string> Env() const
-    {
+    std::vector<std::string> Env() const {
         return {"XDG_DATA_HOME=" + (dir_ / "data").string(), "HOME=" + (dir_ / "home").string(),
                 "XDG_CONFIG_HOME=" + (dir_ / "home" / "config").string()};
     }
 
-    void Image(const fs::path& path, size_t w, size_t h)
-    {
+    void Image(const fs::path& path, size_t w, size_t h) {
         fs::create_directories(path.parent_path());
         Magick::Image image(Magick::Geometry(w, h), Magick::Color("sienna"));
         image.addNoise(Magick::GaussianNoise);
@@ -110,12 +99,10 @@ protected:
     }
 
     // Output file names (relative to the output folder).
-    std::set<std::string> Outputs(const fs::path& out) const
-    {
+    std::set<std::string> Outputs(const fs::path& out) const {
         std::set<std::string> names;
         for (const auto& e : fs::recursive_directory_iterator(out))
-            if (e.is_regular_file())
-                names.insert(fs::relative(e.path(), out).string());
+            if (e.is_regular_file()) names.insert(fs::relative(e.path(), out).string());
         return names;
     }
 
@@ -125,8 +112,7 @@ protected:
 
 }  // namespace
 
-TEST_F(CliTest, UsageErrorsExitWithTwo)
-{
+TEST_F(CliTest, UsageErrorsExitWithTwo) {
     const std::string src = (dir_ / "src").string();
     const std::vector<std::vector<std::string>> lines = {
         {},
@@ -157,8 +143,7 @@ TEST_F(CliTest, UsageErrorsExitWithTwo)
 
 // One output per image with the window's names, at one and at two jobs; an
 // output that already exists is never overwritten and sources stay as they were.
-TEST_F(CliTest, GoodFilesGiveOneOutputEach)
-{
+TEST_F(CliTest, GoodFilesGiveOneOutputEach) {
     Image(dir_ / "src" / "photo.jpg", 400, 300);
     Image(dir_ / "src" / "logo.png", 120, 90);
     Image(dir_ / "src" / "scan.bmp", 200, 100);
@@ -174,21 +159,23 @@ TEST_F(CliTest, GoodFilesGiveOneOutputEach)
         fs::create_directories(out / kSub);
         std::ofstream(out / kSub / "photo.jpg") << "an earlier file";
 
-        const programrun::Outcome outcome = Cli({"-j", jobs, "--json", "-o", out.string(), (dir_ / "src").string()});
+        const programrun::Outcome outcome =
+            Cli({"-j", jobs, "--json", "-o", out.string(), (dir_ / "src").string()});
         ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
 
         const std::set<std::string> expected = {
-            kSub + "/photo.jpg", kSub + "/photo_zip.jpg", kSub + "/photo_zip(0).jpg", kSub + "/logo.png",
-            kSub + "/scan.jpg",  kSub + "/anim.jpg",      kSub + "/camera.jpg",
+            kSub + "/photo.jpg",  kSub + "/photo_zip.jpg", kSub + "/photo_zip(0).jpg",
+            kSub + "/logo.png",   kSub + "/scan.jpg",      kSub + "/anim.jpg",
+            kSub + "/camera.jpg",
         };
         EXPECT_EQ(Outputs(out), expected);
         EXPECT_EQ(programrun::Slurp((out / kSub / "photo.jpg").string()), "an earlier file");
-        for (const std::string& name : expected)
-            EXPECT_GT(fs::file_size(out / name), 0u) << name;
+        for (const std::string& name : expected) EXPECT_GT(fs::file_size(out / name), 0u) << name;
 
         Json::Value summary;
         std::istringstream json(outcome.out);
-        ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), json, &summary, nullptr)) << outcome.out;
+        ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), json, &summary, nullptr))
+            << outcome.out;
         EXPECT_EQ(summary["totals"]["images"].asInt(), 6);
         EXPECT_EQ(summary["totals"]["succeeded"].asInt(), 6);
         EXPECT_EQ(summary["totals"]["unsupported"].asInt(), 1);
@@ -204,8 +191,7 @@ TEST_F(CliTest, GoodFilesGiveOneOutputEach)
 
 // Broken and hostile files fail one by one with a clear line each; the good
 // image still comes out, and nothing is written anywhere but the output folder.
-TEST_F(CliTest, BrokenAndHostileFilesFailAlone)
-{
+TEST_F(CliTest, BrokenAndHostileFilesFailAlone) {
     const fs::path src = dir_ / "src";
     Image(src / "good.jpg", 300, 200);
     {
@@ -213,9 +199,10 @@ TEST_F(CliTest, BrokenAndHostileFilesFailAlone)
         std::ofstream(src / "truncated.jpg", std::ios::binary) << jpeg.substr(0, 150);
     }
     std::ofstream(src / "text-named.jpg") << "Dear reader, this is not a picture.\n";
-    std::ofstream(src / "script.png") << "push graphic-context\nviewbox 0 0 64 64\n"
-                                         "image over 0,0 0,0 'file:///etc/passwd'\n"
-                                         "image over 0,0 0,0 'https://example.invalid/x.png'\npop graphic-context\n";
+    std::ofstream(src / "script.png")
+        << "push graphic-context\nviewbox 0 0 64 64\n"
+           "image over 0,0 0,0 'file:///etc/passwd'\n"
+           "image over 0,0 0,0 'https://example.invalid/x.png'\npop graphic-context\n";
     std::ofstream(src / "empty.jpg").close();
     ASSERT_EQ(mkfifo((src / "fifo.png").c_str(), 0600), 0);
     std::ofstream(src / "bad.nef") << "not a raw file";
@@ -227,16 +214,16 @@ TEST_F(CliTest, BrokenAndHostileFilesFailAlone)
     const programrun::Outcome outcome = Cli({"-o", out.string(), src.string()});
     ASSERT_EQ(outcome.exitCode, 1) << outcome.err;
 
-    const std::vector<std::string> bad = {"truncated.jpg", "text-named.jpg", "script.png", "empty.jpg",
-                                          "fifo.png",      "bad.nef",        "huge.png"};
+    const std::vector<std::string> bad = {"truncated.jpg", "text-named.jpg", "script.png",
+                                          "empty.jpg",     "fifo.png",       "bad.nef",
+                                          "huge.png"};
     const std::vector<std::string> lines = Lines(outcome.err);
     EXPECT_EQ(lines.size(), bad.size()) << outcome.err;
     for (const std::string& name : bad) {
         const std::string prefix = "kestrune-cli: " + (src / name).string() + ": ";
         int count = 0;
         for (const std::string& line : lines) {
-            if (line.starts_with(prefix) && line.size() > prefix.size() + 5)
-                ++count;
+            if (line.starts_with(prefix) && line.size() > prefix.size() + 5) ++count;
         }
         EXPECT_EQ(count, 1) << name << "\n" << outcome.err;
     }
@@ -245,33 +232,33 @@ TEST_F(CliTest, BrokenAndHostileFilesFailAlone)
     EXPECT_EQ(Snapshot(dir_ / "home"), homeBefore);
     // Only the program's data folder, the output and the test's own files are new.
     std::set<std::string> top;
-    for (const auto& e : fs::directory_iterator(dir_))
-        top.insert(e.path().filename().string());
-    EXPECT_EQ(top, (std::set<std::string>{"src", "data", "home", "out", "stdout.txt", "stderr.txt"}));
+    for (const auto& e : fs::directory_iterator(dir_)) top.insert(e.path().filename().string());
+    EXPECT_EQ(top,
+              (std::set<std::string>{"src", "data", "home", "out", "stdout.txt", "stderr.txt"}));
     for (const auto& e : fs::recursive_directory_iterator(dir_ / "data"))
         EXPECT_FALSE(e.is_regular_file()) << e.path();
 }
 
-TEST_F(CliTest, NoSupportedImageFails)
-{
+TEST_F(CliTest, NoSupportedImageFails) {
     std::ofstream(dir_ / "src" / "a.txt") << "text";
-    const programrun::Outcome outcome = Cli({"-o", (dir_ / "out").string(), (dir_ / "src").string(),
-                                             (dir_ / "missing").string()});
+    const programrun::Outcome outcome =
+        Cli({"-o", (dir_ / "out").string(), (dir_ / "src").string(), (dir_ / "missing").string()});
     EXPECT_EQ(outcome.exitCode, 1);
-    EXPECT_NE(outcome.err.find((dir_ / "missing").string() + ": No such file or directory"), std::string::npos);
+    EXPECT_NE(outcome.err.find((dir_ / "missing").string() + ": No such file or directory"),
+              std::string::npos);
     EXPECT_NE(outcome.err.find("a.txt: unsupported file type, skipped"), std::string::npos);
 }
 
 // Ctrl-C: the image in progress completes, the rest is reported as not
 // processed, and the summary is still printed.
-TEST_F(CliTest, InterruptStopsAfterTheImageInProgress)
-{
+TEST_F(CliTest, InterruptStopsAfterTheImageInProgress) {
     constexpr int kImages = 16;
     for (int i = 0; i < kImages; ++i)
         Image(dir_ / "src" / ("img" + std::to_string(i) + ".jpg"), 640, 480);
     const fs::path out = dir_ / "out";
-    const pid_t pid = programrun::Start({KESTRUNE_CLI, "-j", "1", "--json", "-o", out.string(), (dir_ / "src").string()},
-                                        Env(), dir_.string());
+    const pid_t pid = programrun::Start(
+        {KESTRUNE_CLI, "-j", "1", "--json", "-o", out.string(), (dir_ / "src").string()}, Env(),
+        dir_.string());
     ASSERT_GT(pid, 0);
     // Wait for the first finished output, then interrupt.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -290,7 +277,8 @@ TEST_F(CliTest, InterruptStopsAfterTheImageInProgress)
 
     Json::Value summary;
     std::istringstream json(outcome.out);
-    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), json, &summary, nullptr)) << outcome.out;
+    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), json, &summary, nullptr))
+        << outcome.out;
     EXPECT_TRUE(summary["stopped"].asBool());
     const int succeeded = summary["totals"]["succeeded"].asInt();
     EXPECT_GE(succeeded, 1);

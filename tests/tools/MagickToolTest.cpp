@@ -1,8 +1,7 @@
 // The camera-raw converter program `magick`, run as the engine runs it.
 
-#include <gtest/gtest.h>
-
 #include <Magick++.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,9 +11,9 @@
 #include "engine/MagickSetup.h"
 #include "engine/RawConverter.h"
 #include "tests/engine/CameraRawTestDng.h"
-#include "tests/tools/ProgramRun.h"
 #include "tests/platform/TestEnv.h"
 #include "tests/tools/PrivateDataHome.h"
+#include "tests/tools/ProgramRun.h"
 
 namespace fs = std::filesystem;
 
@@ -22,15 +21,13 @@ namespace {
 
 class MagickToolTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(StartImageLibrary());
         ASSERT_FALSE(tmp_.path().empty());
         dir_ = tmp_.path();
     }
 
-    programrun::Outcome Magick(std::vector<std::string> args)
-    {
+    programrun::Outcome Magick(std::vector<std::string> args) {
         args.insert(args.begin(), KESTRUNE_MAGICK);
         return programrun::Run(args, {}, dir_.string());
     }
@@ -43,8 +40,7 @@ protected:
 
 }  // namespace
 
-TEST_F(MagickToolTest, RefusesEveryOtherCommandLine)
-{
+TEST_F(MagickToolTest, RefusesEveryOtherCommandLine) {
     ASSERT_TRUE(testdng::WriteDng(Path("shot.nef"), 64, 32, 1));
     const std::string src = "mynef:" + Path("shot.nef");
     const std::string out = Path("out.png");
@@ -61,15 +57,16 @@ TEST_F(MagickToolTest, RefusesEveryOtherCommandLine)
     for (const auto& line : lines) {
         const programrun::Outcome outcome = Magick(line);
         EXPECT_EQ(outcome.exitCode, 2) << testing::PrintToString(line);
-        EXPECT_NE(outcome.err.find("usage: magick mynef:SOURCE -auto-orient TARGET"), std::string::npos);
+        EXPECT_NE(outcome.err.find("usage: magick mynef:SOURCE -auto-orient TARGET"),
+                  std::string::npos);
         EXPECT_FALSE(fs::exists(out));
     }
 }
 
-TEST_F(MagickToolTest, WritesAnOrientedPng)
-{
+TEST_F(MagickToolTest, WritesAnOrientedPng) {
     ASSERT_TRUE(testdng::WriteDng(Path("shot.nef"), 64, 32, 6));
-    const programrun::Outcome outcome = Magick({"mynef:" + Path("shot.nef"), "-auto-orient", Path("out.png")});
+    const programrun::Outcome outcome =
+        Magick({"mynef:" + Path("shot.nef"), "-auto-orient", Path("out.png")});
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
 
     Magick::Image png;
@@ -78,28 +75,29 @@ TEST_F(MagickToolTest, WritesAnOrientedPng)
     EXPECT_EQ(png.columns(), 32u);
     EXPECT_EQ(png.rows(), 64u);
     // Nothing else is left behind.
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), {}), 4);  // shot.nef, out.png, stdout, stderr
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), {}),
+              4);  // shot.nef, out.png, stdout, stderr
 }
 
-TEST_F(MagickToolTest, CorruptRawFailsWithoutATarget)
-{
+TEST_F(MagickToolTest, CorruptRawFailsWithoutATarget) {
     std::ofstream(Path("bad.nef")) << "not a raw file";
-    const programrun::Outcome outcome = Magick({"mynef:" + Path("bad.nef"), "-auto-orient", Path("out.png")});
+    const programrun::Outcome outcome =
+        Magick({"mynef:" + Path("bad.nef"), "-auto-orient", Path("out.png")});
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_NE(outcome.err.find("bad.nef"), std::string::npos);
     EXPECT_FALSE(fs::exists(Path("out.png")));
 }
 
 // The engine's call, with names that a shell would act on: they stay names.
-TEST_F(MagickToolTest, EngineCallPassesFileNamesLiterally)
-{
+TEST_F(MagickToolTest, EngineCallPassesFileNamesLiterally) {
     const std::string source = Path("a\"; touch pwned; $(touch pwned2) `touch pwned3`.nef");
     const std::string target = Path("out 'x' & y.png");
     ASSERT_TRUE(testdng::WriteDng(source, 64, 32, 1));
     std::wstring wsource(source.begin(), source.end());
     std::wstring wtarget(target.begin(), target.end());
     const std::string converter = KESTRUNE_MAGICK;
-    EXPECT_TRUE(ConvertNefToPng(std::wstring(converter.begin(), converter.end()), wsource, wtarget));
+    EXPECT_TRUE(
+        ConvertNefToPng(std::wstring(converter.begin(), converter.end()), wsource, wtarget));
     EXPECT_TRUE(fs::exists(target));
     for (const char* name : {"pwned", "pwned2", "pwned3"}) {
         EXPECT_FALSE(fs::exists(dir_ / name));

@@ -15,18 +15,22 @@
 #include "UiTestApp.h"
 #include "ui/SComboBox.h"
 #include "ui/SEdit.h"
+#include "ui/SHostDialog.h"
 #include "ui/SMenu.h"
 #include "ui/SResProvider.h"
-#include "ui/STabCtrl.h"
-#include "ui/SUIDef.h"
-#include "ui/SHostDialog.h"
 #include "ui/SSliderBar.h"
+#include "ui/STabCtrl.h"
 #include "ui/STestHooks.h"
+#include "ui/SUIDef.h"
 
 namespace {
 
 QByteArray Layout(const QString& body, int w = 400, int h = 300) {
-    return QString("<SOUI width=\"%1\" height=\"%2\"><root>%3</root></SOUI>").arg(w).arg(h).arg(body).toUtf8();
+    return QString("<SOUI width=\"%1\" height=\"%2\"><root>%3</root></SOUI>")
+        .arg(w)
+        .arg(h)
+        .arg(body)
+        .toUtf8();
 }
 
 // Records the messages it receives and on which thread.
@@ -34,7 +38,8 @@ class RecordingHost : public SHostWnd {
 public:
     std::vector<unsigned> received;
     Qt::HANDLE handlerThread = nullptr;
-    std::intptr_t ProcessWindowMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t, bool& handled) override {
+    std::intptr_t ProcessWindowMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t,
+                                       bool& handled) override {
         if (msg < swm::User) return 0;
         received.push_back(msg);
         handlerThread = QThread::currentThreadId();
@@ -58,7 +63,8 @@ TEST(EventMap, FirstMatchingRuleWins) {
         .OnCommand(QString("btn_a"), [&] { calls.push_back("second name rule"); })
         .OnIdRange(sevt::Command, 2001, 2004, [&](EventArgs&) { calls.push_back("range"); })
         .On(sevt::Command, [&](EventArgs&) { calls.push_back("any"); });
-    ASSERT_TRUE(host.CreateFromXml(Layout(R"(<button name="btn_a" pos="0,0" size="10,10"/><window id="2003" pos="0,0" size="1,1"/><button name="btn_A" pos="0,0" size="1,1"/>)")));
+    ASSERT_TRUE(host.CreateFromXml(Layout(
+        R"(<button name="btn_a" pos="0,0" size="10,10"/><window id="2003" pos="0,0" size="1,1"/><button name="btn_A" pos="0,0" size="1,1"/>)")));
     EXPECT_TRUE(stest::FireEvent(host, "btn_a"));
     host.FindChildByID(2003)->FireCommand();
     stest::FireEvent(host, "btn_A");  // names are case-sensitive
@@ -86,7 +92,8 @@ TEST(EventMap, MouseClickOnAButtonIsACommand) {
     SHostWnd host;
     int clicks = 0;
     host.EventMap().OnCommand(QString("b"), [&] { ++clicks; });
-    ASSERT_TRUE(host.CreateFromXml(Layout(R"(<button name="b" pos="10,10" size="50,20"/><button name="off" pos="100,10" size="50,20" enable="0"/>)")));
+    ASSERT_TRUE(host.CreateFromXml(Layout(
+        R"(<button name="b" pos="10,10" size="50,20"/><button name="off" pos="100,10" size="50,20" enable="0"/>)")));
     QTest::mouseClick(host.FindChildByName(QString("b")), Qt::LeftButton);
     QTest::mouseClick(host.FindChildByName(QString("off")), Qt::LeftButton);
     EXPECT_EQ(clicks, 1);
@@ -110,8 +117,10 @@ TEST(HostDialog, DoModalReturnsTheEndCode) {
         ASSERT_TRUE(dialog.CreateFromXml(layout, &owner));
         stest::SetModalResponder([&](SHostDialog& d) {
             ownerDisabledMeanwhile = !owner.isEnabled();
-            if (*c.press) stest::FireEvent(d, c.press);
-            else d.SendMessage(swm::Close);  // closing the window
+            if (*c.press)
+                stest::FireEvent(d, c.press);
+            else
+                d.SendMessage(swm::Close);  // closing the window
         });
         EXPECT_EQ(dialog.DoModal(&owner), c.expected) << c.press;
         EXPECT_TRUE(ownerDisabledMeanwhile);
@@ -170,7 +179,9 @@ TEST(WindowMessages, SendToADestroyedWindowIsDropped) {
     EXPECT_TRUE(host->received.empty());
     host.reset();
     std::intptr_t fromWorker = -1;
-    std::thread([&] { fromWorker = handle->SendMessage(1030, 1, 0); }).join();  // returns, no deadlock
+    std::thread([&] {
+        fromWorker = handle->SendMessage(1030, 1, 0);
+    }).join();  // returns, no deadlock
     EXPECT_EQ(fromWorker, 0);
 }
 
@@ -199,13 +210,15 @@ TEST(WindowMessages, SystemCommandsChangeTheWindowState) {
     TestApp();
     struct SizeHost : SHostWnd {
         std::vector<std::uintptr_t> sizes;
-        std::intptr_t ProcessWindowMessage(unsigned msg, std::uintptr_t w, std::intptr_t, bool& handled) override {
+        std::intptr_t ProcessWindowMessage(unsigned msg, std::uintptr_t w, std::intptr_t,
+                                           bool& handled) override {
             if (msg == swm::Size) sizes.push_back(w);
             handled = false;
             return 0;
         }
     } host;
-    ASSERT_TRUE(host.CreateFromXml(QByteArray(R"(<SOUI width="300" height="200" resizable="1"><root/></SOUI>)")));
+    ASSERT_TRUE(host.CreateFromXml(
+        QByteArray(R"(<SOUI width="300" height="200" resizable="1"><root/></SOUI>)")));
     host.ShowWindow(swm::SwShowNormal);
     host.SendMessage(swm::SysCommand, swm::ScMaximize, 0);
     EXPECT_TRUE(host.isMaximized());
@@ -221,7 +234,8 @@ TEST(ComboBox, SelectionRaises19000AlsoFromCodeAndDuringLoad) {
     TestApp();
     SHostWnd host;
     std::vector<int> selections;
-    host.EventMap().OnName(sevt::CbSelChange, QString("cb"), [&](EventArgs& e) { selections.push_back(e.newSel); });
+    host.EventMap().OnName(sevt::CbSelChange, QString("cb"),
+                           [&](EventArgs& e) { selections.push_back(e.newSel); });
     ASSERT_TRUE(host.CreateFromXml(Layout(
         R"(<combobox name="cb" pos="0,0" size="100,30" curSel="1"><items><item text="原图"/><item text="效果图"/><item text="third"/></items></combobox>)")));
     auto* cb = host.FindChildByName2<SComboBox>(QString("cb"));
@@ -256,8 +270,10 @@ TEST(SliderBar, UserClicksRaise17000AndCodeDoesNot) {
     TestApp();
     SHostWnd host;
     std::vector<int> values;
-    host.EventMap().OnName(sevt::SliderPos, QString("sb"), [&](EventArgs& e) { values.push_back(e.newSel); });
-    ASSERT_TRUE(host.CreateFromXml(Layout(R"(<sliderbar name="sb" pos="0,0" size="210,20" min="0" max="100" value="5"/>)")));
+    host.EventMap().OnName(sevt::SliderPos, QString("sb"),
+                           [&](EventArgs& e) { values.push_back(e.newSel); });
+    ASSERT_TRUE(host.CreateFromXml(
+        Layout(R"(<sliderbar name="sb" pos="0,0" size="210,20" min="0" max="100" value="5"/>)")));
     auto* sb = host.FindChildByName2<SSliderBar>(QString("sb"));
     ASSERT_NE(sb, nullptr);
     sb->SetValue(50);
@@ -283,12 +299,14 @@ struct RecordingDrop : IDropTarget {
 
 // Drags mime over target and drops it there, as the platform would.
 bool Drop(QWidget* target, QMimeData* mime) {
-    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::LinkAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction | Qt::LinkAction, mime, Qt::LeftButton,
+                          Qt::NoModifier);
     enter.setAccepted(false);
     QCoreApplication::sendEvent(target, &enter);
     if (!enter.isAccepted()) return false;
     EXPECT_EQ(enter.dropAction(), Qt::LinkAction);
-    QDropEvent drop(QPointF(5, 5), Qt::CopyAction | Qt::LinkAction, mime, Qt::LeftButton, Qt::NoModifier);
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction | Qt::LinkAction, mime, Qt::LeftButton,
+                    Qt::NoModifier);
     drop.setAccepted(false);
     QCoreApplication::sendEvent(target, &drop);
     return drop.isAccepted();
@@ -298,7 +316,8 @@ bool Drop(QWidget* target, QMimeData* mime) {
 TEST(DropTarget, TakesLocalFilesAndFoldersAndRefusesEverythingElse) {
     TestApp();
     SHostWnd host;
-    ASSERT_TRUE(host.CreateFromXml(Layout(R"(<window name="zone" pos="0,0" size="100,100"/><window name="other" pos="100,0" size="100,100"/>)")));
+    ASSERT_TRUE(host.CreateFromXml(Layout(
+        R"(<window name="zone" pos="0,0" size="100,100"/><window name="other" pos="100,0" size="100,100"/>)")));
     auto target = std::make_shared<RecordingDrop>();
     SWindow* zone = host.FindChildByName(QString("zone"));
     ASSERT_TRUE(host.RegisterDragDrop(zone, target));
@@ -324,7 +343,8 @@ TEST(DropTarget, TakesLocalFilesAndFoldersAndRefusesEverythingElse) {
 TEST(Application, RunEndsWhenTheMainWindowIsDestroyedOnly) {
     SApplication& app = TestApp();
     SHostWnd main;
-    ASSERT_TRUE(main.CreateFromXml(QByteArray(R"(<SOUI width="100" height="50" wndType="appMain" title="@string/none"><root/></SOUI>)")));
+    ASSERT_TRUE(main.CreateFromXml(QByteArray(
+        R"(<SOUI width="100" height="50" wndType="appMain" title="@string/none"><root/></SOUI>)")));
     SHostWnd tool;
     ASSERT_TRUE(tool.CreateFromXml(Layout(""), &main));  // owned: never ends the loop
     bool stillRunning = false;
@@ -348,7 +368,8 @@ TEST(HostWnd, TitleAndSizeFromTheLayout) {
     TestApp();
     SUIDef::Instance().SetString("wnd_title", "Kestrune图片压缩软件");
     SHostWnd host;
-    ASSERT_TRUE(host.CreateFromXml(QByteArray(R"(<SOUI title="@string/wnd_title" minsize="300,200"><root><window pos="0,0" size="320,240"/></root></SOUI>)")));
+    ASSERT_TRUE(host.CreateFromXml(QByteArray(
+        R"(<SOUI title="@string/wnd_title" minsize="300,200"><root><window pos="0,0" size="320,240"/></root></SOUI>)")));
     EXPECT_EQ(host.GetTitle(), QString("Kestrune图片压缩软件"));
     EXPECT_EQ(host.size(), QSize(320, 240));  // no width/height: sized to content
     EXPECT_EQ(host.minimumSize(), QSize(300, 200));
@@ -372,14 +393,16 @@ TEST(Menu, ChosenItemReturnsAndReachesTheOwnerAsACommand) {
     TestApp();
     struct MenuHost : SHostWnd {
         std::vector<std::uintptr_t> commands;
-        std::intptr_t ProcessWindowMessage(unsigned msg, std::uintptr_t w, std::intptr_t, bool& handled) override {
+        std::intptr_t ProcessWindowMessage(unsigned msg, std::uintptr_t w, std::intptr_t,
+                                           bool& handled) override {
             if (msg == swm::Command) commands.push_back(w);
             handled = msg == swm::Command;
             return 0;
         }
     } host;
     ASSERT_TRUE(host.CreateFromXml(Layout("")));
-    SResProvider::Instance().AddMemory("SMENU:test_menu", R"(<menu itemHeight="30" colorTextSel="#dd2421"/>)");
+    SResProvider::Instance().AddMemory("SMENU:test_menu",
+                                       R"(<menu itemHeight="30" colorTextSel="#dd2421"/>)");
     SMenu menu;
     ASSERT_TRUE(menu.LoadMenuW(L"test_menu", L"SMENU"));
     EXPECT_FALSE(SMenu().LoadMenuW(L"no_menu", L"SMENU"));
@@ -392,7 +415,8 @@ TEST(Menu, ChosenItemReturnsAndReachesTheOwnerAsACommand) {
     });
     EXPECT_EQ(menu.TrackPopupMenu(0, QPoint(0, 0), &host), 7);
     EXPECT_EQ(menu.TrackPopupMenu(SMenu::TpmReturnCmd, QPoint(0, 0), &host), 7);
-    stest::SetMenuResponder([](const std::vector<std::pair<int, QString>>&) { return 0; });  // dismissed
+    stest::SetMenuResponder(
+        [](const std::vector<std::pair<int, QString>>&) { return 0; });  // dismissed
     EXPECT_EQ(menu.TrackPopupMenu(0, QPoint(0, 0), &host), 0);
     stest::SetMenuResponder(nullptr);
     EXPECT_EQ(offered, (std::vector<std::pair<int, QString>>{{4, "软件教程"}, {7, "关于我们"}}));
@@ -403,8 +427,10 @@ TEST(TabCtrl, InvisibleTabsPagesFillAndSwitchWithEvents) {
     TestApp();
     SHostWnd host;
     std::vector<std::pair<int, int>> changes;
-    host.EventMap().OnName(sevt::TabSelChanged, QString("tab"), [&](EventArgs& e) { changes.emplace_back(e.oldSel, e.newSel); });
-    ASSERT_TRUE(host.CreateFromXml(Layout(R"(<tabctrl name="tab" pos="0,0,-0,-0" curSel="1" tabHeight="0" padding="5">
+    host.EventMap().OnName(sevt::TabSelChanged, QString("tab"),
+                           [&](EventArgs& e) { changes.emplace_back(e.oldSel, e.newSel); });
+    ASSERT_TRUE(host.CreateFromXml(
+        Layout(R"(<tabctrl name="tab" pos="0,0,-0,-0" curSel="1" tabHeight="0" padding="5">
         <page title="首页"><window name="w0" pos="0,0,-0,-0"/></page>
         <page title="操作页面"><window name="w1" pos="0,0,-0,-0"/></page></tabctrl>)")));
     auto* tab = host.FindChildByName2<STabCtrl>(QString("tab"));
@@ -429,8 +455,10 @@ TEST(Edit, ReadOnlyDisabledAndChangeNotification) {
     TestApp();
     SHostWnd host;
     int changes = 0;
-    host.EventMap().OnName(sevt::RichEditNotify, QString("ed_notify"), [&](EventArgs&) { ++changes; });
-    ASSERT_TRUE(host.CreateFromXml(Layout(R"(<edit name="edit_output1" pos="0,0" size="180,28" enable="0" text="/home/u/下载"/>
+    host.EventMap().OnName(sevt::RichEditNotify, QString("ed_notify"),
+                           [&](EventArgs&) { ++changes; });
+    ASSERT_TRUE(host.CreateFromXml(
+        Layout(R"(<edit name="edit_output1" pos="0,0" size="180,28" enable="0" text="/home/u/下载"/>
         <edit name="ed_ro" pos="0,30" size="180,28" readOnly="1"/><edit name="ed_notify" pos="0,60" size="180,28" notifyChange="1"/>)")));
     auto* out = host.FindChildByName2<SEdit>(QString("edit_output1"));
     ASSERT_NE(out, nullptr);
@@ -449,7 +477,8 @@ TEST(Edit, ReadOnlyDisabledAndChangeNotification) {
 TEST(Edit, SetWindowTextFromCodeFillsTheField) {
     TestApp();
     SHostWnd host;
-    ASSERT_TRUE(host.CreateFromXml(Layout(R"(<edit name="e" pos="0,0" size="180,28" enable="0"/>)")));
+    ASSERT_TRUE(
+        host.CreateFromXml(Layout(R"(<edit name="e" pos="0,0" size="180,28" enable="0"/>)")));
     SWindow* e = host.FindChildByName(QString("e"));  // as code that only knows SWindow
     e->SetWindowText(std::wstring(L"/home/u/下载"));
     EXPECT_EQ(static_cast<SEdit*>(e)->LineEdit()->text(), QString("/home/u/下载"));
@@ -461,8 +490,10 @@ TEST(Menu, PopupShowsTheItemsAndAnswersTheClickedOne) {
     SHostWnd host;
     ASSERT_TRUE(host.CreateFromXml(Layout("")));
     SMenu menu;
-    ASSERT_TRUE(menu.LoadFromXml(*SXmlNode::Parse(R"(<menu itemHeight="30" maxWidth="95" font="size:14"/>)")));
-    for (auto [id, text] : {std::pair{4, L"软件教程"}, std::pair{5, L"检查更新"}, std::pair{6, L"问题反馈"}})
+    ASSERT_TRUE(menu.LoadFromXml(
+        *SXmlNode::Parse(R"(<menu itemHeight="30" maxWidth="95" font="size:14"/>)")));
+    for (auto [id, text] :
+         {std::pair{4, L"软件教程"}, std::pair{5, L"检查更新"}, std::pair{6, L"问题反馈"}})
         menu.AppendMenuW(SMenu::MfString, id, text);
     auto openPopup = [] {
         for (QWidget* top : QApplication::topLevelWidgets())

@@ -5,8 +5,8 @@
 
 #include <QBuffer>
 #include <QMimeData>
-#include <QUrl>
 #include <QTest>
+#include <QUrl>
 #include <set>
 
 #include "UiTestApp.h"
@@ -14,8 +14,8 @@
 #include "ui/SListView.h"
 #include "ui/SResProvider.h"
 #include "ui/SScrollBar.h"
-#include "ui/SUIDef.h"
 #include "ui/STileView.h"
+#include "ui/SUIDef.h"
 
 namespace {
 
@@ -32,10 +32,12 @@ public:
         boundPositions.insert(position);
         if (item->Children().empty()) {
             item->InitFromXml(xmlTemplate);
-            item->FindChildByName(QString("btn_remove"))->SubscribeEvent(sevt::Command, [this, item](EventArgs&) {
-                removeClicks.push_back(static_cast<int>(item->FindChildByName(QString("btn_remove"))->GetUserData()));
-                return true;
-            });
+            item->FindChildByName(QString("btn_remove"))
+                ->SubscribeEvent(sevt::Command, [this, item](EventArgs&) {
+                    removeClicks.push_back(static_cast<int>(
+                        item->FindChildByName(QString("btn_remove"))->GetUserData()));
+                    return true;
+                });
         }
         item->FindChildByName(QString("txt_path"))->SetWindowText(QString("row %1").arg(position));
         item->FindChildByName(QString("btn_remove"))->SetUserData(position);
@@ -64,7 +66,8 @@ TEST(ListView, TenThousandRowsBuildOnlyTheVisibleOnesAndRecycle) {
 
     lv->SetScrollPos(5000 * 30 + 15);  // half a row in: 11 rows show
     ASSERT_NE(lv->GetItemPanel(5000), nullptr);
-    EXPECT_EQ(lv->GetItemPanel(5000)->FindChildByName(QString("txt_path"))->GetWindowText(), QString("row 5000"));
+    EXPECT_EQ(lv->GetItemPanel(5000)->FindChildByName(QString("txt_path"))->GetWindowText(),
+              QString("row 5000"));
     EXPECT_EQ(lv->GetItemPanel(5000)->geometry().top(), -15);
     EXPECT_EQ(lv->GetItemPanel(0), nullptr);
     EXPECT_EQ(lv->VisibleRows().size(), 11u);
@@ -76,7 +79,8 @@ TEST(ListView, TenThousandRowsBuildOnlyTheVisibleOnesAndRecycle) {
     EXPECT_EQ(lv->GetCount(), 5);
     EXPECT_EQ(lv->GetScrollPos(), 0);
     EXPECT_EQ(lv->VisibleRows().size(), 5u);
-    EXPECT_EQ(lv->GetItemPanel(4)->FindChildByName(QString("txt_path"))->GetWindowText(), QString("row 4"));
+    EXPECT_EQ(lv->GetItemPanel(4)->FindChildByName(QString("txt_path"))->GetWindowText(),
+              QString("row 4"));
     lv->SetAdapter(nullptr);
 }
 
@@ -87,8 +91,10 @@ TEST(ListView, SelectionFromCodeIsSilentUnlessAskedAndResetsWhenOutOfRange) {
     int changing = 0;
     host.EventMap()
         .OnName(sevt::LvSelChanging, QString("lv"), [&](EventArgs&) { ++changing; })
-        .OnName(sevt::LvSelChanged, QString("lv"), [&](EventArgs& e) { changed.emplace_back(e.oldSel, e.newSel); });
-    ASSERT_TRUE(host.CreateFromXml(QString("<SOUI width=\"300\" height=\"300\"><root>%1</root></SOUI>").arg(kList).toUtf8()));
+        .OnName(sevt::LvSelChanged, QString("lv"),
+                [&](EventArgs& e) { changed.emplace_back(e.oldSel, e.newSel); });
+    ASSERT_TRUE(host.CreateFromXml(
+        QString("<SOUI width=\"300\" height=\"300\"><root>%1</root></SOUI>").arg(kList).toUtf8()));
     auto* lv = host.FindChildByName2<SListView>(QString("lv"));
     CountingAdapter adapter;
     adapter.count = 20;
@@ -131,7 +137,8 @@ TEST(ListView, RowButtonsReachTheAdapterNotTheHostNameRules) {
             ASSERT_NE(e.inner, nullptr);
             ++wrapped;
         });
-    ASSERT_TRUE(host.CreateFromXml(QString("<SOUI width=\"300\" height=\"300\"><root>%1</root></SOUI>").arg(kList).toUtf8()));
+    ASSERT_TRUE(host.CreateFromXml(
+        QString("<SOUI width=\"300\" height=\"300\"><root>%1</root></SOUI>").arg(kList).toUtf8()));
     auto* lv = host.FindChildByName2<SListView>(QString("lv"));
     CountingAdapter adapter;
     adapter.count = 3;
@@ -147,7 +154,9 @@ TEST(ListView, RowButtonsReachTheAdapterNotTheHostNameRules) {
 }
 
 TEST(ListView, NotificationWhileHiddenWaitsUntilShown) {
-    auto host = MakeHost(QString(R"(<window name="page" pos="0,0,-0,-0" visible="0">%1</window>)").arg(kList), 300, 300);
+    auto host = MakeHost(
+        QString(R"(<window name="page" pos="0,0,-0,-0" visible="0">%1</window>)").arg(kList), 300,
+        300);
     auto* lv = host->FindChildByName2<SListView>(QString("lv"));
     CountingAdapter adapter;
     adapter.count = 4;
@@ -191,8 +200,11 @@ TEST(ListView, SkinnedScrollBarStepsByLineAndPage) {
     buffer.open(QIODevice::WriteOnly);
     strip.save(&buffer, "PNG");
     SResProvider::Instance().AddMemory("png:test_scrollbar", png);
-    SUIDef::Instance().LoadFromXml(*SXmlNode::Parse(R"(<UIDEF><skin><scrollbar name="test_sb" src="png:test_scrollbar" margin="3"/></skin></UIDEF>)"));
-    auto host = MakeHost(QString(kList).replace("<listview ", R"(<listview sbSkin="test_sb" sbWid="14" )"), 300, 300);
+    SUIDef::Instance().LoadFromXml(*SXmlNode::Parse(
+        R"(<UIDEF><skin><scrollbar name="test_sb" src="png:test_scrollbar" margin="3"/></skin></UIDEF>)"));
+    auto host =
+        MakeHost(QString(kList).replace("<listview ", R"(<listview sbSkin="test_sb" sbWid="14" )"),
+                 300, 300);
     auto* lv = host->FindChildByName2<SListView>(QString("lv"));
     CountingAdapter adapter;
     adapter.count = 100;
@@ -200,7 +212,7 @@ TEST(ListView, SkinnedScrollBarStepsByLineAndPage) {
     SScrollBar* bar = lv->ScrollBar();
     ASSERT_FALSE(bar->isHidden());
     EXPECT_EQ(bar->geometry(), QRect(286, 0, 14, 300));
-    EXPECT_EQ(lv->VisibleRows().front()->width(), 286);  // rows make room for the bar
+    EXPECT_EQ(lv->VisibleRows().front()->width(), 286);          // rows make room for the bar
     QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(7, 295));  // down arrow: one row
     EXPECT_EQ(lv->GetScrollPos(), 30);
     QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(7, 250));  // track below the thumb: one page

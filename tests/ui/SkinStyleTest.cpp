@@ -5,8 +5,8 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QEnterEvent>
+#include <QFile>
 #include <QTest>
 
 #include "UiTestApp.h"
@@ -47,7 +47,9 @@ TEST(SkinState, StateSelectsTheCell) {
     SUIDef::Instance().LoadFromXml(*SXmlNode::Parse(
         R"(<UIDEF><skin><imglist name="s4" src="png:test_states4" states="4" vertical="1"/>
                         <imglist name="s3" src="png:test_states3" states="3" vertical="1"/></skin></UIDEF>)"));
-    auto host = MakeHost(R"(<imgbtn name="b" pos="0,0" size="40,40" skin="s4"/><imgbtn name="c" pos="50,0" size="40,40" skin="s3"/>)", 100, 50);
+    auto host = MakeHost(
+        R"(<imgbtn name="b" pos="0,0" size="40,40" skin="s4"/><imgbtn name="c" pos="50,0" size="40,40" skin="s3"/>)",
+        100, 50);
     SWindow* b = host->FindChildByName(QString("b"));
     ASSERT_TRUE(b->GetSkin());
     EXPECT_EQ(b->GetSkin()->GetSkinSize(), QSize(8, 8));

@@ -23,10 +23,11 @@ inline SApplication& TestApp() {
 inline std::unique_ptr<SHostWnd> MakeHost(const QString& body, int width = 1020, int height = 640) {
     TestApp();
     auto host = std::make_unique<SHostWnd>();
-    const QString xml = QString("<SOUI width=\"%1\" height=\"%2\" wndType=\"normal\"><root>%3</root></SOUI>")
-                            .arg(width)
-                            .arg(height)
-                            .arg(body);
+    const QString xml =
+        QString("<SOUI width=\"%1\" height=\"%2\" wndType=\"normal\"><root>%3</root></SOUI>")
+            .arg(width)
+            .arg(height)
+            .arg(body);
     if (!host->CreateFromXml(xml.toUtf8())) return nullptr;
     return host;
 }

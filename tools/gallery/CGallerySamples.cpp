@@ -13,7 +13,8 @@ const std::vector<CGallerySampleRow>& GallerySampleRows() {
         {"海边日落.png", "1920*1080", "2.18 MB", "486.20 KB", 1920, 1080},
         {"product-shot-white.png", "1200*1200", "845.12 KB", "201.77 KB", 1200, 1200},
         {"屏幕截图 2024-06-01 101522.png", "2560*1440", "1.06 MB", "318.09 KB", 2560, 1440},
-        {"family_portrait_2023_final_edit_version_2.jpg", "5472*3648", "8.91 MB", "1.47 MB", 5472, 3648},
+        {"family_portrait_2023_final_edit_version_2.jpg", "5472*3648", "8.91 MB", "1.47 MB", 5472,
+         3648},
         {"banner.webp", "1600*400", "96.40 KB", "计算中...", 1600, 400},
         {"DSC_0042.NEF", "6000*4000", "24.63 MB", "2.05 MB", 6000, 4000},
     };
@@ -25,8 +26,9 @@ QImage GallerySamplePhoto(int index, int width, int height) {
     QImage image(fitted, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    static const QColor skies[][2] = {{"#8ec5fc", "#e0f0ff"}, {"#ff9a5a", "#ffd6a0"}, {"#f2f2f2", "#ffffff"},
-                                      {"#5b7bd5", "#b9c8f2"}, {"#a1c4fd", "#c2e9fb"}, {"#434e78", "#a17fb0"},
+    static const QColor skies[][2] = {{"#8ec5fc", "#e0f0ff"}, {"#ff9a5a", "#ffd6a0"},
+                                      {"#f2f2f2", "#ffffff"}, {"#5b7bd5", "#b9c8f2"},
+                                      {"#a1c4fd", "#c2e9fb"}, {"#434e78", "#a17fb0"},
                                       {"#7fb6a4", "#e6f2d9"}};
     const auto& sky = skies[index % 7];
     QLinearGradient gradient(0, 0, 0, fitted.height());
@@ -37,7 +39,8 @@ QImage GallerySamplePhoto(int index, int width, int height) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(255, 244, 214, 230));
     painter.drawEllipse(QPointF(w * (0.25 + 0.1 * (index % 4)), h * 0.3), h * 0.1, h * 0.1);
-    static const QColor hills[] = {"#4f8a5b", "#2f5d73", "#b7a27a", "#3b4a8a", "#6f9d62", "#2a2f4f", "#4d7a5d"};
+    static const QColor hills[] = {"#4f8a5b", "#2f5d73", "#b7a27a", "#3b4a8a",
+                                   "#6f9d62", "#2a2f4f", "#4d7a5d"};
     for (int layer = 0; layer < 2; ++layer) {
         QPainterPath path;
         path.moveTo(0, h);
@@ -51,13 +54,10 @@ QImage GallerySamplePhoto(int index, int width, int height) {
     return image;
 }
 
-int CGalleryFileAdapter::getCount() {
-    return int(GallerySampleRows().size());
-}
+int CGalleryFileAdapter::getCount() { return int(GallerySampleRows().size()); }
 
 void CGalleryFileAdapter::getView(int position, SWindow* item, const SXmlNode& xmlTemplate) {
-    if (item->Children().empty())
-        item->InitFromXml(xmlTemplate);
+    if (item->Children().empty()) item->InitFromXml(xmlTemplate);
     const CGallerySampleRow& row = GallerySampleRows().at(size_t(position));
     item->FindChildByName("txt_path")->SetWindowText(row.name);
     item->FindChildByName("txt_dimensions")->SetWindowText(row.dims);
@@ -70,17 +70,15 @@ void CGalleryFileAdapter::getView(int position, SWindow* item, const SXmlNode& x
     item->FindChildByName("btn_out")->EnableWindow(allLoaded);
 }
 
-int CGalleryThumbAdapter::getCount() {
-    return int(GallerySampleRows().size());
-}
+int CGalleryThumbAdapter::getCount() { return int(GallerySampleRows().size()); }
 
 void CGalleryThumbAdapter::getView(int position, SWindow* item, const SXmlNode& xmlTemplate) {
-    if (item->Children().empty())
-        item->InitFromXml(xmlTemplate);
+    if (item->Children().empty()) item->InitFromXml(xmlTemplate);
     if (m_thumbs.empty()) {
         for (size_t i = 0; i < GallerySampleRows().size(); ++i) {
             const auto& row = GallerySampleRows()[i];
-            m_thumbs.push_back(std::make_shared<IBitmap>(GallerySamplePhoto(int(i), row.width, row.height)));
+            m_thumbs.push_back(
+                std::make_shared<IBitmap>(GallerySamplePhoto(int(i), row.width, row.height)));
         }
     }
     const CGallerySampleRow& row = GallerySampleRows().at(size_t(position));

@@ -7,8 +7,8 @@
 #include <QString>
 #include <vector>
 
-#include "ui/SAdapterBase.h"
 #include "ui/IBitmap.h"
+#include "ui/SAdapterBase.h"
 
 struct CGallerySampleRow {
     QString name;

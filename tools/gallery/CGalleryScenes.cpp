@@ -22,8 +22,7 @@ const QColor kDesktop(0xdf, 0xe3, 0xe8);
 void Settle(SHostWnd& host) {
     host.show();
     host.UpdateLayout();
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
 }
 
 // The window as a user would see it over a plain desktop.
@@ -39,8 +38,7 @@ QImage Shoot(SHostWnd& host) {
 
 SWindow* Find(SHostWnd& host, const char* name) {
     SWindow* control = host.FindChildByName(QString::fromUtf8(name));
-    if (!control)
-        qFatal("gallery: no control %s", name);
+    if (!control) qFatal("gallery: no control %s", name);
     return control;
 }
 
@@ -50,8 +48,7 @@ void SetText(SHostWnd& host, const char* name, const QString& text) {
 
 std::unique_ptr<SHostWnd> Open(const char* layout) {
     auto host = std::make_unique<SHostWnd>(QString::fromUtf8(layout));
-    if (!host->Create())
-        qFatal("gallery: cannot create %s", layout);
+    if (!host->Create()) qFatal("gallery: cannot create %s", layout);
     return host;
 }
 
@@ -61,11 +58,13 @@ int TextWidth(SWindow* control, const QString& text) {
 
 // The tip dialog's own set-up: empty lines collapse, several lines align
 // left, the dialog grows per line and for wide text, buttons fit their text.
-QImage Tip(const QString& tip, const QString& describe, const QString& okText, const QString& cancelText) {
+QImage Tip(const QString& tip, const QString& describe, const QString& okText,
+           const QString& cancelText) {
     auto host = Open("LAYOUT:XML_TIP");
     SetText(*host, "title_name", "提示");
     int lineCount = 0;
-    for (const auto& [name, text] : {std::pair{"txt_tip", tip}, {"txt_describe", describe}, {"txt_content", QString()}}) {
+    for (const auto& [name, text] :
+         {std::pair{"txt_tip", tip}, {"txt_describe", describe}, {"txt_content", QString()}}) {
         SWindow* line = Find(*host, name);
         line->SetWindowText(text);
         line->SetToolTipText(text);
@@ -79,9 +78,9 @@ QImage Tip(const QString& tip, const QString& describe, const QString& okText, c
     Find(*host, "txt_describe")->SetAttribute("font", "size:14");
     QSize size = host->size();
     size.rheight() += 24 * std::max(0, lineCount - 1);
-    const int widest = std::max(TextWidth(Find(*host, "txt_tip"), tip), TextWidth(Find(*host, "txt_describe"), describe));
-    if (widest > size.width() - 80)
-        size.setWidth(widest + 90);
+    const int widest = std::max(TextWidth(Find(*host, "txt_tip"), tip),
+                                TextWidth(Find(*host, "txt_describe"), describe));
+    if (widest > size.width() - 80) size.setWidth(widest + 90);
     host->MoveWindow(0, 0, size.width(), size.height());
     for (const auto& [name, text] : {std::pair{"btn_ok", okText}, {"btn_no", cancelText}}) {
         SWindow* button = Find(*host, name);
@@ -92,7 +91,9 @@ QImage Tip(const QString& tip, const QString& describe, const QString& okText, c
         button->SetWindowText(text);
         button->SetToolTipText(text);
         const QFontMetrics metrics(button->GetFont());
-        button->SetAttribute("size", QString("%1,%2").arg(metrics.horizontalAdvance(text) + 36).arg(metrics.height() + 8));
+        button->SetAttribute(
+            "size",
+            QString("%1,%2").arg(metrics.horizontalAdvance(text) + 36).arg(metrics.height() + 8));
     }
     const bool single = cancelText.isEmpty();
     Find(*host, "win_borderLeft")->SetAttribute("weight", single ? "1" : "0");
@@ -154,10 +155,10 @@ void DrawDropDown(QImage& picture, SHostWnd& host, SComboBox* combo) {
     combo->DropDown();
     QApplication::processEvents();
     for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top == &host || !top->isVisible() || !(top->windowFlags() & Qt::Popup))
-            continue;
+        if (top == &host || !top->isVisible() || !(top->windowFlags() & Qt::Popup)) continue;
         QPainter painter(&picture);
-        painter.drawImage(top->geometry().topLeft() - host.geometry().topLeft(), top->grab().toImage());
+        painter.drawImage(top->geometry().topLeft() - host.geometry().topLeft(),
+                          top->grab().toImage());
     }
     combo->CloseUp();
 }
@@ -167,8 +168,7 @@ QImage OperationPage(bool tiles, const QString& loadingText = QString(), QSize s
     CGalleryFileAdapter files;
     CGalleryThumbAdapter thumbs(3);
     auto host = Open("LAYOUT:XML_MAINWND");
-    if (size.isValid())
-        host->MoveWindow(0, 0, size.width(), size.height());
+    if (size.isValid()) host->MoveWindow(0, 0, size.width(), size.height());
     auto* list = dynamic_cast<SListView*>(Find(*host, "lv_test1"));
     auto* grid = dynamic_cast<STileView*>(Find(*host, "tv_thumb"));
     list->SetAdapter(&files);
@@ -202,7 +202,8 @@ QImage OperationPage(bool tiles, const QString& loadingText = QString(), QSize s
         auto overlay = Loading(loadingText);
         const QImage dialog = overlay->Capture();
         QPainter painter(&picture);
-        painter.drawImage((picture.width() - dialog.width()) / 2, (picture.height() - dialog.height()) / 2, dialog);
+        painter.drawImage((picture.width() - dialog.width()) / 2,
+                          (picture.height() - dialog.height()) / 2, dialog);
     }
     list->SetAdapter(nullptr);
     grid->SetAdapter(nullptr);
@@ -237,7 +238,11 @@ QImage UserInfo() {
 
 std::vector<CGalleryScene> GalleryScenes() {
     return {
-        {"main_empty", [] { auto host = Open("LAYOUT:XML_MAINWND"); return Shoot(*host); }},
+        {"main_empty",
+         [] {
+             auto host = Open("LAYOUT:XML_MAINWND");
+             return Shoot(*host);
+         }},
         {"main_signed_in", SignedIn},
         {"main_list", [] { return OperationPage(false); }},
         {"main_tiles", [] { return OperationPage(true); }},
@@ -245,18 +250,29 @@ std::vector<CGalleryScene> GalleryScenes() {
         {"main_preview_choice", [] { return OperationPage(false, {}, QSize(), true); }},
         {"main_list_large", [] { return OperationPage(false, {}, QSize(1300, 820)); }},
         {"main_tiles_smallest", [] { return OperationPage(true, {}, QSize(860, 560)); }},
-        {"tip_one_line_ok_cancel", [] { return Tip("请等待文件加载完成后重试！", {}, "确定", "取消"); }},
+        {"tip_one_line_ok_cancel",
+         [] { return Tip("请等待文件加载完成后重试！", {}, "确定", "取消"); }},
         {"tip_one_line_ok", [] { return Tip("请添加支持的文件格式！", {}, "确定", {}); }},
-        {"tip_two_lines_ok_cancel", [] { return Tip("当前有图片正在转换，", "是否停止转换？", "确定", "取消"); }},
-        {"tip_two_lines_ok", [] { return Tip("该目录下有3个不支持的文件！", "其余图片已添加到列表。", "确定", {}); }},
+        {"tip_two_lines_ok_cancel",
+         [] { return Tip("当前有图片正在转换，", "是否停止转换？", "确定", "取消"); }},
+        {"tip_two_lines_ok",
+         [] { return Tip("该目录下有3个不支持的文件！", "其余图片已添加到列表。", "确定", {}); }},
         {"progress_batch", [] { return Progress(true); }},
         {"progress_single", [] { return Progress(false); }},
         {"output_success_batch", [] { return Output("导出成功", "成功6个，失败1个", true, true); }},
         {"output_success_single", [] { return Output("导出成功", {}, false, true); }},
         {"output_failure_single", [] { return Output("导出失败", {}, false, false); }},
-        {"loading", [] { auto host = Loading("正在停止转换..."); return Shoot(*host); }},
+        {"loading",
+         [] {
+             auto host = Loading("正在停止转换...");
+             return Shoot(*host);
+         }},
         {"about", About},
-        {"web_dialog", [] { auto host = Open("LAYOUT:XML_WKEDLG"); return Shoot(*host); }},
+        {"web_dialog",
+         [] {
+             auto host = Open("LAYOUT:XML_WKEDLG");
+             return Shoot(*host);
+         }},
         {"personal_centre", UserInfo},
     };
 }

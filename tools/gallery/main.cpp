@@ -13,8 +13,7 @@
 #endif
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     SApplication app(argc, argv);
 #ifdef KESTRUNE_HAVE_CONTROLS
     RegisterControls(app);
@@ -23,7 +22,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kestrune-gallery: cannot load the UI definitions\n");
         return 1;
     }
-    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(KESTRUNE_GALLERY_DIR));
+    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1])
+                            : QStringLiteral(KESTRUNE_GALLERY_DIR));
     if (!out.mkpath(".")) {
         std::fprintf(stderr, "kestrune-gallery: cannot create %s\n", qPrintable(out.path()));
         return 1;

@@ -10,8 +10,7 @@ namespace {
 // The most images compressed at once; more would only compete for memory.
 constexpr int kMaxJobs = 64;
 
-bool ParseInt(std::string_view text, int low, int high, int& out)
-{
+bool ParseInt(std::string_view text, int low, int high, int& out) {
     int value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high)
@@ -22,8 +21,7 @@ bool ParseInt(std::string_view text, int low, int high, int& out)
 
 }  // namespace
 
-const char* CliUsage()
-{
+const char* CliUsage() {
     return "Usage: kestrune-cli [options] FILE-OR-FOLDER...\n"
            "Compresses images in a batch, exactly as the Kestrune window does: PNG sources become\n"
            "palette PNGs, every other format a JPEG, written under unique names into the\n"
@@ -44,8 +42,7 @@ const char* CliUsage()
            "Exit status: 0 every image compressed, 1 some failed, 2 usage error.\n";
 }
 
-bool ParseCliOptions(int argc, char** argv, CliOptions& options, std::string& error)
-{
+bool ParseCliOptions(int argc, char** argv, CliOptions& options, std::string& error) {
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg(argv[i]);
@@ -109,25 +106,26 @@ bool ParseCliOptions(int argc, char** argv, CliOptions& options, std::string& er
             value = argv[++i];
         }
         switch (key) {
-        case 'l':
-            if (!ParseInt(value, 0, 100, options.level)) {
-                error = "the level must be a whole number from 0 to 100, not '" + std::string(value) + "'";
-                return false;
-            }
-            break;
-        case 'j':
-            if (!ParseInt(value, 1, kMaxJobs, options.jobs)) {
-                error = "the number of jobs must be a whole number from 1 to " + std::to_string(kMaxJobs) +
-                        ", not '" + std::string(value) + "'";
-                return false;
-            }
-            break;
-        case 'o':
-            if (value.empty() || !Utf82Unicode(std::string(value), options.outputDir)) {
-                error = "the output folder must be a non-empty UTF-8 path";
-                return false;
-            }
-            break;
+            case 'l':
+                if (!ParseInt(value, 0, 100, options.level)) {
+                    error = "the level must be a whole number from 0 to 100, not '" +
+                            std::string(value) + "'";
+                    return false;
+                }
+                break;
+            case 'j':
+                if (!ParseInt(value, 1, kMaxJobs, options.jobs)) {
+                    error = "the number of jobs must be a whole number from 1 to " +
+                            std::to_string(kMaxJobs) + ", not '" + std::string(value) + "'";
+                    return false;
+                }
+                break;
+            case 'o':
+                if (value.empty() || !Utf82Unicode(std::string(value), options.outputDir)) {
+                    error = "the output folder must be a non-empty UTF-8 path";
+                    return false;
+                }
+                break;
         }
     }
     if (!options.help && !options.version && options.inputs.empty()) {

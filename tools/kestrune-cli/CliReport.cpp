@@ -11,13 +11,9 @@
 
 namespace {
 
-std::string Utf8(const std::wstring& text)
-{
-    return Unicode2Utf8(text);
-}
+std::string Utf8(const std::wstring& text) { return Unicode2Utf8(text); }
 
-std::string Clock(double seconds)
-{
+std::string Clock(double seconds) {
     const long s = std::lround(seconds);
     char buffer[32];
     if (s >= 3600)
@@ -27,19 +23,17 @@ std::string Clock(double seconds)
     return buffer;
 }
 
-std::string Megabytes(uint64_t bytes)
-{
+std::string Megabytes(uint64_t bytes) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.1f MB", bytes / 1048576.0);
     return buffer;
 }
 
-std::string Saving(uint64_t before, uint64_t after)
-{
-    if (before == 0)
-        return "-";
+std::string Saving(uint64_t before, uint64_t after) {
+    if (before == 0) return "-";
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%+.1f%%", (static_cast<double>(after) - before) * 100.0 / before);
+    std::snprintf(buffer, sizeof buffer, "%+.1f%%",
+                  (static_cast<double>(after) - before) * 100.0 / before);
     return buffer;
 }
 
@@ -48,12 +42,10 @@ struct Totals {
     uint64_t bytesBefore = 0, bytesAfter = 0;  // images compressed only
 };
 
-Totals Count(const CliReportInput& input)
-{
+Totals Count(const CliReportInput& input) {
     Totals t;
     t.images = static_cast<int>(input.sources.size());
-    if (!input.run)
-        return t;
+    if (!input.run) return t;
     for (const BatchImageResult& image : input.run->images) {
         if (image.index < 0) {
             ++t.notProcessed;
@@ -70,38 +62,32 @@ Totals Count(const CliReportInput& input)
 
 }  // namespace
 
-std::string OneLine(const std::wstring& text)
-{
+std::string OneLine(const std::wstring& text) {
     std::wstring line = text;
     while (!line.empty() && (line.back() == L'\n' || line.back() == L'\r' || line.back() == L' '))
         line.pop_back();
     for (wchar_t& c : line) {
-        if (c < 0x20 || c == 0x7F)
-            c = L' ';
+        if (c < 0x20 || c == 0x7F) c = L' ';
     }
     return Utf8(line);
 }
 
-void PrintProgressLine(std::FILE* out, const CliRunProgress& progress, double elapsed)
-{
+void PrintProgressLine(std::FILE* out, const CliRunProgress& progress, double elapsed) {
     std::wstring current;
     for (const std::wstring& name : progress.current) {
-        if (name.empty())
-            continue;
+        if (name.empty()) continue;
         current += (current.empty() ? L"" : L", ") + name;
     }
     std::string eta = "--:--";
-    if (progress.done > 0)
-        eta = Clock(elapsed / progress.done * (progress.total - progress.done));
-    std::string line = "[" + std::to_string(progress.done) + "/" + std::to_string(progress.total) + "] " +
-                       Megabytes(progress.bytesIn) + " → " + Megabytes(progress.bytesOut) + "  " + Clock(elapsed) +
-                       "  ETA " + eta + "  " + OneLine(current);
+    if (progress.done > 0) eta = Clock(elapsed / progress.done * (progress.total - progress.done));
+    std::string line = "[" + std::to_string(progress.done) + "/" + std::to_string(progress.total) +
+                       "] " + Megabytes(progress.bytesIn) + " → " + Megabytes(progress.bytesOut) +
+                       "  " + Clock(elapsed) + "  ETA " + eta + "  " + OneLine(current);
     // Keep the line within a common terminal width so that it never wraps.
     constexpr size_t kMaxBytes = 150;
     if (line.size() > kMaxBytes) {
         size_t cut = kMaxBytes;
-        while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
-            --cut;
+        while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
         line.resize(cut);
         line += "…";
     }
@@ -109,85 +95,81 @@ void PrintProgressLine(std::FILE* out, const CliRunProgress& progress, double el
     std::fflush(out);
 }
 
-void ClearProgressLine(std::FILE* out)
-{
+void ClearProgressLine(std::FILE* out) {
     std::fputs("\r\033[K", out);
     std::fflush(out);
 }
 
-static std::string Reason(const std::wstring& error)
-{
+static std::string Reason(const std::wstring& error) {
     // The image library words its errors as "program: text `name' @ where";
     // the program's name and the source location say nothing to the reader.
     std::string text = OneLine(error);
     const std::string prefix = "kestrune-cli: ";
-    if (text.starts_with(prefix))
-        text.erase(0, prefix.size());
+    if (text.starts_with(prefix)) text.erase(0, prefix.size());
     const size_t at = text.find(" @ ");
-    if (at != std::string::npos && text.find("error/", at) == at + 3)
-        text.erase(at);
+    if (at != std::string::npos && text.find("error/", at) == at + 3) text.erase(at);
     const size_t quote = text.find(" `");
-    if (quote != std::string::npos && text.find('\'', quote) != std::string::npos && text.ends_with("'"))
+    if (quote != std::string::npos && text.find('\'', quote) != std::string::npos &&
+        text.ends_with("'"))
         text.erase(quote);
     return text.empty() ? "cannot be read" : text;
 }
 
-void PrintErrors(std::FILE* out, const CliReportInput& input)
-{
+void PrintErrors(std::FILE* out, const CliReportInput& input) {
     for (const std::wstring& problem : input.problems)
         std::fprintf(out, "kestrune-cli: %s\n", OneLine(problem).c_str());
-    if (!input.run)
-        return;
+    if (!input.run) return;
     for (size_t i = 0; i < input.run->images.size(); ++i) {
         const BatchImageResult& image = input.run->images[i];
-        if (image.ok)
-            continue;
-        const std::string reason = image.index < 0 ? "not processed (stopped)" : Reason(image.error);
-        std::fprintf(out, "kestrune-cli: %s: %s\n", OneLine(input.sources[i]).c_str(), reason.c_str());
+        if (image.ok) continue;
+        const std::string reason =
+            image.index < 0 ? "not processed (stopped)" : Reason(image.error);
+        std::fprintf(out, "kestrune-cli: %s: %s\n", OneLine(input.sources[i]).c_str(),
+                     reason.c_str());
     }
 }
 
-void PrintUnsupported(std::FILE* out, const CliReportInput& input)
-{
+void PrintUnsupported(std::FILE* out, const CliReportInput& input) {
     for (const std::wstring& path : input.unsupported)
-        std::fprintf(out, "kestrune-cli: %s: unsupported file type, skipped\n", OneLine(path).c_str());
+        std::fprintf(out, "kestrune-cli: %s: unsupported file type, skipped\n",
+                     OneLine(path).c_str());
 }
 
-void PrintTable(std::FILE* out, const CliReportInput& input)
-{
+void PrintTable(std::FILE* out, const CliReportInput& input) {
     if (input.run) {
         for (size_t i = 0; i < input.run->images.size(); ++i) {
             const BatchImageResult& image = input.run->images[i];
             const std::string source = OneLine(input.sources[i]);
             if (!image.ok) {
-                std::fprintf(out, "  %-34s  %s\n", image.index < 0 ? "not processed" : "FAILED", source.c_str());
+                std::fprintf(out, "  %-34s  %s\n", image.index < 0 ? "not processed" : "FAILED",
+                             source.c_str());
                 continue;
             }
             const uint64_t before = input.sourceSizes[i];
             const std::string sizes = OneLine(FormatSize(static_cast<int64_t>(before))) + " → " +
                                       OneLine(FormatSize(image.outSize));
-            std::fprintf(out, "  %-24s %8s  %s → %s\n", sizes.c_str(), Saving(before, image.outSize).c_str(),
-                         source.c_str(), OneLine(image.outPath).c_str());
+            std::fprintf(out, "  %-24s %8s  %s → %s\n", sizes.c_str(),
+                         Saving(before, image.outSize).c_str(), source.c_str(),
+                         OneLine(image.outPath).c_str());
         }
     }
     const Totals t = Count(input);
     std::fprintf(out, "%d of %d images compressed", t.succeeded, t.images);
-    if (t.failed)
-        std::fprintf(out, ", %d failed", t.failed);
-    if (t.notProcessed)
-        std::fprintf(out, ", %d not processed (stopped)", t.notProcessed);
+    if (t.failed) std::fprintf(out, ", %d failed", t.failed);
+    if (t.notProcessed) std::fprintf(out, ", %d not processed (stopped)", t.notProcessed);
     if (!input.unsupported.empty())
         std::fprintf(out, "; %zu unsupported files skipped", input.unsupported.size());
     std::fputs("\n", out);
     if (input.run) {
-        std::fprintf(out, "%s → %s (%s) in %.1f s, into %s\n", OneLine(FormatSize(static_cast<int64_t>(t.bytesBefore))).c_str(),
+        std::fprintf(out, "%s → %s (%s) in %.1f s, into %s\n",
+                     OneLine(FormatSize(static_cast<int64_t>(t.bytesBefore))).c_str(),
                      OneLine(FormatSize(static_cast<int64_t>(t.bytesAfter))).c_str(),
-                     Saving(t.bytesBefore, t.bytesAfter).c_str(), input.run->seconds, OneLine(input.outputDir).c_str());
+                     Saving(t.bytesBefore, t.bytesAfter).c_str(), input.run->seconds,
+                     OneLine(input.outputDir).c_str());
     }
 }
 
-void PrintJson(std::FILE* out, const CliReportInput& input, const char* version)
-{
+void PrintJson(std::FILE* out, const CliReportInput& input, const char* version) {
     Json::Value root(Json::objectValue);
     root["version"] = version;
     root["level"] = input.level;
@@ -208,7 +190,8 @@ void PrintJson(std::FILE* out, const CliReportInput& input, const char* version)
                 entry["bytesBefore"] = static_cast<Json::UInt64>(input.sourceSizes[i]);
                 entry["bytesAfter"] = static_cast<Json::UInt64>(image.outSize);
             } else {
-                entry["error"] = image.index < 0 ? std::string("not processed (stopped)") : Reason(image.error);
+                entry["error"] =
+                    image.index < 0 ? std::string("not processed (stopped)") : Reason(image.error);
             }
             images.append(entry);
         }
@@ -216,12 +199,10 @@ void PrintJson(std::FILE* out, const CliReportInput& input, const char* version)
     root["images"] = images;
 
     Json::Value unsupported(Json::arrayValue);
-    for (const std::wstring& path : input.unsupported)
-        unsupported.append(Utf8(path));
+    for (const std::wstring& path : input.unsupported) unsupported.append(Utf8(path));
     root["unsupported"] = unsupported;
     Json::Value problems(Json::arrayValue);
-    for (const std::wstring& problem : input.problems)
-        problems.append(OneLine(problem));
+    for (const std::wstring& problem : input.problems) problems.append(OneLine(problem));
     root["unreadableInputs"] = problems;
 
     const Totals t = Count(input);
@@ -246,13 +227,10 @@ void PrintJson(std::FILE* out, const CliReportInput& input, const char* version)
     std::fprintf(out, "%s\n", text.str().c_str());
 }
 
-bool AllSucceeded(const CliReportInput& input)
-{
-    if (!input.problems.empty() || input.sources.empty() || !input.run)
-        return false;
+bool AllSucceeded(const CliReportInput& input) {
+    if (!input.problems.empty() || input.sources.empty() || !input.run) return false;
     for (const BatchImageResult& image : input.run->images) {
-        if (!image.ok)
-            return false;
+        if (!image.ok) return false;
     }
     return true;
 }

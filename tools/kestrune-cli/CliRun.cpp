@@ -8,12 +8,9 @@
 #include "engine/CImgProcessor.h"
 
 CCliRun::CCliRun(CImgItemList& list, const ImgSettings& settings, int jobs)
-    : list_(list), settings_(settings), jobs_(jobs < 1 ? 1 : jobs)
-{
-}
+    : list_(list), settings_(settings), jobs_(jobs < 1 ? 1 : jobs) {}
 
-CliRunResult CCliRun::Run(const std::function<void(const CliRunProgress&)>& onTick)
-{
+CliRunResult CCliRun::Run(const std::function<void(const CliRunProgress&)>& onTick) {
     const int count = list_.Count();
     CliRunResult result;
     result.images.resize(static_cast<size_t>(count));
@@ -63,8 +60,7 @@ CliRunResult CCliRun::Run(const std::function<void(const CliRunProgress&)>& onTi
         } else {
             while (processor.running.load()) {
                 const int i = next++;
-                if (i >= count)
-                    break;
+                if (i >= count) break;
                 observer.started(i, list_.At(i).fileName);
                 observer.finished(RunBatchImage(i, settings_, list_, processor, nullptr));
             }
@@ -76,8 +72,7 @@ CliRunResult CCliRun::Run(const std::function<void(const CliRunProgress&)>& onTi
 
     const auto start = std::chrono::steady_clock::now();
     std::vector<std::thread> threads;
-    for (int w = 0; w < jobs_; ++w)
-        threads.emplace_back(worker, w);
+    for (int w = 0; w < jobs_; ++w) threads.emplace_back(worker, w);
 
     bool stopPassedOn = false;
     for (;;) {
@@ -85,22 +80,19 @@ CliRunResult CCliRun::Run(const std::function<void(const CliRunProgress&)>& onTi
         {
             std::unique_lock<std::mutex> lock(mutex);
             changed.wait_for(lock, std::chrono::milliseconds(200));
-            if (workersLeft == 0)
-                break;
+            if (workersLeft == 0) break;
             snapshot = progress;
         }
-        if (onTick)
-            onTick(snapshot);
+        if (onTick) onTick(snapshot);
         if (stopRequested_ && !stopPassedOn) {
-            for (auto& processor : processors)
-                processor->running = false;
+            for (auto& processor : processors) processor->running = false;
             stopPassedOn = true;
         }
     }
-    for (std::thread& t : threads)
-        t.join();
+    for (std::thread& t : threads) t.join();
 
-    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     for (const BatchImageResult& image : result.images)
         result.stopped = result.stopped || image.index < 0;
     return result;

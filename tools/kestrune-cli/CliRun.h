@@ -21,8 +21,8 @@
 struct CliRunProgress {
     int total = 0;
     int done = 0;
-    uint64_t bytesIn = 0;   // sources of the images done
-    uint64_t bytesOut = 0;  // outputs of the images done
+    uint64_t bytesIn = 0;               // sources of the images done
+    uint64_t bytesOut = 0;              // outputs of the images done
     std::vector<std::wstring> current;  // per worker: the file being compressed, or empty
 };
 

@@ -1,11 +1,12 @@
 #include "tools/kestrune-cli/InputScan.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 #include <memory>
 #include <set>
-#include <sys/stat.h>
 
 #include "base/Text.h"
 #include "engine/FormatTables.h"
@@ -20,8 +21,7 @@ class Scanner {
 public:
     explicit Scanner(InputScan& scan) : scan_(scan) {}
 
-    void Visit(const std::string& path, bool given)
-    {
+    void Visit(const std::string& path, bool given) {
         struct stat st {};
         // A link to a folder is not followed (no loops); anything else that
         // is not a folder is judged by its name, as the window does. The
@@ -32,8 +32,7 @@ public:
         }
         if (S_ISLNK(st.st_mode) && given) {
             struct stat target {};
-            if (stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode))
-                st = target;
+            if (stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) st = target;
         }
         if (S_ISDIR(st.st_mode)) {
             Walk(path);
@@ -48,13 +47,11 @@ public:
             scan_.unsupported.push_back(wide);
             return;
         }
-        if (seen_.insert(path).second)
-            scan_.images.push_back(wide);
+        if (seen_.insert(path).second) scan_.images.push_back(wide);
     }
 
 private:
-    void Walk(const std::string& folder)
-    {
+    void Walk(const std::string& folder) {
         std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
         if (!dir) {
             Problem(folder, std::strerror(errno));
@@ -63,17 +60,14 @@ private:
         const std::string prefix = folder.ends_with('/') ? folder : folder + "/";
         while (const dirent* entry = readdir(dir.get())) {
             const std::string name = entry->d_name;
-            if (name == "." || name == "..")
-                continue;
+            if (name == "." || name == "..") continue;
             Visit(prefix + name, false);
         }
     }
 
-    void Problem(const std::string& path, const std::string& reason)
-    {
+    void Problem(const std::string& path, const std::string& reason) {
         std::wstring text;
-        if (!Utf82Unicode(path + ": " + reason, text))
-            text = Acsi2WideByte(path + ": " + reason);
+        if (!Utf82Unicode(path + ": " + reason, text)) text = Acsi2WideByte(path + ": " + reason);
         scan_.problems.push_back(text);
     }
 
@@ -83,11 +77,9 @@ private:
 
 }  // namespace
 
-InputScan ScanInputs(const std::vector<std::string>& inputs)
-{
+InputScan ScanInputs(const std::vector<std::string>& inputs) {
     InputScan scan;
     Scanner scanner(scan);
-    for (const std::string& input : inputs)
-        scanner.Visit(input, true);
+    for (const std::string& input : inputs) scanner.Visit(input, true);
     return scan;
 }

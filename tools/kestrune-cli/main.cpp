@@ -2,6 +2,10 @@
 // core (item loading, output naming, the engine). See CliUsage() for the
 // command line.
 
+#include <Magick++.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -9,11 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
-
-#include <Magick++.h>
 
 #include "base/Text.h"
 #include "batch/BuildItem.h"
@@ -39,32 +39,30 @@ constexpr int kExitUsage = 2;
 std::atomic<bool> g_interrupted{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "used from a signal handler");
 
-extern "C" void OnInterrupt(int)
-{
+extern "C" void OnInterrupt(int) {
     g_interrupted = true;
-    static const char kNote[] = "\nkestrune-cli: stopping after the images in progress (Ctrl-C again quits at once)\n";
+    static const char kNote[] =
+        "\nkestrune-cli: stopping after the images in progress (Ctrl-C again quits at once)\n";
     (void)!write(STDERR_FILENO, kNote, sizeof kNote - 1);
     // A second Ctrl-C ends the program at once.
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
 }
 
-int UsageError(const std::string& message)
-{
-    std::fprintf(stderr, "kestrune-cli: %s\nTry 'kestrune-cli --help' for more information.\n", message.c_str());
+int UsageError(const std::string& message) {
+    std::fprintf(stderr, "kestrune-cli: %s\nTry 'kestrune-cli --help' for more information.\n",
+                 message.c_str());
     return kExitUsage;
 }
 
-bool IsFolder(const std::wstring& path)
-{
+bool IsFolder(const std::wstring& path) {
     struct stat st {};
     return ::stat(Unicode2Utf8(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // The output folder as an absolute path, made when missing (with at most one
 // missing parent, like the window).
-bool PrepareOutputDir(std::wstring& dir, std::string& error)
-{
+bool PrepareOutputDir(std::wstring& dir, std::string& error) {
     if (dir.front() != L'/') {
         std::error_code ec;
         const std::filesystem::path cwd = std::filesystem::current_path(ec);
@@ -75,8 +73,7 @@ bool PrepareOutputDir(std::wstring& dir, std::string& error)
         }
         dir = base + L"/" + dir;
     }
-    while (dir.size() > 1 && dir.back() == L'/')
-        dir.pop_back();
+    while (dir.size() > 1 && dir.back() == L'/') dir.pop_back();
     if (!CAppPath::EnsureDir(dir) || !IsFolder(dir)) {
         error = "cannot use the output folder '" + Unicode2Utf8(dir) + "'";
         return false;
@@ -89,8 +86,7 @@ bool PrepareOutputDir(std::wstring& dir, std::string& error)
 // the run ends.
 class RunFolder {
 public:
-    bool Create(std::string& error)
-    {
+    bool Create(std::string& error) {
         if (CAppPath::GetLocalAppDataDir().empty()) {
             error = "cannot find the data folder (set HOME or XDG_DATA_HOME)";
             return false;
@@ -106,10 +102,8 @@ public:
         path_ = pattern;
         return true;
     }
-    ~RunFolder()
-    {
-        if (path_.empty())
-            return;
+    ~RunFolder() {
+        if (path_.empty()) return;
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);
     }
@@ -121,12 +115,10 @@ private:
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     CliOptions options;
     std::string error;
-    if (!ParseCliOptions(argc, argv, options, error))
-        return UsageError(error);
+    if (!ParseCliOptions(argc, argv, options, error)) return UsageError(error);
     if (options.help) {
         std::fputs(CliUsage(), stdout);
         return kExitOk;
@@ -135,12 +127,10 @@ int main(int argc, char** argv)
         std::printf("kestrune-cli %s\n", KESTRUNE_VERSION);
         return kExitOk;
     }
-    if (options.outputDir.empty())
-        options.outputDir = CAppPath::GetDownloadsDir();
+    if (options.outputDir.empty()) options.outputDir = CAppPath::GetDownloadsDir();
     if (options.outputDir.empty())
         return UsageError("no Downloads folder is known here: name the output folder with -o");
-    if (!PrepareOutputDir(options.outputDir, error))
-        return UsageError(error);
+    if (!PrepareOutputDir(options.outputDir, error)) return UsageError(error);
     if (options.jobs == 0)
         options.jobs = static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
 
@@ -155,7 +145,8 @@ int main(int argc, char** argv)
     // threads would only compete with them.
     const long cores = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
     if (options.jobs > 1)
-        Magick::ResourceLimits::thread(static_cast<Magick::MagickSizeType>(std::max(1L, cores / options.jobs)));
+        Magick::ResourceLimits::thread(
+            static_cast<Magick::MagickSizeType>(std::max(1L, cores / options.jobs)));
 
     RunFolder runFolder;
     if (!runFolder.Create(error)) {
@@ -183,8 +174,7 @@ int main(int argc, char** argv)
         report.sourceSizes.push_back(known ? static_cast<uint64_t>(st.st_size) : 0);
     }
 
-    if (!options.quiet && !options.json)
-        PrintUnsupported(stderr, report);
+    if (!options.quiet && !options.json) PrintUnsupported(stderr, report);
 
     CliRunResult run;
     if (list.Count() > 0) {
@@ -201,16 +191,14 @@ int main(int argc, char** argv)
         const auto start = std::chrono::steady_clock::now();
         CCliRun runner(list, settings, options.jobs);
         run = runner.Run([&](const CliRunProgress& progress) {
-            if (g_interrupted)
-                runner.RequestStop();
+            if (g_interrupted) runner.RequestStop();
             if (live) {
                 const double elapsed =
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                 PrintProgressLine(stderr, progress, elapsed);
             }
         });
-        if (live)
-            ClearProgressLine(stderr);
+        if (live) ClearProgressLine(stderr);
         report.run = &run;
     }
 

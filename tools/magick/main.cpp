@@ -7,52 +7,45 @@
 // the raw file records, and TARGET is written as PNG. Exit status 0 on success,
 // 1 when the file cannot be converted, 2 for any other command line.
 
-#include "engine/CameraRaw.h"
-
 #include <Magick++.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <unistd.h>
+
+#include "engine/CameraRaw.h"
 
 namespace {
 
 constexpr std::string_view kRawPrefix = "mynef:";
 
-int Usage()
-{
-    std::fputs("usage: magick mynef:SOURCE -auto-orient TARGET\n"
-               "Decodes the camera-raw file SOURCE, applies its orientation and writes TARGET as PNG.\n",
-               stderr);
+int Usage() {
+    std::fputs(
+        "usage: magick mynef:SOURCE -auto-orient TARGET\n"
+        "Decodes the camera-raw file SOURCE, applies its orientation and writes TARGET as PNG.\n",
+        stderr);
     return 2;
 }
 
-std::string Narrow(const std::wstring& text)
-{
+std::string Narrow(const std::wstring& text) {
     // Error texts are built from ASCII pieces and LibRaw's or ImageMagick's
     // messages; anything outside ASCII is shown as '?'.
     std::string out;
     out.reserve(text.size());
-    for (wchar_t c : text)
-        out.push_back(c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?');
+    for (wchar_t c : text) out.push_back(c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?');
     return out;
 }
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    if (argc != 4)
-        return Usage();
+int main(int argc, char** argv) {
+    if (argc != 4) return Usage();
     const std::string_view source(argv[1]);
-    if (!source.starts_with(kRawPrefix) || source.size() == kRawPrefix.size())
-        return Usage();
-    if (std::string_view(argv[2]) != "-auto-orient")
-        return Usage();
+    if (!source.starts_with(kRawPrefix) || source.size() == kRawPrefix.size()) return Usage();
+    if (std::string_view(argv[2]) != "-auto-orient") return Usage();
     const std::string target(argv[3]);
-    if (target.empty())
-        return Usage();
+    if (target.empty()) return Usage();
     const std::string sourcePath(source.substr(kRawPrefix.size()));
 
     Magick::InitializeMagick(argv[0]);
