@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "batch/CBatchRun.h"
-#include "batch/CImgItemList.h"
-#include "engine/ImgSettings.h"
+#include "model/CImgItemList.h"
+#include "model/ImgSettings.h"
 
 // What the front end sees while the run goes on. Every callback is called on
 // a worker thread, under the run's progress lock, so callbacks never overlap.

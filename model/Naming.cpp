@@ -1,4 +1,4 @@
-#include "batch/Naming.h"
+#include "model/Naming.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -38,26 +38,27 @@ std::wstring NextTempNumber() {
     return std::to_wstring(g_nextTemp++);
 }
 
-std::wstring OperationSuffix(int operation) {
+std::wstring OperationSuffix(Operation operation) {
     switch (operation) {
-        case 5:
+        case Operation::Zip:
             return L"_zip";
-        case 6:
+        case Operation::Beautify:
             return L"_beautify";
-        case 7:
+        case Operation::Resize:
             return L"_resize";
-        case 8:
+        case Operation::Watermark:
             return L"_watermark";
-        case 9:
+        case Operation::Convert:
             return L"_convert";
-        default:
-            return {};
     }
+    return {};
 }
 
-std::wstring MakeUniqueOutputPath(const std::wstring& path, bool useSuffix, int operation) {
+std::wstring MakeUniqueOutputPath(const std::wstring& path, OutputNaming naming,
+                                  Operation operation) {
     std::lock_guard<std::mutex> lock(g_namingMutex);
-    const std::wstring suffix = useSuffix ? OperationSuffix(operation) : std::wstring();
+    const std::wstring suffix =
+        naming == OutputNaming::WithSuffix ? OperationSuffix(operation) : std::wstring();
     const std::wstring dir = CAppPath::GetDirPart(path);
     const std::wstring base = CAppPath::GetBaseName(path);
     const std::wstring ext = CAppPath::GetExtension(path);

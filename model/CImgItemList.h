@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/ImgItem.h"
+#include "model/ImgItem.h"
 
 class CImgItemList {
 public:

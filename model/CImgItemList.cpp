@@ -1,4 +1,4 @@
-#include "batch/CImgItemList.h"
+#include "model/CImgItemList.h"
 
 #include <unistd.h>
 
