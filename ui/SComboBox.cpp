@@ -2,93 +2,26 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QWheelEvent>
 
 #include "ui/SAttrParse.h"
+#include "ui/SPopupList.h"
 #include "ui/SSkinPool.h"
 #include "ui/SUIDef.h"
 
 namespace {
 
-// The open list: a popup window painting the items itself (item skin cells:
-// normal, hover, selected), scrolled with the wheel when taller than allowed.
-class SComboPopup : public QWidget {
+// The open list; deletes itself when closed.
+class SComboPopup : public SPopupList {
 public:
-    struct Look {
-        int itemHeight = 30;
-        ISkinObjPtr itemSkin;
-        QColor background = Qt::white;
-        QColor text{0x33, 0x33, 0x33};
-        QFont font;
-    };
-
-    SComboPopup(QStringList items, int current, Look look, std::function<void(int)> chosen)
-        : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint),
-          m_items(std::move(items)),
-          m_current(current),
-          m_look(std::move(look)),
-          m_chosen(std::move(chosen)) {
+    SComboPopup(std::vector<Entry> entries, int current, Look look, std::function<void(int)> chosen)
+        : SPopupList(std::move(entries), current, std::move(look)), m_chosen(std::move(chosen)) {
         setAttribute(Qt::WA_DeleteOnClose);
-        setMouseTracking(true);
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), m_look.background);
-        painter.setFont(m_look.font);
-        for (int i = 0; i < static_cast<int>(m_items.size()); ++i) {
-            const QRect r = ItemRect(i);
-            if (r.bottom() < 0 || r.top() > height()) continue;
-            const int state = i == m_current ? 2 : i == m_hover ? 1 : 0;
-            if (m_look.itemSkin)
-                m_look.itemSkin->Draw(painter, r, state);
-            else if (state)
-                painter.fillRect(r,
-                                 state == 2 ? QColor(0xd4, 0xe6, 0xf8) : QColor(0xea, 0xf2, 0xfb));
-            painter.setPen(m_look.text);
-            painter.drawText(r.adjusted(10, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                             m_items[i]);
-        }
-        painter.setPen(QColor(0xdd, 0xdd, 0xdd));
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
-    void mouseMoveEvent(QMouseEvent* event) override {
-        const int hover = ItemAt(event->position().toPoint());
-        if (hover != m_hover) {
-            m_hover = hover;
-            update();
-        }
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        const int index = ItemAt(event->position().toPoint());
-        if (index < 0) return;
-        auto chosen = m_chosen;
-        close();
-        chosen(index);
-    }
-    void wheelEvent(QWheelEvent* event) override {
-        const int total = static_cast<int>(m_items.size()) * m_look.itemHeight + 2;
-        m_scroll =
-            std::clamp(m_scroll - event->angleDelta().y() / 4, 0, std::max(0, total - height()));
-        update();
-    }
+    void OnChosen(int index) override { m_chosen(index); }
 
 private:
-    QRect ItemRect(int i) const {
-        return QRect(1, 1 + i * m_look.itemHeight - m_scroll, width() - 2, m_look.itemHeight);
-    }
-    int ItemAt(const QPoint& p) const {
-        for (int i = 0; i < static_cast<int>(m_items.size()); ++i)
-            if (ItemRect(i).contains(p)) return i;
-        return -1;
-    }
-
-    QStringList m_items;
-    int m_current;
-    int m_hover = -1;
-    int m_scroll = 0;
-    Look m_look;
     std::function<void(int)> m_chosen;
 };
 
@@ -98,16 +31,8 @@ const SWindowClass& SComboBox::Class() {
     static const SWindowClass cls(
         "combobox", &SWindow::Class(), [] { return new SComboBox; },
         {
-            {"dropdown", SAttrEffect::Repaint,
-             SAttr<SComboBox>([](SComboBox& c, const QString& v, bool) {
-                 c.m_dropDownOnly = sattr::ParseBool(v);
-                 return true;
-             })},
-            {"dropheight", SAttrEffect::Repaint,
-             SAttr<SComboBox>([](SComboBox& c, const QString& v, bool) {
-                 c.m_dropHeight = std::max(1, sattr::ParseInt(v, 200));
-                 return true;
-             })},
+            {"dropdown", SAttrEffect::Repaint, SAttrBool(&SComboBox::m_dropDownOnly)},
+            {"dropheight", SAttrEffect::Repaint, SAttrInt(&SComboBox::m_dropHeight, 200, 1)},
             {"cursel", SAttrEffect::Repaint,
              SAttr<SComboBox>([](SComboBox& c, const QString& v, bool loading) {
                  const int index = sattr::ParseInt(v, -1);
@@ -117,11 +42,7 @@ const SWindowClass& SComboBox::Class() {
                  }
                  return c.SetCurSel(index);
              })},
-            {"btnskin", SAttrEffect::Repaint,
-             SAttr<SComboBox>([](SComboBox& c, const QString& v, bool) {
-                 c.m_btnSkin = SSkinPool::GetSkin(v.trimmed());
-                 return c.m_btnSkin != nullptr;
-             })},
+            {"btnskin", SAttrEffect::Repaint, SAttrSkin(&SComboBox::m_btnSkin)},
         });
     return cls;
 }
@@ -215,17 +136,18 @@ void SComboBox::DropDown() {
     if (IsDroppedDown() || m_items.empty()) return;
     FireEvent(sevt::CbDropDown);
     delete m_popup;
-    SComboPopup::Look look;
+    SPopupList::Look look;
     look.itemHeight = m_itemHeight;
     look.itemSkin = m_itemSkin;
-    look.background = m_listBackground.value_or(QColor(Qt::white));
+    look.background = m_listBackground.value_or(sfallback::kWindow);
     look.text = m_listText.value_or(GetTextColor(0));
     look.font = m_listFont.isNull()
                     ? GetFont(0)
                     : sattr::ParseFont(m_listFont, SUIDef::Instance().DefaultFont());
-    QStringList texts;
-    for (const Item& item : m_items) texts << item.text;
-    auto* popup = new SComboPopup(texts, m_curSel, look, [this](int index) { SetCurSel(index); });
+    std::vector<SPopupList::Entry> entries;
+    for (const Item& item : m_items) entries.push_back({item.text});
+    auto* popup = new SComboPopup(std::move(entries), m_curSel, look,
+                                  [this](int index) { SetCurSel(index); });
     const int height = std::min(m_dropHeight, GetCount() * m_itemHeight) + 2;
     popup->setGeometry(QRect(mapToGlobal(QPoint(0, this->height())), QSize(width(), height)));
     m_popup = popup;

@@ -18,6 +18,7 @@
 #include <mutex>
 
 #include "ui/SAttrParse.h"
+#include "ui/SFallbackLook.h"
 #include "ui/SResProvider.h"
 #include "ui/SSkinPool.h"
 #include "ui/SThreadCheck.h"
@@ -414,7 +415,7 @@ QImage SHostWnd::Capture() {
     S_ASSERT_WINDOW_THREAD(this);
     if (!isVisible()) UpdateLayout();
     QImage image(size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(m_translucent ? Qt::transparent : Qt::white);
+    image.fill(m_translucent ? QColor(Qt::transparent) : sfallback::kWindow);
     QPainter painter(&image);
     render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
     return image;
@@ -525,5 +526,5 @@ void SHostWnd::changeEvent(QEvent* event) {
 void SHostWnd::paintEvent(QPaintEvent*) {
     if (m_translucent) return;
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
+    painter.fillRect(rect(), sfallback::kWindow);
 }

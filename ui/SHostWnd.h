@@ -38,7 +38,7 @@ public:
     virtual void OnDropPaths(const std::vector<std::wstring>& paths) = 0;
 };
 
-class SHostWnd : public QWidget, public IMessageTarget {
+class SHostWnd : public QWidget, public IMessageTarget, public SChildLookup<SHostWnd> {
     Q_OBJECT
 public:
     // layoutName: a resource name such as "LAYOUT:XML_MAINWND" or a file path.
@@ -56,23 +56,11 @@ public:
 
     SWindow* GetRoot() const { return m_root; }
     SHostWnd* GetOwner() const { return m_owner; }
+    // Searches the root's tree; the wide-text and typed forms come from
+    // SChildLookup.
     SWindow* FindChildByName(const QString& name) const;
-    SWindow* FindChildByName(const std::wstring& name) const {
-        return FindChildByName(QString::fromStdWString(name));
-    }
     SWindow* FindChildByID(int id) const;
-    template <class T>
-    T* FindChildByName2(const QString& name) const {
-        return dynamic_cast<T*>(FindChildByName(name));
-    }
-    template <class T>
-    T* FindChildByName2(const std::wstring& name) const {
-        return dynamic_cast<T*>(FindChildByName(name));
-    }
-    template <class T>
-    T* FindChildByID2(int id) const {
-        return dynamic_cast<T*>(FindChildByID(id));
-    }
+    using SChildLookup<SHostWnd>::FindChildByName;
 
     // ---- messages
     std::intptr_t SendMessage(unsigned msg, std::uintptr_t wParam = 0,

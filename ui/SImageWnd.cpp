@@ -10,24 +10,13 @@ SImageWnd::SImageWnd(QWidget* parent) : SWindow(parent) {
 }
 
 const SWindowClass& SImageWnd::Class() {
-    static const SWindowClass cls("img", &SWindow::Class(), [] { return new SImageWnd; },
-                                  {
-                                      {"iconindex", SAttrEffect::Repaint,
-                                       SAttr<SImageWnd>([](SImageWnd& w, const QString& v, bool) {
-                                           w.m_iconIndex = sattr::ParseInt(v);
-                                           return true;
-                                       })},
-                                      {"tile", SAttrEffect::Repaint,
-                                       SAttr<SImageWnd>([](SImageWnd& w, const QString& v, bool) {
-                                           w.m_tile = std::clamp(sattr::ParseInt(v), 0, 2);
-                                           return true;
-                                       })},
-                                      {"keepaspect", SAttrEffect::Repaint,
-                                       SAttr<SImageWnd>([](SImageWnd& w, const QString& v, bool) {
-                                           w.m_keepAspect = sattr::ParseBool(v);
-                                           return true;
-                                       })},
-                                  });
+    static const SWindowClass cls(
+        "img", &SWindow::Class(), [] { return new SImageWnd; },
+        {
+            {"iconindex", SAttrEffect::Repaint, SAttrInt(&SImageWnd::m_iconIndex)},
+            {"tile", SAttrEffect::Repaint, SAttrInt(&SImageWnd::m_tile, 0, 0, 2)},
+            {"keepaspect", SAttrEffect::Repaint, SAttrBool(&SImageWnd::m_keepAspect)},
+        });
     return cls;
 }
 

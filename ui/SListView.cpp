@@ -13,31 +13,12 @@ const SWindowClass& SListView::Class() {
     static const SWindowClass cls(
         "listview", &SWindow::Class(), [] { return new SListView; },
         {
-            {"dividersize", SAttrEffect::Relayout,
-             SAttr<SListView>([](SListView& l, const QString& v, bool) {
-                 l.m_dividerSize = std::max(0, sattr::ParseInt(v));
-                 return true;
-             })},
+            {"dividersize", SAttrEffect::Relayout, SAttrInt(&SListView::m_dividerSize, 0, 0)},
             {"dividerskin", SAttrEffect::Repaint,
-             SAttr<SListView>([](SListView& l, const QString& v, bool) {
-                 l.m_dividerSkin = SSkinPool::GetSkin(v.trimmed());
-                 return true;
-             })},
-            {"itemheight", SAttrEffect::Relayout,
-             SAttr<SListView>([](SListView& l, const QString& v, bool) {
-                 l.m_itemHeight = sattr::ParseInt(v, -1);
-                 return true;
-             })},
-            {"defheight", SAttrEffect::Relayout,
-             SAttr<SListView>([](SListView& l, const QString& v, bool) {
-                 l.m_defHeight = std::max(1, sattr::ParseInt(v, 30));
-                 return true;
-             })},
-            {"sbwid", SAttrEffect::Relayout,
-             SAttr<SListView>([](SListView& l, const QString& v, bool) {
-                 l.m_sbWidth = std::max(0, sattr::ParseInt(v, 10));
-                 return true;
-             })},
+             SAttrSkin(&SListView::m_dividerSkin, SSkinRule::MayBeMissing)},
+            {"itemheight", SAttrEffect::Relayout, SAttrInt(&SListView::m_itemHeight, -1)},
+            {"defheight", SAttrEffect::Relayout, SAttrInt(&SListView::m_defHeight, 30, 1)},
+            {"sbwid", SAttrEffect::Relayout, SAttrInt(&SListView::m_sbWidth, 10, 0)},
             {"sbskin", SAttrEffect::Repaint,
              SAttr<SListView>([](SListView& l, const QString& v, bool) {
                  auto skin =
@@ -45,7 +26,7 @@ const SWindowClass& SListView::Class() {
                  l.m_scrollBar->SetSkin(skin);
                  return skin != nullptr;
              })},
-            {"wanttab", SAttrEffect::Repaint, [](SWindow&, const QString&, bool) { return true; }},
+            {"wanttab", SAttrEffect::Repaint, SAttrIgnored()},
         });
     return cls;
 }

@@ -8,6 +8,7 @@
 
 #include "ui/SAttrParse.h"
 #include "ui/SHostWnd.h"
+#include "ui/SPopupList.h"
 #include "ui/SResProvider.h"
 #include "ui/SSkinPool.h"
 #include "ui/STestHooksInternal.h"
@@ -15,100 +16,37 @@
 
 namespace {
 
-// The open menu: a popup drawing its items with the template's look (item
-// skin cells normal/selected, text colours, font, item height, maximum width).
-class SMenuPopup : public QWidget {
+// The open menu: the template's look (item skin, text colours, font, item
+// height, maximum width), as wide as its longest item.
+class SMenuPopup : public SPopupList {
 public:
-    struct Look {
-        int itemHeight = 30;
-        int textMargin = 18;
-        int maxWidth = 0;
-        ISkinObjPtr itemSkin;
-        QColor text{0x33, 0x33, 0x33};
-        QColor textSelected{0xdd, 0x24, 0x21};
-        QFont font;
-    };
-
-    SMenuPopup(const std::vector<SMenu::Item>& items, Look look)
-        : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint),
-          m_items(items),
-          m_look(std::move(look)) {
-        setMouseTracking(true);
-        const QFontMetrics fm(m_look.font);
+    SMenuPopup(const std::vector<SMenu::Item>& items, Look look, int maxWidth)
+        : SPopupList(Entries(items), -1, std::move(look)), m_items(items) {
+        const QFontMetrics fm(GetLook().font);
         int width = 60;
-        int height = 2;
-        for (const SMenu::Item& item : m_items) {
-            width = std::max(width, fm.horizontalAdvance(item.text) + 2 * m_look.textMargin);
-            height += item.separator ? kSeparator : m_look.itemHeight;
-        }
-        if (m_look.maxWidth > 0) width = std::min(width, m_look.maxWidth);
-        resize(width + 2, height);
+        for (const SMenu::Item& item : m_items)
+            width = std::max(width, fm.horizontalAdvance(item.text) + 2 * GetLook().textMargin);
+        if (maxWidth > 0) width = std::min(width, maxWidth);
+        resize(width + 2, ContentHeight());
     }
 
     int chosen = 0;
     QEventLoop* loop = nullptr;
 
 protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), Qt::white);
-        painter.setFont(m_look.font);
-        for (size_t i = 0; i < m_items.size(); ++i) {
-            const QRect r = ItemRect(i);
-            if (m_items[i].separator) {
-                painter.fillRect(QRect(r.left() + 4, r.center().y(), r.width() - 8, 1),
-                                 QColor(0xdd, 0xdd, 0xdd));
-                continue;
-            }
-            const bool hot = static_cast<int>(i) == m_hover;
-            if (m_look.itemSkin)
-                m_look.itemSkin->Draw(painter, r, hot ? 1 : 0);
-            else if (hot)
-                painter.fillRect(r, QColor(0xf5, 0xf5, 0xf5));
-            painter.setPen(hot ? m_look.textSelected : m_look.text);
-            const QRect textRect = r.adjusted(m_look.textMargin, 0, -4, 0);
-            painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
-                             painter.fontMetrics().elidedText(m_items[i].text, Qt::ElideRight,
-                                                              textRect.width()));
-        }
-        painter.setPen(QColor(0xdd, 0xdd, 0xdd));
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
-    void mouseMoveEvent(QMouseEvent* event) override {
-        const int hover = ItemAt(event->position().toPoint());
-        if (hover != m_hover) {
-            m_hover = hover;
-            update();
-        }
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        const int index = ItemAt(event->position().toPoint());
-        if (index < 0) return;
-        chosen = m_items[index].id;
-        close();
-    }
+    void OnChosen(int index) override { chosen = m_items[static_cast<size_t>(index)].id; }
     void hideEvent(QHideEvent*) override {
         if (loop) loop->quit();
     }
 
 private:
-    static constexpr int kSeparator = 7;
-    QRect ItemRect(size_t index) const {
-        int top = 1;
-        for (size_t i = 0; i < index; ++i)
-            top += m_items[i].separator ? kSeparator : m_look.itemHeight;
-        return QRect(1, top, width() - 2,
-                     m_items[index].separator ? kSeparator : m_look.itemHeight);
-    }
-    int ItemAt(const QPoint& p) const {
-        for (size_t i = 0; i < m_items.size(); ++i)
-            if (!m_items[i].separator && ItemRect(i).contains(p)) return static_cast<int>(i);
-        return -1;
+    static std::vector<Entry> Entries(const std::vector<SMenu::Item>& items) {
+        std::vector<Entry> entries;
+        for (const SMenu::Item& item : items) entries.push_back({item.text, item.separator});
+        return entries;
     }
 
     std::vector<SMenu::Item> m_items;
-    Look m_look;
-    int m_hover = -1;
 };
 
 }  // namespace
@@ -151,18 +89,22 @@ int SMenu::TrackPopupMenu(unsigned flags, const QPoint& screenPos, SHostWnd* own
             if (!item.separator) items.emplace_back(item.id, item.text);
         chosen = hook(items);
     } else if (!m_items.empty()) {
-        SMenuPopup::Look look;
+        SPopupList::Look look;
         look.font = SUIDef::Instance().DefaultFont();
+        look.textMargin = 18;
+        look.textHot = sfallback::kMenuTextHot;
+        look.hoverFill = sfallback::kMenuHover;
+        int maxWidth = 0;
         if (m_style) {
             look.itemHeight = std::max(1, sattr::ParseInt(m_style->Attr("itemHeight", "30"), 30));
             look.textMargin = std::max(0, sattr::ParseInt(m_style->Attr("textMargin", "18"), 18));
-            look.maxWidth = sattr::ParseInt(m_style->Attr("maxWidth", "0"), 0);
+            maxWidth = sattr::ParseInt(m_style->Attr("maxWidth", "0"), 0);
             look.itemSkin = SSkinPool::GetSkin(m_style->Attr("itemSkin"));
             look.font = sattr::ParseFont(m_style->Attr("font"), SUIDef::Instance().DefaultFont());
             if (auto c = sattr::ParseColor(m_style->Attr("colorText"))) look.text = *c;
-            if (auto c = sattr::ParseColor(m_style->Attr("colorTextSel"))) look.textSelected = *c;
+            if (auto c = sattr::ParseColor(m_style->Attr("colorTextSel"))) look.textHot = *c;
         }
-        SMenuPopup popup(m_items, look);
+        SMenuPopup popup(m_items, look, maxWidth);
         QPoint at = screenPos;
         if (QScreen* screen = QGuiApplication::screenAt(screenPos)) {
             const QRect area = screen->availableGeometry();

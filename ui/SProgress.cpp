@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "ui/SAttrParse.h"
+#include "ui/SFallbackLook.h"
 #include "ui/SSkinPool.h"
 
 struct SProgressAttrs {
@@ -69,7 +70,7 @@ void SProgress::OnPaint(QPainter& painter) {
     if (m_posSkin && !filled.isEmpty())
         m_posSkin->Draw(painter, filled, 0);
     else if (!m_posSkin && !filled.isEmpty())
-        painter.fillRect(filled, QColor(0x1e, 0x78, 0xd5));
+        painter.fillRect(filled, sfallback::kAccent);
     if (m_showPercent)
         DrawText(painter, r, QString::number(static_cast<int>(fraction * 100)) + "%");
 }

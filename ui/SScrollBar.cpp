@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "ui/SFallbackLook.h"
 #include "ui/SSkinScrollbar.h"
 
 SScrollBar::SScrollBar(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
@@ -60,8 +61,8 @@ void SScrollBar::paintEvent(QPaintEvent*) {
         return m_hoverPart == part ? 1 : 0;
     };
     if (!m_skin) {
-        painter.fillRect(rect(), QColor(0xf0, 0xf0, 0xf0));
-        const QColor thumb = state(2) == 0 ? QColor(0xc8, 0xc8, 0xc8) : QColor(0xa8, 0xa8, 0xa8);
+        painter.fillRect(rect(), sfallback::kTrack);
+        const QColor thumb = state(2) == 0 ? sfallback::kThumb : sfallback::kThumbActive;
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(thumb);

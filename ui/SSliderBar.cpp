@@ -4,22 +4,16 @@
 #include <QPainter>
 
 #include "ui/SAttrParse.h"
+#include "ui/SFallbackLook.h"
 #include "ui/SSkinPool.h"
 
 const SWindowClass& SSliderBar::Class() {
-    static const SWindowClass cls("sliderbar", &SProgress::Class(), [] { return new SSliderBar; },
-                                  {
-                                      {"thumbskin", SAttrEffect::Repaint,
-                                       SAttr<SSliderBar>([](SSliderBar& s, const QString& v, bool) {
-                                           s.m_thumbSkin = SSkinPool::GetSkin(v.trimmed());
-                                           return s.m_thumbSkin != nullptr;
-                                       })},
-                                      {"thumbinrail", SAttrEffect::Repaint,
-                                       SAttr<SSliderBar>([](SSliderBar& s, const QString& v, bool) {
-                                           s.m_thumbInRail = sattr::ParseBool(v);
-                                           return true;
-                                       })},
-                                  });
+    static const SWindowClass cls(
+        "sliderbar", &SProgress::Class(), [] { return new SSliderBar; },
+        {
+            {"thumbskin", SAttrEffect::Repaint, SAttrSkin(&SSliderBar::m_thumbSkin)},
+            {"thumbinrail", SAttrEffect::Repaint, SAttrBool(&SSliderBar::m_thumbInRail)},
+        });
     return cls;
 }
 
@@ -99,16 +93,16 @@ void SSliderBar::OnPaint(QPainter& painter) {
         }
     } else {
         painter.fillRect(QRect(rail.left(), rail.center().y() - 2, rail.width(), 4),
-                         QColor(0xdd, 0xdd, 0xdd));
+                         sfallback::kLine);
         painter.fillRect(
             QRect(rail.left(), rail.center().y() - 2, thumb.center().x() - rail.left(), 4),
-            QColor(0x1e, 0x78, 0xd5));
+            sfallback::kAccent);
     }
     const int state = !isEnabled() ? 3 : m_dragging ? 2 : m_thumbHover ? 1 : 0;
     if (m_thumbSkin)
         m_thumbSkin->Draw(painter, thumb, state);
     else
-        painter.fillRect(thumb, QColor(0x1e, 0x78, 0xd5));
+        painter.fillRect(thumb, sfallback::kAccent);
 }
 
 void SSliderBar::mousePressEvent(QMouseEvent* event) {

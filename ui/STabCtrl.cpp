@@ -40,13 +40,8 @@ const SWindowClass& STabCtrl::Class() {
                  t.m_tabAlign = a == "left" ? 1 : a == "bottom" ? 2 : a == "right" ? 3 : 0;
                  return true;
              })},
-            {"tabskin", SAttrEffect::Relayout,
-             SAttr<STabCtrl>([](STabCtrl& t, const QString& v, bool) {
-                 t.m_tabSkin = SSkinPool::GetSkin(v.trimmed());
-                 return t.m_tabSkin != nullptr;
-             })},
-            {"animatesteps", SAttrEffect::Repaint,
-             [](SWindow&, const QString&, bool) { return true; }},
+            {"tabskin", SAttrEffect::Relayout, SAttrSkin(&STabCtrl::m_tabSkin)},
+            {"animatesteps", SAttrEffect::Repaint, SAttrIgnored()},
         });
     return cls;
 }

@@ -3,14 +3,11 @@
 #include "ui/SAttrParse.h"
 
 const SWindowClass& STileView::Class() {
-    static const SWindowClass cls("tileview", &SListView::Class(), [] { return new STileView; },
-                                  {
-                                      {"marginsize", SAttrEffect::Relayout,
-                                       SAttr<STileView>([](STileView& t, const QString& v, bool) {
-                                           t.m_marginSize = std::max(0, sattr::ParseInt(v));
-                                           return true;
-                                       })},
-                                  });
+    static const SWindowClass cls(
+        "tileview", &SListView::Class(), [] { return new STileView; },
+        {
+            {"marginsize", SAttrEffect::Relayout, SAttrInt(&STileView::m_marginSize, 0, 0)},
+        });
     return cls;
 }
 

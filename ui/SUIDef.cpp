@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 
 #include "ui/SAttrParse.h"
+#include "ui/SFallbackLook.h"
 #include "ui/SResProvider.h"
 #include "ui/SSkinPool.h"
 
@@ -46,7 +47,7 @@ void SUIDef::Clear() {
     m_objAttrs.clear();
     m_defaultFont = QFont(MapFontFace(QStringLiteral("微软雅黑")));
     m_defaultFont.setPixelSize(16);
-    m_defaultTextColor = QColor(0x44, 0x44, 0x44);
+    m_defaultTextColor = sfallback::kDefaultText;
     SSkinPool::Global().Clear();
 }
 

@@ -226,11 +226,7 @@ const SWindowClass& SWindow::Class() {
                  w.m_gravity = sgravity::Parse(v);
                  return true;
              }},
-            {"interval", E::Relayout,
-             [](SWindow& w, const QString& v, bool) {
-                 w.m_interval = sattr::ParseInt(v);
-                 return true;
-             }},
+            {"interval", E::Relayout, SAttrInt(&SWindow::m_interval)},
             {"margin", E::Relayout,
              [](SWindow& w, const QString& v, bool) {
                  auto m = sattr::ParseMargins(v);
@@ -282,11 +278,7 @@ const SWindowClass& SWindow::Class() {
              [](SWindow& w, const QString& v, bool) { return SetColor(w.m_colorBkgnd, v); }},
             {"colorborder", E::Repaint,
              [](SWindow& w, const QString& v, bool) { return SetColor(w.m_colorBorder, v); }},
-            {"alpha", E::Repaint,
-             [](SWindow& w, const QString& v, bool) {
-                 w.m_alpha = std::clamp(sattr::ParseInt(v, 255), 0, 255);
-                 return true;
-             }},
+            {"alpha", E::Repaint, SAttrInt(&SWindow::m_alpha, 255, 0, 255)},
             {"text", E::Relayout, A::Text},
             {"tip", E::Repaint,
              [](SWindow& w, const QString& v, bool) {
@@ -327,21 +319,9 @@ const SWindowClass& SWindow::Class() {
                  w.m_textMode = mode;
                  return true;
              }},
-            {"dotted", E::Repaint,
-             [](SWindow& w, const QString& v, bool) {
-                 w.m_dotted = sattr::ParseBool(v);
-                 return true;
-             }},
-            {"multilines", E::Relayout,
-             [](SWindow& w, const QString& v, bool) {
-                 w.m_multiLines = sattr::ParseBool(v);
-                 return true;
-             }},
-            {"maxwidth", E::Relayout,
-             [](SWindow& w, const QString& v, bool) {
-                 w.m_maxWidth = sattr::ParseInt(v, -1);
-                 return true;
-             }},
+            {"dotted", E::Repaint, SAttrBool(&SWindow::m_dotted)},
+            {"multilines", E::Relayout, SAttrBool(&SWindow::m_multiLines)},
+            {"maxwidth", E::Relayout, SAttrInt(&SWindow::m_maxWidth, -1)},
             {"msgtransparent", E::Repaint,
              [](SWindow& w, const QString& v, bool) {
                  w.m_msgTransparent = sattr::ParseBool(v);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ui/ISkinObj.h"
+#include "ui/SChildLookup.h"
 #include "ui/SEvents.h"
 #include "ui/SLayoutParam.h"
 #include "ui/SWindowClass.h"
@@ -25,7 +26,7 @@ class SHostWnd;
 // How a container places its children.
 enum class SLayoutKind { Anchor, VBox, HBox };
 
-class SWindow : public QWidget {
+class SWindow : public QWidget, public SChildLookup<SWindow> {
     Q_OBJECT
 public:
     explicit SWindow(QWidget* parent = nullptr);
@@ -44,25 +45,11 @@ public:
     SHostWnd* GetContainer() const;
     SHostWnd* GetHostWnd() const { return GetContainer(); }
 
-    // Depth-first search of the descendants (not this window); null when absent.
+    // Depth-first search of the descendants (not this window); null when
+    // absent. The wide-text and typed forms come from SChildLookup.
     SWindow* FindChildByName(const QString& name) const;
-    SWindow* FindChildByName(const std::wstring& name) const {
-        return FindChildByName(QString::fromStdWString(name));
-    }
     SWindow* FindChildByID(int id) const;
-    // Typed lookups: null when absent or of another type.
-    template <class T>
-    T* FindChildByName2(const QString& name) const {
-        return dynamic_cast<T*>(FindChildByName(name));
-    }
-    template <class T>
-    T* FindChildByName2(const std::wstring& name) const {
-        return dynamic_cast<T*>(FindChildByName(name));
-    }
-    template <class T>
-    T* FindChildByID2(int id) const {
-        return dynamic_cast<T*>(FindChildByID(id));
-    }
+    using SChildLookup<SWindow>::FindChildByName;
 
     // ---- attributes
     // Applies one attribute by name (case-insensitive) and, at run time,

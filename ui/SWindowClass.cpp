@@ -1,5 +1,7 @@
 #include "ui/SWindowClass.h"
 
+#include "ui/SSkinPool.h"
+
 SWindowClass::SWindowClass(QString tag, const SWindowClass* base, std::function<SWindow*()> create,
                            std::initializer_list<SAttrEntry> attrs)
     : m_tag(std::move(tag)), m_base(base), m_create(std::move(create)) {
@@ -18,4 +20,10 @@ bool SWindowClass::IsA(const QString& tag) const {
     for (const SWindowClass* c = this; c; c = c->m_base)
         if (c->m_tag.compare(tag, Qt::CaseInsensitive) == 0) return true;
     return false;
+}
+
+ISkinObjPtr SLookUpSkin(const QString& name) { return SSkinPool::GetSkin(name); }
+
+SAttrSetter SAttrIgnored() {
+    return [](SWindow&, const QString&, bool) { return true; };
 }

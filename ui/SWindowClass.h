@@ -7,8 +7,13 @@
 
 #include <QHash>
 #include <QString>
+#include <algorithm>
+#include <climits>
 #include <functional>
 #include <initializer_list>
+
+#include "ui/ISkinObj.h"
+#include "ui/SAttrParse.h"
 
 class SWindow;
 
@@ -52,3 +57,42 @@ SAttrSetter SAttr(F f) {
         return f(static_cast<T&>(wnd), value, loading);
     };
 }
+
+// One-line rows for the usual kinds of attribute: a member of the control set
+// from the value.
+
+// "1"/"true" and the like.
+template <class T>
+SAttrSetter SAttrBool(bool T::*member) {
+    return SAttr<T>([member](T& wnd, const QString& value, bool) {
+        wnd.*member = sattr::ParseBool(value);
+        return true;
+    });
+}
+
+// A whole number, `fallback` when unreadable, kept within [low, high].
+template <class T>
+SAttrSetter SAttrInt(int T::*member, int fallback = 0, int low = INT_MIN, int high = INT_MAX) {
+    return SAttr<T>([=](T& wnd, const QString& value, bool) {
+        wnd.*member = std::clamp(sattr::ParseInt(value, fallback), low, high);
+        return true;
+    });
+}
+
+// A skin by name from the skin pool.
+enum class SSkinRule {
+    MustExist,    // an unknown name clears the member and is rejected
+    MayBeMissing  // an unknown name clears the member and is accepted
+};
+ISkinObjPtr SLookUpSkin(const QString& name);
+template <class T>
+SAttrSetter SAttrSkin(ISkinObjPtr T::*member, SSkinRule rule = SSkinRule::MustExist) {
+    return SAttr<T>([=](T& wnd, const QString& value, bool) {
+        wnd.*member = SLookUpSkin(value.trimmed());
+        return rule == SSkinRule::MayBeMissing || wnd.*member != nullptr;
+    });
+}
+
+// Accepted and without effect (attributes of layouts that this layer draws
+// its own way).
+SAttrSetter SAttrIgnored();

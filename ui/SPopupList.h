@@ -1,0 +1,64 @@
+#pragma once
+// A popup list drawn by us: the combo box's open list and the menu. Items are
+// painted with the item skin's cells (normal, hover, selected) or the
+// fallback colours, the item under the mouse follows it, a list taller than
+// the popup scrolls with the wheel, and a click on an item closes the popup
+// and reports the item. Window thread only.
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+#include "ui/ISkinObj.h"
+#include "ui/SFallbackLook.h"
+
+class SPopupList : public QWidget {
+public:
+    struct Look {
+        int itemHeight = 30;
+        int textMargin = 10;  // left of the text; 4 pixels stay free on the right
+        ISkinObjPtr itemSkin;
+        QColor background = sfallback::kWindow;
+        QColor text = sfallback::kText;
+        QColor textHot;  // the item under the mouse; invalid: as `text`
+        QColor hoverFill = sfallback::kListHover;
+        QColor selectedFill = sfallback::kListSelected;
+        QFont font;
+    };
+    struct Entry {
+        QString text;
+        bool separator = false;
+    };
+
+    // `selected` is drawn as chosen (-1: none).
+    SPopupList(std::vector<Entry> entries, int selected, Look look);
+
+    // Border and items, unscrolled.
+    int ContentHeight() const;
+
+protected:
+    // An item was clicked; the popup has already been asked to close.
+    virtual void OnChosen(int index) = 0;
+
+    const std::vector<Entry>& Entries() const { return m_entries; }
+    const Look& GetLook() const { return m_look; }
+
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    static constexpr int kSeparatorHeight = 7;
+    int EntryHeight(int index) const;
+    QRect ItemRect(int index) const;
+    int ItemAt(const QPoint& point) const;
+
+    std::vector<Entry> m_entries;
+    int m_selected;
+    Look m_look;
+    int m_hover = -1;
+    int m_scroll = 0;
+};
