@@ -6,13 +6,16 @@
 #include <algorithm>
 #include <memory>
 
+#include "batch/ui/SDlgTip.h"
 #include "tools/gallery/CGallerySamples.h"
 #include "ui/SComboBox.h"
+#include "ui/SHostDialog.h"
 #include "ui/SHostWnd.h"
 #include "ui/SImageWnd.h"
 #include "ui/SListView.h"
 #include "ui/SProgress.h"
 #include "ui/STabCtrl.h"
+#include "ui/STestHooks.h"
 #include "ui/STileView.h"
 
 namespace {
@@ -52,53 +55,24 @@ std::unique_ptr<SHostWnd> Open(const char* layout) {
     return host;
 }
 
-int TextWidth(SWindow* control, const QString& text) {
-    return QFontMetrics(control->GetFont()).horizontalAdvance(text);
+// A modal dialog as it looks once shown: the picture is taken from inside its
+// loop, the way a person would see it, then the dialog is closed.
+QImage ShootModal(SHostDialog& dialog) {
+    QImage picture;
+    stest::SetModalResponder([&picture](SHostDialog& shown) {
+        picture = Shoot(shown);
+        shown.EndDialog(swm::IdClose);
+    });
+    dialog.DoModal();
+    stest::SetModalResponder(nullptr);
+    return picture;
 }
 
-// The tip dialog's own set-up: empty lines collapse, several lines align
-// left, the dialog grows per line and for wide text, buttons fit their text.
-QImage Tip(const QString& tip, const QString& describe, const QString& okText,
+QImage Tip(const QString& tip, const QString& describe, const QString& content,
            const QString& cancelText) {
-    auto host = Open("LAYOUT:XML_TIP");
-    SetText(*host, "title_name", "提示");
-    int lineCount = 0;
-    for (const auto& [name, text] :
-         {std::pair{"txt_tip", tip}, {"txt_describe", describe}, {"txt_content", QString()}}) {
-        SWindow* line = Find(*host, name);
-        line->SetWindowText(text);
-        line->SetToolTipText(text);
-        line->SetAttribute("size", text.isEmpty() ? "0,0" : "-1,-1");
-        lineCount += text.isEmpty() ? 0 : 1;
-    }
-    Find(*host, "win_txt")->SetAttribute("gravity", lineCount > 1 ? "left" : "center");
-    Find(*host, "win_padding")->SetAttribute("size", "0,0");
-    Find(*host, "img_tip")->SetAttribute("size", "0,0");
-    Find(*host, "txt_tip")->SetAttribute("font", "size:14");
-    Find(*host, "txt_describe")->SetAttribute("font", "size:14");
-    QSize size = host->size();
-    size.rheight() += 24 * std::max(0, lineCount - 1);
-    const int widest = std::max(TextWidth(Find(*host, "txt_tip"), tip),
-                                TextWidth(Find(*host, "txt_describe"), describe));
-    if (widest > size.width() - 80) size.setWidth(widest + 90);
-    host->MoveWindow(0, 0, size.width(), size.height());
-    for (const auto& [name, text] : {std::pair{"btn_ok", okText}, {"btn_no", cancelText}}) {
-        SWindow* button = Find(*host, name);
-        if (text.isEmpty()) {
-            button->SetAttribute("size", "0,0");
-            continue;
-        }
-        button->SetWindowText(text);
-        button->SetToolTipText(text);
-        const QFontMetrics metrics(button->GetFont());
-        button->SetAttribute(
-            "size",
-            QString("%1,%2").arg(metrics.horizontalAdvance(text) + 36).arg(metrics.height() + 8));
-    }
-    const bool single = cancelText.isEmpty();
-    Find(*host, "win_borderLeft")->SetAttribute("weight", single ? "1" : "0");
-    Find(*host, "win_borderRight")->SetAttribute("weight", single ? "0" : "1");
-    return Shoot(*host);
+    SDlgTip dialog(L"提示", tip.toStdWString(), describe.toStdWString(), content.toStdWString(), {},
+                   L"确定", cancelText.toStdWString());
+    return ShootModal(dialog);
 }
 
 QImage Progress(bool batch) {
@@ -251,12 +225,23 @@ std::vector<CGalleryScene> GalleryScenes() {
         {"main_list_large", [] { return OperationPage(false, {}, QSize(1300, 820)); }},
         {"main_tiles_smallest", [] { return OperationPage(true, {}, QSize(860, 560)); }},
         {"tip_one_line_ok_cancel",
-         [] { return Tip("请等待文件加载完成后重试！", {}, "确定", "取消"); }},
-        {"tip_one_line_ok", [] { return Tip("请添加支持的文件格式！", {}, "确定", {}); }},
+         [] { return Tip("请等待文件加载完成后重试！", {}, {}, "取消"); }},
+        {"tip_one_line_ok", [] { return Tip("请添加支持的文件格式！", {}, {}, {}); }},
         {"tip_two_lines_ok_cancel",
-         [] { return Tip("当前有图片正在转换，", "是否停止转换？", "确定", "取消"); }},
+         [] { return Tip("当前有图片正在转换，", "是否停止转换？", {}, "取消"); }},
         {"tip_two_lines_ok",
-         [] { return Tip("该目录下有3个不支持的文件！", "其余图片已添加到列表。", "确定", {}); }},
+         [] { return Tip("该目录下有3个不支持的文件！", "其余图片已添加到列表。", {}, {}); }},
+        {"tip_three_lines",
+         [] {
+             return Tip("磁盘( /home )剩余空间过小！",
+                        "请及时清理磁盘( /home )，避免影响程序的正常运行!", "剩余 1.52 GB", "取消");
+         }},
+        {"tip_wide_text",
+         [] {
+             return Tip("当前软件文件损坏！",
+                        "请重新下载并安装。文件 /home/lin/.local/share/Kestrune/config.ini 不存在",
+                        {}, "取消");
+         }},
         {"progress_batch", [] { return Progress(true); }},
         {"progress_single", [] { return Progress(false); }},
         {"output_success_batch", [] { return Output("导出成功", "成功6个，失败1个", true, true); }},
