@@ -2,7 +2,8 @@
 
 #include <QEvent>
 
-CMainDlg::CMainDlg() : SHostWnd(QStringLiteral("LAYOUT:XML_MAINWND")) {
+CMainDlg::CMainDlg(IServiceExport& service)
+    : SHostWnd(QStringLiteral("LAYOUT:XML_MAINWND")), m_service(service) {
     EventMap().OnCommand("btn_close", [this] { DestroyWindow(); });
     EventMap().OnCommand("btn_min", [this] { ShowWindow(swm::SwShowMinimized); });
     EventMap().OnCommand("btn_max", [this] { OnMaximizeOrRestore(); });

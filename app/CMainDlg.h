@@ -6,12 +6,16 @@
 
 #include "ui/SHostWnd.h"
 
+class IServiceExport;
+
 class CMainDlg : public SHostWnd {
 public:
-    CMainDlg();
+    explicit CMainDlg(IServiceExport& service);
 
 private:
     void OnMaximizeOrRestore();
     void SyncMaxRestoreButtons();
     void changeEvent(QEvent* event) override;
+
+    IServiceExport& m_service;
 };

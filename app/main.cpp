@@ -1,32 +1,14 @@
-// kestrune: the desktop program.
-
-#include <cstdio>
+// kestrune: the desktop program. Start-up, the message loop and teardown live
+// in app/startup; this file only names the main window.
 
 #include "app/CMainDlg.h"
-#include "app/controls/RegisterControls.h"
-#include "engine/MagickSetup.h"
-#include "engine/ThumbLoader.h"
-#include "ui/SApplication.h"
-#include "ui/SThumbLoader.h"
+#include "app/startup/CAppStartup.h"
 
 int main(int argc, char** argv) {
-    SApplication app(argc, argv);
-    RegisterControls(app);
-    if (!app.LoadUIDef()) {
-        std::fprintf(stderr, "kestrune: cannot load the UI definitions\n");
-        return 1;
-    }
-    if (!StartImageLibrary())
-        std::fprintf(stderr,
-                     "kestrune: the image library did not start safely; images will be refused\n");
-    SetThumbLoader(MakeThumbLoader());
-
-    CMainDlg mainDlg;
-    if (!mainDlg.Create()) {
-        std::fprintf(stderr, "kestrune: cannot load the main window\n");
-        return 1;
-    }
-    mainDlg.SendMessage(swm::InitDialog);
-    mainDlg.ShowWindow(swm::SwShowNormal);
-    return app.Run(&mainDlg);
+    CStartupOptions options;
+    options.makeMainWindow = [](IServiceExport& service) -> std::unique_ptr<SHostWnd> {
+        return std::make_unique<CMainDlg>(service);
+    };
+    CAppStartup startup(std::move(options));
+    return startup.Run(argc, argv);
 }

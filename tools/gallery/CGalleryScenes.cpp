@@ -6,13 +6,20 @@
 #include <algorithm>
 #include <memory>
 
+#include "batch/ui/SDlgAbout.h"
+#include "batch/ui/SDlgLoading.h"
+#include "batch/ui/SDlgOutPut.h"
+#include "batch/ui/SDlgProgress.h"
+#include "batch/ui/SDlgTip.h"
 #include "tools/gallery/CGallerySamples.h"
 #include "ui/SComboBox.h"
+#include "ui/SHostDialog.h"
 #include "ui/SHostWnd.h"
 #include "ui/SImageWnd.h"
 #include "ui/SListView.h"
 #include "ui/SProgress.h"
 #include "ui/STabCtrl.h"
+#include "ui/STestHooks.h"
 #include "ui/STileView.h"
 
 namespace {
@@ -52,101 +59,56 @@ std::unique_ptr<SHostWnd> Open(const char* layout) {
     return host;
 }
 
-int TextWidth(SWindow* control, const QString& text) {
-    return QFontMetrics(control->GetFont()).horizontalAdvance(text);
+// A modal dialog as it looks once shown: the picture is taken from inside its
+// loop, the way a person would see it, then the dialog is closed.
+QImage ShootModal(SHostDialog& dialog) {
+    QImage picture;
+    stest::SetModalResponder([&picture](SHostDialog& shown) {
+        picture = Shoot(shown);
+        shown.EndDialog(swm::IdClose);
+    });
+    dialog.DoModal();
+    stest::SetModalResponder(nullptr);
+    return picture;
 }
 
-// The tip dialog's own set-up: empty lines collapse, several lines align
-// left, the dialog grows per line and for wide text, buttons fit their text.
-QImage Tip(const QString& tip, const QString& describe, const QString& okText,
+QImage Tip(const QString& tip, const QString& describe, const QString& content,
            const QString& cancelText) {
-    auto host = Open("LAYOUT:XML_TIP");
-    SetText(*host, "title_name", "提示");
-    int lineCount = 0;
-    for (const auto& [name, text] :
-         {std::pair{"txt_tip", tip}, {"txt_describe", describe}, {"txt_content", QString()}}) {
-        SWindow* line = Find(*host, name);
-        line->SetWindowText(text);
-        line->SetToolTipText(text);
-        line->SetAttribute("size", text.isEmpty() ? "0,0" : "-1,-1");
-        lineCount += text.isEmpty() ? 0 : 1;
-    }
-    Find(*host, "win_txt")->SetAttribute("gravity", lineCount > 1 ? "left" : "center");
-    Find(*host, "win_padding")->SetAttribute("size", "0,0");
-    Find(*host, "img_tip")->SetAttribute("size", "0,0");
-    Find(*host, "txt_tip")->SetAttribute("font", "size:14");
-    Find(*host, "txt_describe")->SetAttribute("font", "size:14");
-    QSize size = host->size();
-    size.rheight() += 24 * std::max(0, lineCount - 1);
-    const int widest = std::max(TextWidth(Find(*host, "txt_tip"), tip),
-                                TextWidth(Find(*host, "txt_describe"), describe));
-    if (widest > size.width() - 80) size.setWidth(widest + 90);
-    host->MoveWindow(0, 0, size.width(), size.height());
-    for (const auto& [name, text] : {std::pair{"btn_ok", okText}, {"btn_no", cancelText}}) {
-        SWindow* button = Find(*host, name);
-        if (text.isEmpty()) {
-            button->SetAttribute("size", "0,0");
-            continue;
-        }
-        button->SetWindowText(text);
-        button->SetToolTipText(text);
-        const QFontMetrics metrics(button->GetFont());
-        button->SetAttribute(
-            "size",
-            QString("%1,%2").arg(metrics.horizontalAdvance(text) + 36).arg(metrics.height() + 8));
-    }
-    const bool single = cancelText.isEmpty();
-    Find(*host, "win_borderLeft")->SetAttribute("weight", single ? "1" : "0");
-    Find(*host, "win_borderRight")->SetAttribute("weight", single ? "0" : "1");
-    return Shoot(*host);
+    SDlgTip dialog(L"提示", tip.toStdWString(), describe.toStdWString(), content.toStdWString(), {},
+                   L"确定", cancelText.toStdWString());
+    return ShootModal(dialog);
 }
 
 QImage Progress(bool batch) {
-    auto host = Open("LAYOUT:XML_PROGRESS");
-    auto* bar = dynamic_cast<SProgress*>(Find(*host, "sliderbar_progress"));
-    Find(*host, "win_single")->SetVisible(!batch);
-    Find(*host, "win_batch")->SetVisible(batch);
-    if (batch) {
-        SetText(*host, "txt_title", "提示");
-        SetText(*host, "txt_pos", "3");
-        SetText(*host, "txt_all", "7");
-        bar->SetValue(3 * 100 / 7);
-    } else {
-        SetText(*host, "txt_title", "图片处理进度");
-        SetText(*host, "txt_progress", "42");
-        bar->SetValue(42);
-    }
-    return Shoot(*host);
+    SDlgProgress dialog([] { return true; });
+    dialog.SetBatch(batch ? 1 : 0);
+    dialog.SetTotal(7);
+    dialog.SetAnimationInterval(std::chrono::minutes(10));  // hold the first step
+    QImage picture;
+    stest::SetModalResponder([&](SHostDialog&) {
+        if (batch)
+            dialog.SetPos(3, 7);
+        else
+            dialog.SendMessage(SDlgProgress::kAnimationStep, 42);
+        picture = Shoot(dialog);
+        dialog.Close();
+    });
+    dialog.DoModal();
+    stest::SetModalResponder(nullptr);
+    return picture;
 }
 
 QImage Output(const QString& title, const QString& detail, bool batch, bool success) {
-    auto host = Open("LAYOUT:XML_OUTPUT");
-    host->MoveWindow(0, 0, batch ? 330 : 360, batch ? 260 : 237);
-    SetText(*host, "flush_str1", title);
-    SetText(*host, "flush_str2", detail);
-    SWindow* ok = Find(*host, "btn_dir_ok");
-    if (success) {
-        Find(*host, "btn_dir_cancel")->SetVisible(false);
-        ok->SetAttribute("size", "120,25");
-        ok->SetWindowText("前往导出文件位置");
-        ok->SetAttribute("extend_left", batch ? "180" : "210");
-        Find(*host, "img_skin")->SetAttribute("skin", "_skin.icon.success");
-    } else {
-        Find(*host, "btn_dir_cancel")->SetVisible(true);
-        ok->SetAttribute("size", "80,25");
-        ok->SetWindowText("联系客服");
-        ok->SetAttribute("extend_left", "30");
-        Find(*host, "img_skin")->SetAttribute("skin", "_skin.icon.fail");
-    }
-    return Shoot(*host);
+    SDlgOutPut dialog(title.toStdWString(), detail.toStdWString(), batch, success);
+    return ShootModal(dialog);
 }
 
-std::unique_ptr<SHostWnd> Loading(const QString& text) {
-    auto host = Open("LAYOUT:XML_LOADING");
-    SetText(*host, "text_describe", text);
-    Find(*host, "text_loading")->SetAttribute("size", "0,0");
-    Find(*host, "btn_close")->SetVisible(false);
-    return host;
+// The overlay as the main window shows it (over nothing when main is null).
+std::unique_ptr<SDlgLoading> Loading(int mode, SHostWnd* main = nullptr) {
+    auto overlay = std::make_unique<SDlgLoading>();
+    if (!overlay->Create(main)) qFatal("gallery: cannot create the loading overlay");
+    overlay->ShowLoading(mode);
+    return overlay;
 }
 
 // The operation page with the sample files, in the list or the tile style.
@@ -163,8 +125,7 @@ void DrawDropDown(QImage& picture, SHostWnd& host, SComboBox* combo) {
     combo->CloseUp();
 }
 
-QImage OperationPage(bool tiles, const QString& loadingText = QString(), QSize size = QSize(),
-                     bool dropDown = false) {
+QImage OperationPage(bool tiles, int loadingMode = 0, QSize size = QSize(), bool dropDown = false) {
     CGalleryFileAdapter files;
     CGalleryThumbAdapter thumbs(3);
     auto host = Open("LAYOUT:XML_MAINWND");
@@ -192,14 +153,13 @@ QImage OperationPage(bool tiles, const QString& loadingText = QString(), QSize s
     Find(*host, "edit_output1")->SetToolTipText("/home/lin/下载");
     dynamic_cast<SProgress*>(Find(*host, "sb_quarlity"))->SetValue(5);
     QImage picture;
-    if (loadingText.isEmpty()) {
+    if (loadingMode == 0) {
         picture = Shoot(*host);
         if (dropDown)
             DrawDropDown(picture, *host, dynamic_cast<SComboBox*>(Find(*host, "com1_preview")));
     } else {
-        Find(*host, "bkgnd_hm")->SetAttribute("size", "-2,-2");
+        auto overlay = Loading(loadingMode, host.get());
         picture = Shoot(*host);
-        auto overlay = Loading(loadingText);
         const QImage dialog = overlay->Capture();
         QPainter painter(&picture);
         painter.drawImage((picture.width() - dialog.width()) / 2,
@@ -221,9 +181,12 @@ QImage SignedIn() {
 }
 
 QImage About() {
-    auto host = Open("LAYOUT:XML_ABOUT");
-    SetText(*host, "ui_weburl", "https://www.kestrune.example");
-    return Shoot(*host);
+    // A sample address, as an installed settings file would give it.
+    qputenv("KESTRUNE_SETTING_WEB_WEBSITE", "https://www.kestrune.example");
+    SDlgAbout dialog(nullptr);
+    const QImage picture = ShootModal(dialog);
+    qunsetenv("KESTRUNE_SETTING_WEB_WEBSITE");
+    return picture;
 }
 
 QImage UserInfo() {
@@ -246,17 +209,28 @@ std::vector<CGalleryScene> GalleryScenes() {
         {"main_signed_in", SignedIn},
         {"main_list", [] { return OperationPage(false); }},
         {"main_tiles", [] { return OperationPage(true); }},
-        {"main_clearing", [] { return OperationPage(false, "正在清空列表数据..."); }},
-        {"main_preview_choice", [] { return OperationPage(false, {}, QSize(), true); }},
-        {"main_list_large", [] { return OperationPage(false, {}, QSize(1300, 820)); }},
-        {"main_tiles_smallest", [] { return OperationPage(true, {}, QSize(860, 560)); }},
+        {"main_clearing", [] { return OperationPage(false, SDlgLoading::kClearing); }},
+        {"main_preview_choice", [] { return OperationPage(false, 0, QSize(), true); }},
+        {"main_list_large", [] { return OperationPage(false, 0, QSize(1300, 820)); }},
+        {"main_tiles_smallest", [] { return OperationPage(true, 0, QSize(860, 560)); }},
         {"tip_one_line_ok_cancel",
-         [] { return Tip("请等待文件加载完成后重试！", {}, "确定", "取消"); }},
-        {"tip_one_line_ok", [] { return Tip("请添加支持的文件格式！", {}, "确定", {}); }},
+         [] { return Tip("请等待文件加载完成后重试！", {}, {}, "取消"); }},
+        {"tip_one_line_ok", [] { return Tip("请添加支持的文件格式！", {}, {}, {}); }},
         {"tip_two_lines_ok_cancel",
-         [] { return Tip("当前有图片正在转换，", "是否停止转换？", "确定", "取消"); }},
+         [] { return Tip("当前有图片正在转换，", "是否停止转换？", {}, "取消"); }},
         {"tip_two_lines_ok",
-         [] { return Tip("该目录下有3个不支持的文件！", "其余图片已添加到列表。", "确定", {}); }},
+         [] { return Tip("该目录下有3个不支持的文件！", "其余图片已添加到列表。", {}, {}); }},
+        {"tip_three_lines",
+         [] {
+             return Tip("磁盘( /home )剩余空间过小！",
+                        "请及时清理磁盘( /home )，避免影响程序的正常运行!", "剩余 1.52 GB", "取消");
+         }},
+        {"tip_wide_text",
+         [] {
+             return Tip("当前软件文件损坏！",
+                        "请重新下载并安装。文件 /home/lin/.local/share/Kestrune/config.ini 不存在",
+                        {}, "取消");
+         }},
         {"progress_batch", [] { return Progress(true); }},
         {"progress_single", [] { return Progress(false); }},
         {"output_success_batch", [] { return Output("导出成功", "成功6个，失败1个", true, true); }},
@@ -264,8 +238,8 @@ std::vector<CGalleryScene> GalleryScenes() {
         {"output_failure_single", [] { return Output("导出失败", {}, false, false); }},
         {"loading",
          [] {
-             auto host = Loading("正在停止转换...");
-             return Shoot(*host);
+             auto overlay = Loading(SDlgLoading::kStopping);
+             return Shoot(*overlay);
          }},
         {"about", About},
         {"web_dialog",

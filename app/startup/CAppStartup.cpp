@@ -1,0 +1,119 @@
+#include "app/startup/CAppStartup.h"
+
+#include <unistd.h>
+
+#include <QMessageBox>
+#include <cstdio>
+
+#include "app/controls/RegisterControls.h"
+#include "app/startup/CInstallCheck.h"
+#include "app/startup/CInstanceGuard.h"
+#include "app/startup/CleanPreviousRun.h"
+#include "app/startup/DisplayCheck.h"
+#include "app/startup/MainWindowStart.h"
+#include "base/Text.h"
+#include "engine/MagickSetup.h"
+#include "engine/ThumbLoader.h"
+#include "platform/CAppPath.h"
+#include "platform/KnownFolders.h"
+#include "platform/ProductSettings.h"
+#include "ui/SApplication.h"
+#include "ui/SHostWnd.h"
+#include "ui/SThumbLoader.h"
+
+void ShowStartupMessage(const std::wstring& text) {
+    QMessageBox::warning(nullptr, QStringLiteral("提示"), QString::fromStdWString(text));
+}
+
+CAppStartup::CAppStartup(CStartupOptions options) : m_options(std::move(options)) {
+    if (!m_options.messageBox) m_options.messageBox = ShowStartupMessage;
+}
+
+CAppStartup::~CAppStartup() { Teardown(); }
+
+int CAppStartup::Run(int& argc, char** argv) {
+    if (!CheckDisplay()) return 1;
+
+    switch (m_instance.Acquire()) {
+        case CSingleInstance::Result::Running:
+            if (!m_instance.AskFirstToRaise())
+                std::fprintf(stderr, "kestrune: already running; its window did not answer\n");
+            return 0;
+        case CSingleInstance::Result::First:
+            m_instanceHeld = true;
+            break;
+        case CSingleInstance::Result::Failed:
+            break;  // run without the guard rather than not at all
+    }
+
+    BeginDisplayGuard();
+    m_app = std::make_unique<SApplication>(argc, argv);
+    EndDisplayGuard();
+    RegisterControls(*m_app);
+    if (!m_app->LoadUIDef()) {
+        std::fprintf(stderr, "kestrune: cannot load the UI definitions\n");
+        Teardown();
+        return 1;
+    }
+    const int code = RunWith(*m_app);
+    Teardown();
+    return code;
+}
+
+int CAppStartup::RunWith(SApplication& app) {
+    if (m_instanceHeld)
+        m_instanceGuard =
+            std::make_unique<CInstanceGuard>(m_instance, [this] { return m_mainWnd.get(); });
+
+    // Helper programs installed beside the program are found from its folder.
+    if (const std::wstring dir = ProgramDir(); !dir.empty())
+        if (chdir(Unicode2Utf8(dir).c_str()) != 0) std::perror("kestrune: chdir");
+
+    if (!StartImageLibrary())
+        std::fprintf(stderr,
+                     "kestrune: the image library did not start safely; images will be refused\n");
+    SetThumbLoader(MakeThumbLoader());
+
+    if (!CInstallCheck::Run()) {
+        Teardown();
+        return 0;
+    }
+
+    if (!m_service.Load()) m_options.messageBox(m_service.error());
+    IServiceExport& service = m_service.Service();
+    service.SetConfigFile(CAppPath::GetConfigFile());
+    service.SetProductIdentity(
+        ProductSetting("service.identity1"), ProductSetting("service.identity2"),
+        ProductSetting("service.identity3"), ProductSetting("service.appkey"),
+        ProductSetting("service.appserver"));
+
+    m_ini = std::make_unique<CFileIni>();
+    m_ini->SetPath(CAppPath::GetConfigFile());
+    m_ini->SetSection(appini::kSection);
+    CFileIni::SetGlobal(m_ini.get());
+
+    CDiskSpaceCheck(m_options.freeBytes).Run(CAppPath::GetDataDir());
+    CleanPreviousRun();
+
+    if (m_options.makeMainWindow) m_mainWnd = m_options.makeMainWindow(service);
+    if (!m_mainWnd || !StartMainWindow(*m_mainWnd, m_ini.get())) {
+        std::fprintf(stderr, "kestrune: cannot load the main window\n");
+        Teardown();
+        return 1;
+    }
+    const int code = app.Run(m_mainWnd.get());
+    Teardown();
+    return code;
+}
+
+void CAppStartup::Teardown() {
+    m_mainWnd.reset();
+    m_service.Release();
+    if (m_ini) {
+        CFileIni::SetGlobal(nullptr);
+        m_ini.reset();
+    }
+    m_instanceGuard.reset();
+    m_app.reset();
+    // The single-instance lock goes with the process (m_instance).
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The program's life: start-up in a fixed order, the message loop, teardown
+// in reverse. Each step is its own small piece (this folder); this class only
+// owns what lives for the run and keeps the order:
+//
+//   display check, single instance (a second copy asks the first to come to
+//   the front and ends with 0 before any dialog), the application object with
+//   the program's controls and the UI definitions, the image library, the
+//   installation check (ends with 0), the service module (configuration file
+//   and product identity), the configuration accessor, the disk-space
+//   warning, the clean-up of the previous run, the main window, the loop.
+//
+// Teardown: main window, service module (release, unload), configuration
+// accessor, application object, single-instance lock. Main thread only.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/service/CServiceModule.h"
+#include "app/startup/CDiskSpaceCheck.h"
+#include "platform/CFileIni.h"
+#include "platform/CSingleInstance.h"
+
+class CInstanceGuard;
+class IServiceExport;
+class SApplication;
+class SHostWnd;
+
+struct CStartupOptions {
+    // Makes the (not yet created) main window; it is given the service module.
+    std::function<std::unique_ptr<SHostWnd>(IServiceExport& service)> makeMainWindow;
+    CDiskSpaceCheck::FreeBytesQuery freeBytes = QueryFreeBytes;
+    // Problems before any window exists (a system message box captioned "提示").
+    std::function<void(const std::wstring& text)> messageBox;
+};
+
+class CAppStartup {
+public:
+    explicit CAppStartup(CStartupOptions options);
+    ~CAppStartup();
+
+    // The whole run from main(): answers the process's exit code.
+    int Run(int& argc, char** argv);
+
+    // From an application object that exists, with its controls and UI
+    // definitions loaded (tests; Run ends here too).
+    int RunWith(SApplication& app);
+
+    // The main window while it exists (null before and after).
+    SHostWnd* mainWindow() const { return m_mainWnd.get(); }
+
+private:
+    void Teardown();
+
+    CStartupOptions m_options;
+    // In creation order; Teardown releases them in reverse.
+    CSingleInstance m_instance;
+    bool m_instanceHeld = false;
+    std::unique_ptr<SApplication> m_app;
+    std::unique_ptr<CInstanceGuard> m_instanceGuard;
+    CServiceModule m_service;
+    std::unique_ptr<CFileIni> m_ini;
+    std::unique_ptr<SHostWnd> m_mainWnd;
+};
+
+// The default message box for CStartupOptions (QMessageBox, caption "提示").
+void ShowStartupMessage(const std::wstring& text);

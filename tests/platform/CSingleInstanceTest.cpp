@@ -1,0 +1,52 @@
+// The single-instance lock and the raise request between two holders in one
+// process (flock conflicts between separate opens, as between processes).
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "platform/CSingleInstance.h"
+
+namespace {
+
+std::wstring UniqueName() { return L"KestruneTest-" + std::to_wstring(getpid()); }
+
+TEST(CSingleInstance, SecondHolderIsToldAndItsRequestReachesTheFirst) {
+    CSingleInstance first(UniqueName());
+    ASSERT_EQ(first.Acquire(), CSingleInstance::Result::First);
+    ASSERT_GE(first.listenFd(), 0);
+    EXPECT_FALSE(first.AcceptRequest());  // nothing waiting
+
+    CSingleInstance second(UniqueName());
+    EXPECT_EQ(second.Acquire(), CSingleInstance::Result::Running);
+    EXPECT_TRUE(second.AskFirstToRaise());
+    EXPECT_TRUE(first.AcceptRequest());
+    EXPECT_FALSE(first.AcceptRequest());
+}
+
+TEST(CSingleInstance, LockGoesWithItsHolderAndAStaleSocketIsReplaced) {
+    const std::wstring name = UniqueName() + L"-stale";
+    {
+        CSingleInstance gone(name);
+        ASSERT_EQ(gone.Acquire(), CSingleInstance::Result::First);
+    }
+    // A dead copy's socket file (as a killed process leaves it).
+    const std::wstring socketPath = CSingleInstance(name).SocketPath();
+    std::ofstream(std::string(socketPath.begin(), socketPath.end())) << "x";
+    CSingleInstance next(name);
+    ASSERT_EQ(next.Acquire(), CSingleInstance::Result::First);
+    ASSERT_GE(next.listenFd(), 0);
+    CSingleInstance later(name);
+    EXPECT_EQ(later.Acquire(), CSingleInstance::Result::Running);
+    EXPECT_TRUE(later.AskFirstToRaise());
+    EXPECT_TRUE(next.AcceptRequest());
+}
+
+TEST(CSingleInstance, NoFirstCopyListeningMeansNotDelivered) {
+    CSingleInstance lonely(UniqueName() + L"-nobody");
+    EXPECT_FALSE(lonely.AskFirstToRaise());
+}
+
+}  // namespace
