@@ -200,7 +200,11 @@ void CImgListOps::OnItemLoaded(const std::wstring& path, bool loaded) {
     }
     const int index = m_list.IndexOf(path);
     if (index < 0) return;  // removed while it loaded
-    m_window.FillRow(index, m_list.At(index));
+    const ImgItem entry = m_list.At(index);
+    m_window.FillRow(index, entry);
     m_window.RefreshPreview();
     RefreshSettings();
+    // The row shows "计算中..." again; its estimate can be made now.
+    m_estimator.EntryLoaded(entry.addedPath);
+    if (m_settings.operation == Operation::Zip) m_estimator.Start(m_settings.effectLevel);
 }

@@ -7,6 +7,7 @@
 
 #include "base/Text.h"
 #include "engine/CImgCompressor.h"
+#include "model/CImgItemList.h"
 #include "model/ImgItem.h"
 #include "model/Naming.h"
 #include "platform/CAppPath.h"
@@ -98,6 +99,21 @@ int CPreZipManager::StoreSize(const std::wstring& path, int level, int32_t size)
     return last;
 }
 
+void CPreZipManager::EntryLoaded(const std::wstring& path) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (PreZipTask& task : m_tasks)
+        if (task.srcPath == path) task.shownLevel = -1;
+    MarkChanged();
+}
+
+void CPreZipManager::MarkShown(const std::wstring& path, int level) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (PreZipTask& task : m_tasks)
+        if (task.srcPath == path) task.shownLevel = level;
+}
+
+bool CPreZipManager::IsEntryLoaded(int index) const { return !m_list || m_list->At(index).loaded; }
+
 void CPreZipManager::Start(int level) {
     level = std::clamp(level, 0, kEffectLevels - 1);
     // Under the task mutex, so that the worker cannot decide to end between
@@ -144,20 +160,30 @@ void CPreZipManager::Work(int level) {
             MustRestart(i, level, count, compressor);
             if (i >= count) break;
             const PreZipTask task = Get(i);
-            const int32_t cached = task.sizes[static_cast<size_t>(level)];
-            if (cached != 0) {
-                m_window.SendMessage(kmsg::SizeKnown, static_cast<std::uintptr_t>(i), cached);
+            // Not loaded yet: its load makes the walk begin again.
+            if (!IsEntryLoaded(i)) {
                 ++i;
                 continue;
             }
-            const int32_t size = m_measure(compressor, i, task);
+            const int32_t cached = task.sizes[static_cast<size_t>(level)];
+            if (cached != 0) {
+                if (task.shownLevel != level) {
+                    MarkShown(task.srcPath, level);
+                    m_window.SendMessage(kmsg::SizeKnown, static_cast<std::uintptr_t>(i), cached);
+                }
+                ++i;
+                continue;
+            }
+            const int32_t size = m_measure(compressor, i, task, level);
             const int stored = StoreSize(task.srcPath, level, size);
             if (!MayGoOn()) break;
             // A level or list change while measuring: this size belongs to
             // the old walk; begin again (the size stays cached).
             if (MustRestart(i, level, count, compressor)) continue;
-            if (stored >= 0)
+            if (stored >= 0) {
+                MarkShown(task.srcPath, level);
                 m_window.SendMessage(kmsg::SizeKnown, static_cast<std::uintptr_t>(stored), size);
+            }
             ++i;
         }
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -170,7 +196,7 @@ void CPreZipManager::Work(int level) {
 }
 
 int32_t CPreZipManager::MeasureWithEngine(CImgCompressor& compressor, int index,
-                                          const PreZipTask& task) {
+                                          const PreZipTask& task, int /*level*/) {
     if (task.srcPath.empty() || task.tmpPath.empty()) return -1;
     compressor.CompressForEstimate(index, task.srcPath, task.tmpPath);
     const uint32_t size = CAppPath::GetFileSizeLow(task.tmpPath);

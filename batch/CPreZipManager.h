@@ -42,14 +42,18 @@ struct PreZipTask {
     std::wstring tmpPath;  // zip folder + number + ".png" or ".jpg"
     // Bytes per level: 0 not measured yet, -1 nothing was written.
     std::array<int32_t, kEffectLevels> sizes{};
+    // The level whose size the task's row shows, -1 none: a walk that starts
+    // again does not send it twice.
+    int32_t shownLevel = -1;
 };
 
 class CPreZipManager {
 public:
-    // Measures task `index` at the compressor's level: writes the estimate to
-    // task.tmpPath, measures and deletes it. Returns the bytes, -1 when
-    // nothing was written. Runs on the worker.
-    using MeasureFn = std::function<int32_t(CImgCompressor&, int index, const PreZipTask& task)>;
+    // Measures task `index` at `level` (the compressor is set to it): writes
+    // the estimate to task.tmpPath, measures and deletes it. Returns the
+    // bytes, -1 when nothing was written. Runs on the worker.
+    using MeasureFn =
+        std::function<int32_t(CImgCompressor&, int index, const PreZipTask& task, int level)>;
 
     // `list` is the window's list (read by the compressor); `window` receives
     // 1034. Either may be null in tests.
@@ -70,6 +74,12 @@ public:
     // last one, -1 when none.
     int StoreSize(const std::wstring& path, int level, int32_t size);
 
+    // The entry added from `path` was loaded: its row shows no estimate any
+    // more, and it can be measured now (an entry is measured only once it is
+    // loaded: before, its size and kind are not known and the compressor
+    // would take the source's place for the result). Call Start afterwards.
+    void EntryLoaded(const std::wstring& path);
+
     // Estimates at `level`: starts the worker when none runs, otherwise makes
     // the running one walk again at that level (when it differs).
     void Start(int level);
@@ -88,7 +98,8 @@ public:
     // Replaces the measuring step (the default compresses with the engine).
     // Call before the first Start.
     void SetMeasure(MeasureFn measure) { m_measure = std::move(measure); }
-    static int32_t MeasureWithEngine(CImgCompressor& compressor, int index, const PreZipTask& task);
+    static int32_t MeasureWithEngine(CImgCompressor& compressor, int index, const PreZipTask& task,
+                                     int level);
 
     // Called on the worker when Get meets an index outside the tasks; the
     // window shows its box (title "CPreZipManager", text kBoundsText) through
@@ -101,6 +112,8 @@ private:
     void Work(int level);
     // The restart check of the walk: true when it must begin again.
     bool MustRestart(int& index, int& level, int& count, CImgCompressor& compressor);
+    bool IsEntryLoaded(int index) const;
+    void MarkShown(const std::wstring& path, int level);
     bool MayGoOn() const { return !m_converting.load() && !m_closing.load(); }
     void MarkChanged() {
         if (m_estimating.load()) m_listChanged.store(true);

@@ -114,7 +114,12 @@ TEST_F(CImgListOpsTest, AFailedLoadRemovesEntryTaskAndRowTogether) {
     EXPECT_EQ(std::count(eventsDone_.begin(), eventsDone_.end(), EventKind::Load), 5);
     // Every remaining row got its estimate at the row's own index.
     ASSERT_TRUE(window_->Pump([&] { return AllEstimated(); }));
-    for (const auto& row : window_->rows) EXPECT_GT(row.size, 0);
+    // Real estimates, not the source's size (what an entry measured before it
+    // was loaded would get).
+    for (int i = 0; i < list_.Count(); ++i) {
+        EXPECT_GT(window_->rows[i].size, 0) << i;
+        EXPECT_LT(window_->rows[i].size, static_cast<int64_t>(list_.At(i).fileSize)) << i;
+    }
 }
 
 TEST_F(CImgListOpsTest, RemovingRowsMovesTheSelectionAndEmptiesThePage) {

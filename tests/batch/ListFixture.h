@@ -30,11 +30,12 @@ namespace listtest {
 
 namespace fs = std::filesystem;
 
-// A noisy picture (compresses like a photo), written with the image library.
+// A noisy picture written at a high quality, so compressing it saves a lot.
 inline void MakeImage(const fs::path& path, size_t width = 160, size_t height = 120,
                       const char* colour = "olive") {
     Magick::Image image(Magick::Geometry(width, height), Magick::Color(colour));
     image.addNoise(Magick::GaussianNoise);
+    image.quality(97);
     image.write(path.string());
 }
 
