@@ -123,8 +123,9 @@ void CImgEvtManager::StartSettingsWorker(Operation /*operation*/, const std::wst
 
 void CImgEvtManager::LoadWorker(std::wstring path) {
     ImgItem entry = m_list ? m_list->Find(path) : ImgItem();
-    if (entry.srcPath.empty()) {
-        // Removed before its turn came: nothing to load, nothing to report.
+    if (entry.srcPath.empty() || entry.loaded) {
+        // Removed before its turn came, or loaded by a run meanwhile:
+        // nothing to load, nothing to report.
         m_window.SendMessage(kmsg::EventDone, 0, static_cast<std::intptr_t>(EventKind::Load));
         return;
     }
