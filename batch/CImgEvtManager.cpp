@@ -1,5 +1,6 @@
 #include "batch/CImgEvtManager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -43,17 +44,22 @@ void CImgEvtManager::Shutdown(const std::function<void()>& serveMessages) {
     m_settingsWorkers.JoinAll();
 }
 
-void CImgEvtManager::PushBack(const ImgEvent& event) { m_queue.push_back(event); }
+void CImgEvtManager::PushBack(const ImgEvent& event) {
+    m_queue.push_back(event);
+    m_queue.back().id = m_nextId++;
+}
 
 void CImgEvtManager::PushFront(const ImgEvent& event) {
     m_queue.push_front(event);
-    m_frontInserted = true;
+    m_queue.front().id = m_nextId++;
+    if (m_busy) m_frontInserted = true;
 }
 
 void CImgEvtManager::ProcessNext() {
     if (m_queue.empty() || m_busy || m_closing.load()) return;
     const ImgEvent event = m_queue.front();
     m_busy = true;
+    m_runningId = event.id;
     switch (event.type) {
         case EventKind::Load:
             m_jobWorkers.Start([this, path = event.path] { LoadWorker(path); });
@@ -80,12 +86,13 @@ void CImgEvtManager::ProcessNext() {
 void CImgEvtManager::OnEventDone(EventKind kind) {
     if (kind == EventKind::Run && m_estimator) m_estimator->SetConverting(false);
     m_busy = false;
-    if (!m_queue.empty()) {
-        // The finished event is at index 1 when another went in front of it
-        // while it ran.
-        const bool second = m_frontInserted && m_queue.size() > 1;
-        m_queue.erase(m_queue.begin() + (second ? 1 : 0));
-    }
+    // The finished event is no longer at the head when others went in front
+    // of it while it ran (a clear, then a run, ...): find it by its id. A
+    // clear or exit emptied the queue already.
+    const auto finished = std::find_if(m_queue.begin(), m_queue.end(),
+                                       [&](const ImgEvent& e) { return e.id == m_runningId; });
+    if (finished != m_queue.end()) m_queue.erase(finished);
+    m_runningId = 0;
     m_frontInserted = false;
     if (!m_queue.empty()) ProcessNext();
 }

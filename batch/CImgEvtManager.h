@@ -29,6 +29,7 @@
 // serving the window's sends while the workers finish.
 
 #include <atomic>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -48,6 +49,7 @@ class CPreZipManager;
 struct ImgEvent {
     EventKind type = EventKind::Load;
     std::wstring path;  // the added file for Load; empty otherwise
+    uint64_t id = 0;    // given by the queue: which entry is the one that finished
 };
 
 class CImgEvtManager {
@@ -67,7 +69,8 @@ public:
     std::function<void()> closeWindow;
 
     void PushBack(const ImgEvent& event);
-    // Also notes that the event went in front of one being processed.
+    // Also notes (frontInserted) when the event went in front of one being
+    // processed.
     void PushFront(const ImgEvent& event);
     // Starts the head event unless the queue is empty or one is being
     // processed; callers may call it after every push.
@@ -93,6 +96,7 @@ public:
 
     int PendingCount() const { return static_cast<int>(m_queue.size()); }
     bool IsBusy() const { return m_busy; }
+    bool FrontInserted() const { return m_frontInserted; }
     CImgProcessor& Processor() { return m_processor; }
 
     void Shutdown(const std::function<void()>& serveMessages = {});
@@ -111,6 +115,8 @@ private:
     std::deque<ImgEvent> m_queue;
     bool m_busy = false;
     bool m_frontInserted = false;
+    uint64_t m_nextId = 1;
+    uint64_t m_runningId = 0;  // the event being processed
 
     mutable std::mutex m_snapshotMutex;
     ImgSettings m_snapshot;      // Guarded by m_snapshotMutex

@@ -87,6 +87,21 @@ TEST_F(CImgEvtManagerTest, ARunStartedWhileLoadingWaitsForTheCurrentLoadOnly) {
     for (const auto& row : window_->rows) EXPECT_TRUE(row.loaded);
 }
 
+TEST_F(CImgEvtManagerTest, EventsQueuedDuringARunRunAfterItAndTheRunOnlyOnce) {
+    AddImages({"a.jpg", "b.jpg"});
+    Settle();
+    MakeImage(Src("late.jpg"));
+    settings_.exportIndex = -1;
+    events_->StartBatch(settings_);
+    ASSERT_TRUE(window_->Pump([&] { return !imagesDone_.empty(); }));
+    // Handed over while the run goes on (a second start passing files on).
+    ASSERT_TRUE(ops_->AddFile(WSrc("late.jpg")));
+    ASSERT_TRUE(window_->Pump([&] { return QueueIdle(); }));
+    EXPECT_EQ(std::count(eventsDone_.begin(), eventsDone_.end(), EventKind::Run), 1);
+    EXPECT_EQ(eventsDone_.back(), EventKind::Load);
+    EXPECT_EQ(loadedMessages_.back(), std::make_pair(WSrc("late.jpg"), true));
+}
+
 TEST_F(CImgEvtManagerTest, BadEntriesFailAloneWithTrueCountsAndUntouchedSources) {
     AddImages({"good1.jpg", "vanishes.jpg", "good2.png", "truncated.jpg"});
     Settle();
