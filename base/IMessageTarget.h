@@ -19,6 +19,9 @@ constexpr unsigned PreviewReady = 1033;  // wParam: const std::wstring* srcPath;
 constexpr unsigned SizeKnown = 1034;   // wParam: entry index; lParam: size in bytes, -1 = no output
 constexpr unsigned AutoUpdate = 1035;  // start-up's own request for the update check
 constexpr unsigned ErrorText = 1036;   // wParam: const wchar_t* text owned by the sender; lParam: 0
+// wParam: index of an image the batch could not write (its row stays and is
+// marked failed); lParam: const wchar_t* reason owned by the sender.
+constexpr unsigned ItemFailed = 1037;
 }  // namespace kmsg
 
 class IMessageTarget {

@@ -11,6 +11,7 @@ ImgItem BuildItem(const std::wstring& path, const std::wstring& tempDir) {
     if (!IsSupportedExt(item.fileName)) return item;
 
     item.srcPath = path;
+    item.addedPath = path;
     item.outPath = item.fileName;
     item.ext = item.fileName.substr(item.fileName.rfind(L'.') + 1);
     CAppPath::ToLowerAscii(item.ext);

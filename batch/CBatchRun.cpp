@@ -33,9 +33,11 @@ private:
     IMessageTarget* next_;
 };
 
-// Removes an output reservation that never received any bytes.
-void DropEmptyReservation(const std::wstring& path) {
-    if (path.empty() || CAppPath::GetFileSizeLow(path) != 0) return;
+// Removes the output of an image that failed: the empty reservation, or
+// whatever part of the output was written before the failure. The name was
+// reserved by this run, so the file is its own.
+void DropFailedOutput(const std::wstring& path) {
+    if (path.empty()) return;
     std::error_code ec;
     std::filesystem::remove(std::filesystem::path(Unicode2Utf8(path)), ec);
 }
@@ -57,8 +59,10 @@ BatchImageResult RunBatchImage(int index, const ImgSettings& settings, CImgItemL
 
     if (!entry.loaded) {
         ErrorRecorder recorder(target);
+        const std::wstring listedPath = entry.srcPath;
         const bool loaded = LoadItem(entry, &recorder);
-        list.SetAt(index, entry);
+        // By path: an index looked up before the load could be stale.
+        list.SetByPath(listedPath, entry);
         result.srcPath = entry.srcPath;
         if (!loaded) {
             // Compressing an entry that could not be read would only produce
@@ -89,7 +93,7 @@ BatchImageResult RunBatchImage(int index, const ImgSettings& settings, CImgItemL
     const int ok = processor.CompressItem(entry, settings, workPath, outPath, index);
     const uint32_t written = CAppPath::GetFileSizeLow(outPath);
     if (ok == 0 || written == 0 || written == kMissing) {
-        DropEmptyReservation(outPath);
+        DropFailedOutput(outPath);
         result.error = L"compression failed";
         return result;
     }

@@ -51,6 +51,24 @@ int CImgItemList::IndexOf(const std::wstring& path) const {
     return -1;
 }
 
+int CImgItemList::IndexOfAdded(const std::wstring& path) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (std::size_t i = 0; i < m_items.size(); ++i)
+        if (m_items[i].srcPath == path || (!path.empty() && m_items[i].addedPath == path))
+            return static_cast<int>(i);
+    return -1;
+}
+
+bool CImgItemList::SetByPath(const std::wstring& path, const ImgItem& item) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (ImgItem& stored : m_items) {
+        if (stored.srcPath != path) continue;
+        stored = item;
+        return true;
+    }
+    return false;
+}
+
 ImgItem CImgItemList::SetAt(int index, const ImgItem& item) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!InRange(index, m_items.size())) return {};

@@ -22,6 +22,13 @@ public:
     ImgItem Find(const std::wstring& path) const;
     // -1 when none.
     int IndexOf(const std::wstring& path) const;
+    // -1 when no entry was added from `path` (srcPath or addedPath equal to
+    // it): the duplicate test of an add, which also knows a camera-raw entry
+    // whose srcPath became its converted PNG.
+    int IndexOfAdded(const std::wstring& path) const;
+    // Replaces the first entry whose srcPath equals `path`, in one locked
+    // step (an index looked up before could be stale). False when none.
+    bool SetByPath(const std::wstring& path, const ImgItem& item);
     // Replaces entry `index` and returns a copy of it; out of range changes
     // nothing and returns an empty item.
     ImgItem SetAt(int index, const ImgItem& item);

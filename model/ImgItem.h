@@ -25,6 +25,9 @@ struct ImgItem {
     bool supported = false;   // the extension is accepted
     bool loaded = false;      // information and thumbnail are ready
     int32_t isPng = 0;        // 1 when ext is "png"
+    // The path the user added. It stays when srcPath becomes a camera-raw
+    // source's converted PNG, so adding the raw file again finds the entry.
+    std::wstring addedPath;
     // The thumbnail bitmap loaded from thumbPath, opaque to everything below
     // the window layer (which knows its real type); empty until loaded.
     std::shared_ptr<void> thumb;

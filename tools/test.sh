@@ -2,6 +2,8 @@
 # Installs what is missing, builds everything and runs every unit test.
 #   tools/test.sh              the normal build in build/
 #   tools/test.sh --sanitize   the AddressSanitizer + UBSan build in build-asan/ (no window layer)
+#   tools/test.sh --tsan       the ThreadSanitizer build in build-tsan/ (no window layer), running
+#                              the tests of the threaded code only
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
@@ -14,10 +16,19 @@ if [ "${1:-}" = "--sanitize" ]; then
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
   export UBSAN_OPTIONS=print_stacktrace=1
 fi
+only=()
+if [ "${1:-}" = "--tsan" ]; then
+  build=build-tsan
+  flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRUNE_TSAN=ON -DKESTRUNE_BUILD_UI=OFF)
+  export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tools/tsan.supp"
+  # The list's workers, the estimator, the batch run, the locked list and
+  # naming, the task pool, and the command-line tool's parallel jobs.
+  only=(-R "CImgEvtManager|CImgListOps|CPreZipManager|BatchRun|CImgItemList|Naming|CTaskPool|CliTest")
+fi
 
 cmake -S . -B "$build" -G Ninja "${flags[@]}" >/dev/null
 cmake --build "$build" -j "$(nproc)"
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600 "${only[@]}"
 if [ "$build" = build ]; then
   # Pictures of every window and dialog, for people to look at: build/gallery/*.png
   cmake --build "$build" --target gallery >/dev/null

@@ -112,3 +112,23 @@ TEST_F(CImgItemListTest, ClearAllEmptiesTempAndZipOnlyWhenThereAreEntries) {
     EXPECT_TRUE(fs::exists(nested));
     EXPECT_TRUE(fs::exists(dng));
 }
+
+TEST_F(CImgItemListTest, AnEntryIsFoundByThePathItWasAddedWithAndReplacedByPath) {
+    ImgItem raw = Item(L"/p/shot.nef");
+    raw.addedPath = raw.srcPath;
+    raw.srcPath = L"/data/dng/4.png";  // the converted picture, once loaded
+    m_list.Add(Item(L"/p/a.jpg"));
+    m_list.Add(raw);
+    EXPECT_EQ(m_list.IndexOfAdded(L"/p/shot.nef"), 1);
+    EXPECT_EQ(m_list.IndexOfAdded(L"/data/dng/4.png"), 1);
+    EXPECT_EQ(m_list.IndexOfAdded(L"/p/a.jpg"), 0);
+    EXPECT_EQ(m_list.IndexOfAdded(L""), -1);
+    EXPECT_EQ(m_list.IndexOf(L"/p/shot.nef"), -1);
+
+    ImgItem changed = m_list.At(0);
+    changed.width = 42;
+    EXPECT_TRUE(m_list.SetByPath(L"/p/a.jpg", changed));
+    EXPECT_EQ(m_list.At(0).width, 42u);
+    EXPECT_FALSE(m_list.SetByPath(L"/p/gone.jpg", changed));
+    EXPECT_EQ(m_list.Count(), 2);
+}

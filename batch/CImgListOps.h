@@ -1,0 +1,71 @@
+#pragma once
+// The main window's list operations, without the window: adding files and
+// folders (with the report texts of an add gesture), removing entries, the
+// failed-load removal, clearing, and refreshing the settings snapshot. Each
+// keeps the list entry, its estimator task and its row at the same index.
+//
+// Threads: window thread only. The window owns this object beside the list,
+// the estimator and the event manager, which must outlive it.
+
+#include <string>
+#include <vector>
+
+#include "model/ImgSettings.h"
+
+class CImgEvtManager;
+class CImgItemList;
+class CPreZipManager;
+class IListWindow;
+
+class CImgListOps {
+public:
+    // `settings` is the window's own record, which its controls edit.
+    CImgListOps(CImgItemList& list, CPreZipManager& estimator, CImgEvtManager& events,
+                IListWindow& window, ImgSettings& settings, std::wstring tempDir);
+
+    // True when `path` is listed afterwards: added (row, task and load queued)
+    // or already there (selected; a camera-raw file whose entry now names its
+    // converted PNG counts too). False for an unsupported extension, which is
+    // counted in unsupportedCount.
+    bool AddFile(const std::wstring& path);
+    // Walks `folder` and its sub-folders in the order the file system lists
+    // them, passes every plain file (also through a link) to AddFile and
+    // returns how many it met. Special files (FIFOs, sockets, devices) and
+    // dangling links are skipped; a folder reached twice (a link back to an
+    // ancestor) is walked once; an unreadable folder counts 0.
+    int ScanFolder(const std::wstring& folder);
+
+    // The add gestures. Each resets unsupportedCount, adds, and returns the
+    // text to show in the tip dialog (empty: none).
+    std::wstring AddPickedFiles(const std::vector<std::wstring>& paths);
+    std::wstring AddPickedFolders(const std::vector<std::wstring>& folders);
+    // Files and folders mixed, in drop order.
+    std::wstring AddDropped(const std::vector<std::wstring>& paths);
+
+    // After the user confirmed: entry, task and row `index` go.
+    void RemoveItem(int index);
+    // The load of `path` failed: its entry (still listed under that path),
+    // task and row go.
+    void RemoveFailedItem(const std::wstring& path);
+    // Entries (and the temp and zip folders' files), tasks and rows go; the
+    // empty page shows. The event manager's clear and exit run it.
+    void ClearList();
+    // The settings snapshot follows the selected row; the settings worker
+    // picks the change up (estimation at the current level, preview).
+    void RefreshSettings();
+
+    // The handler of 1030: `path` is the entry's srcPath after loading.
+    void OnItemLoaded(const std::wstring& path, bool loaded);
+
+    int unsupportedCount = 0;  // files refused during the current add gesture
+
+private:
+    void AfterRemoval(int selected);
+
+    CImgItemList& m_list;
+    CPreZipManager& m_estimator;
+    CImgEvtManager& m_events;
+    IListWindow& m_window;
+    ImgSettings& m_settings;
+    const std::wstring m_tempDir;
+};
