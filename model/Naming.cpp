@@ -10,6 +10,7 @@
 
 #include "base/Text.h"
 #include "platform/CAppPath.h"
+#include "platform/UniqueFd.h"
 
 namespace {
 
@@ -23,11 +24,8 @@ enum class Reserve { Reserved, Taken, Failed };
 Reserve ReserveName(const std::wstring& path) {
     std::string bytes;
     if (!Unicode2Utf8(path, bytes) || bytes.empty()) return Reserve::Failed;
-    const int fd = open(bytes.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-        close(fd);
-        return Reserve::Reserved;
-    }
+    const UniqueFd fd(open(bytes.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (fd.valid()) return Reserve::Reserved;
     return errno == EEXIST ? Reserve::Taken : Reserve::Failed;
 }
 

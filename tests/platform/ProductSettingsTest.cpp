@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "platform/ProductSettings.h"
+#include "tests/platform/TestEnv.h"
 
 TEST(ProductSettings, InstalledFileIsReadAndEnvironmentOverridesIt) {
     EXPECT_FALSE(ProductSettingsFile().empty());
@@ -11,12 +10,10 @@ TEST(ProductSettings, InstalledFileIsReadAndEnvironmentOverridesIt) {
     // An empty value in the file is a value: the fallback is for missing keys.
     EXPECT_EQ(ProductSetting("update.url", L"fallback"), L"");
 
-    setenv("KESTRUNE_SETTING_SERVICE_FACTORY", "OtherFactory", 1);
-    setenv("KESTRUNE_SETTING_SERVICE_SIGNIN", "yes", 1);
+    const ScopedEnv factory("KESTRUNE_SETTING_SERVICE_FACTORY", "OtherFactory");
+    const ScopedEnv signIn("KESTRUNE_SETTING_SERVICE_SIGNIN", "yes");
     EXPECT_EQ(ProductSetting("service.factory"), L"OtherFactory");
     EXPECT_TRUE(ProductFlag("service.signin"));
     EXPECT_FALSE(ProductFlag("service.autoupdate", true));  // "0" in the file
     EXPECT_TRUE(ProductFlag("no.such.flag", true));
-    unsetenv("KESTRUNE_SETTING_SERVICE_FACTORY");
-    unsetenv("KESTRUNE_SETTING_SERVICE_SIGNIN");
 }
