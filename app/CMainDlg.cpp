@@ -133,13 +133,15 @@ CMainDlg::~CMainDlg() {
     if (m_views) m_views->Detach();
 }
 
-void CMainDlg::UseListWorkers(IImgEvtQueue* queue, IPreZipTasks* estimator) {
+void CMainDlg::UseListWorkers(IImgEvtQueue* queue, IListOps* ops) {
     m_queue = queue;
-    m_estimator = estimator;
+    m_listOps = ops;
     if (!m_listController) return;
     m_listController->SetQueue(queue);
-    m_listController->SetEstimator(estimator);
+    m_listController->SetListOps(ops);
 }
+
+IListWindow* CMainDlg::ListWindow() const { return m_listController.get(); }
 
 void CMainDlg::SetWorkflow(IListWorkflow* workflow) {
     m_workflow = workflow;
@@ -157,8 +159,9 @@ void CMainDlg::SetAdvertPort(IAdvertPort* port) {
 }
 
 void CMainDlg::OnInitDialog() {
-    // 1-2: the list's workers come from UseListWorkers; the loading overlay
-    // is created hidden, centred on this window.
+    // FIXME: 1, the list's workers over the list, once they exist; until then
+    // they come from UseListWorkers.
+    // 2: the loading overlay, created hidden, centred on this window.
     m_loading = std::make_unique<CLoadingOverlay>(*this);
     // 3-4: the views with their adapters, and the controls kept.
     m_views->Attach(*this, m_list, this);
@@ -167,7 +170,7 @@ void CMainDlg::OnInitDialog() {
     m_listController = std::make_unique<CFileListController>(CFileListController::Parts{
         *this, m_list, m_files, *m_views, *m_preview, *m_loading, m_settings});
     m_listController->SetQueue(m_queue);
-    m_listController->SetEstimator(m_estimator);
+    m_listController->SetListOps(m_listOps);
     m_listController->SetWorkflow(m_workflow);
     // 5: the service module's facts.
     const IOnlineInfo* online = m_service.OnlineInfo();

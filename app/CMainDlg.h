@@ -31,7 +31,8 @@ class IAccountPort;
 class IAdvertPort;
 class IImgEvtQueue;
 class IListWorkflow;
-class IPreZipTasks;
+class IListOps;
+class IListWindow;
 class IServiceExport;
 class IUpdatePort;
 
@@ -51,9 +52,11 @@ public:
     CMainDlg();
     ~CMainDlg() override;
 
-    // The list's workers: the event queue and the estimator's tasks. Before
-    // WM_INITDIALOG; not owned.
-    void UseListWorkers(IImgEvtQueue* queue, IPreZipTasks* estimator);
+    // The list's workers: the event queue and the list operations (which
+    // show their work through ListWindow()). Not owned.
+    void UseListWorkers(IImgEvtQueue* queue, IListOps* ops);
+    // What the list operations draw on; exists once the window is initialised.
+    IListWindow* ListWindow() const;
     void SetWorkflow(IListWorkflow* workflow);
     void SetUpdatePort(IUpdatePort* port) { m_update = port; }
     void SetAccountPort(IAccountPort* port);
@@ -102,7 +105,7 @@ private:
     std::unique_ptr<CScriptHandOver> m_scripts;
 
     IImgEvtQueue* m_queue = nullptr;
-    IPreZipTasks* m_estimator = nullptr;
+    IListOps* m_listOps = nullptr;
     IListWorkflow* m_workflow = nullptr;
     IUpdatePort* m_update = nullptr;
     IAccountPort* m_accountPort = nullptr;

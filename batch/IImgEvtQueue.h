@@ -1,46 +1,41 @@
 #pragma once
-// What the main window needs of the list's event manager: the one queue of
-// list-level jobs (load, run, clear, exit), the settings snapshot the workers
-// read, and the settings worker. The event manager implements it; tests use a
-// stub. Window thread only, except GetSnapshot/SetSnapshot (any thread).
+// What the main window's controls and message handlers need of the list's
+// workers: the event queue (its clear and exit jobs, the end of a job) and
+// the list operations that keep entries, estimator tasks and rows together.
+// The event manager and the list operations implement them; tests use stubs.
+// Window thread only.
 
 #include <string>
 
 #include "model/ImgEvt.h"
-#include "model/ImgSettings.h"
 
 class IImgEvtQueue {
 public:
     virtual ~IImgEvtQueue() = default;
-
-    // Events waiting or being processed (the head stays in the queue while it
-    // runs).
+    // Jobs waiting or being processed (the head stays queued while it runs).
     virtual int PendingCount() const = 0;
-    // An event is being processed.
+    // A job is being processed.
     virtual bool IsBusy() const = 0;
-    // Appends an event; `path` is empty for run, clear and exit.
-    virtual void PushBack(EventKind kind, const std::wstring& path) = 0;
-    // Puts an event at the head (it runs after the one in progress).
+    // Puts a clear, exit or run job at the head; it runs after the job in
+    // progress.
     virtual void PushFront(EventKind kind) = 0;
-    // Starts the head event unless the queue is empty or busy.
+    // Starts the head job unless the queue is empty or busy.
     virtual void ProcessNext() = 0;
-    // The event in progress has ended (message 1031): not busy any more, the
-    // finished event leaves the queue, and the next one starts.
-    virtual void FinishCurrent() = 0;
-
-    virtual void SetSnapshot(const ImgSettings& settings) = 0;
-    virtual ImgSettings GetSnapshot() const = 0;
-    // Starts the settings worker unless one is alive (it then picks the
-    // change up itself).
-    virtual void StartSettingsWorker(Operation operation, const std::wstring& srcPath) = 0;
-    // The batch run stops before its next image.
-    virtual void RequestStop() = 0;
+    // Message 1031, after the window's own part: the finished job leaves the
+    // queue and the next one starts.
+    virtual void OnEventDone(EventKind kind) = 0;
 };
 
-// What the event manager needs of the window for the jobs it runs on the
-// window thread: clearing empties the list and its views.
-class IListClearTarget {
+class IListOps {
 public:
-    virtual ~IListClearTarget() = default;
+    virtual ~IListOps() = default;
+    // After the user confirmed: the entry, its estimator task and its row go.
+    virtual void RemoveItem(int index) = 0;
+    // Entries, tasks and rows go; the empty page shows.
     virtual void ClearList() = 0;
+    // The settings snapshot follows the selected row (estimate, preview).
+    virtual void RefreshSettings() = 0;
+    // Message 1030: `path` is the entry's source after loading; a failed
+    // load removes entry, task and row.
+    virtual void OnItemLoaded(const std::wstring& path, bool loaded) = 0;
 };

@@ -1,12 +1,9 @@
 #include "app/main/CFileListController.h"
 
-#include <algorithm>
-
 #include "app/main/CLoadingOverlay.h"
 #include "app/main/CPreviewPanel.h"
 #include "app/main/CTipPrompt.h"
 #include "app/main/IListWorkflow.h"
-#include "batch/IPreZipTasks.h"
 #include "batch/ui/CAdapterFileList.h"
 #include "batch/ui/CFileListViews.h"
 #include "model/CImgItemList.h"
@@ -16,38 +13,41 @@
 #include "ui/SHostWnd.h"
 #include "ui/STabCtrl.h"
 
-namespace {
-constexpr int kStartPage = 0;  // the empty page that invites adding files
-}  // namespace
-
-void CFileListController::ShowMainPage(int page) {
+void CFileListController::ShowPage(MainPage page) {
     if (auto* tab = m.host.FindChildByName2<STabCtrl>(QStringLiteral("tab_main")))
-        tab->SetCurSel(page);
+        tab->SetCurSel(static_cast<int>(page));
 }
+
+void CFileListController::AddRow(const std::wstring& key, const ImgItem&) {
+    m.files.AddRow(FileRow{key, kRowLoadingText, kRowLoadingText, kRowEstimatingText, 0});
+    m.files.notifyDataSetChanged();
+}
+
+void CFileListController::FillRow(int index, const ImgItem& entry) {
+    if (index < 0 || index >= m.files.getCount()) return;
+    // The first column shows the file name once the entry has loaded.
+    m.files.ReplaceAt(index, FileRow{entry.fileName, FormatDimensions(entry.width, entry.height),
+                                     entry.sizeText, kRowEstimatingText, 1});
+    m.views.SyncSelection(m.views.SelectedRow());
+}
+
+void CFileListController::RemoveRow(int index) { m.files.RemoveRow(index); }
+
+void CFileListController::RemoveAllRows() {
+    m.files.RemoveAll();
+    m.views.SyncSelection(-1);
+}
+
+int CFileListController::SelectedRow() const { return m.views.SelectedRow(); }
+
+void CFileListController::SelectRow(int index) { m.views.SyncSelection(index); }
 
 void CFileListController::RefreshPreview() { m.preview.Refresh(m.views.SelectedRow()); }
 
-void CFileListController::RefreshSettings() {
-    const ImgItem entry = m.list.At(m.views.SelectedRow());
-    m.settings.srcPath = entry.srcPath;
-    m.settings.previewPath = entry.previewPath;
-    m.settings.previewMode = 1;
-    if (!m_queue) return;
-    m_queue->SetSnapshot(m.settings);
-    m_queue->StartSettingsWorker(m.settings.operation, entry.srcPath);
-}
+void CFileListController::UpdateHeader() { m.views.UpdateHeader(); }
 
 void CFileListController::OnItemLoaded(const std::wstring& path, bool loaded) {
-    if (!loaded) {
-        RemoveFailedItem(path);
-        return;
-    }
-    const ImgItem entry = m.list.Find(path);
-    m.files.ReplaceByKey(path, FileRow{entry.fileName, FormatDimensions(entry.width, entry.height),
-                                       entry.sizeText, kRowEstimatingText, 1});
-    m.views.SyncSelection(m.views.SelectedRow());
-    RefreshPreview();
-    RefreshSettings();
+    if (m_ops) m_ops->OnItemLoaded(path, loaded);
 }
 
 void CFileListController::OnEventDone(int result, int kind) {
@@ -57,7 +57,7 @@ void CFileListController::OnEventDone(int result, int kind) {
         if (m_workflow) m_workflow->OnRunDone(result);
         m.settings.exportIndex = -1;
     }
-    if (m_queue) m_queue->FinishCurrent();
+    if (m_queue) m_queue->OnEventDone(event);
 }
 
 void CFileListController::OnImageDone(int index) {
@@ -73,69 +73,10 @@ void CFileListController::OnSizeKnown(int index, std::int64_t size) {
 
 void CFileListController::OnErrorText(const std::wstring& text) { AskTip(&m.host, text); }
 
-void CFileListController::ClearList() {
-    m.list.ClearAll();
-    if (m_estimator) m_estimator->Clear();
-    m.files.RemoveAll();
-    m.views.SyncSelection(-1);
-    ShowMainPage(kStartPage);
-    m.views.UpdateHeader();
-}
-
-void CFileListController::SelectAndTakeSettings(int row) {
-    m.views.SyncSelection(row);
-    const ImgItem entry = m.list.At(row);
-    m.settings.srcPath = entry.srcPath;
-    m.settings.previewPath = entry.previewPath;
-    RefreshPreview();
-    RefreshSettings();
-}
-
-void CFileListController::RemoveFailedItem(const std::wstring& path) {
-    const int selected = m.views.SelectedRow();
-    // The row of a camera-raw source is keyed by its converted picture's
-    // path, which the failure does not carry: then the stale row is the first
-    // one that no longer lines up with the list's entry at its index.
-    const auto& rows = m.files.Rows();
-    int stale = -1;
-    for (int i = 0; i < static_cast<int>(rows.size()) && stale < 0; ++i)
-        if (rows[i].key == path) stale = i;
-    for (int i = 0; i < static_cast<int>(rows.size()) && stale < 0; ++i) {
-        const ImgItem entry = m.list.At(i);
-        const std::wstring& key = rows[i].key;
-        const bool matches = rows[i].state == 1 ? key == entry.fileName
-                                                : key == entry.srcPath || key == entry.rawPngPath;
-        if (!matches) stale = i;
-    }
-    if (stale >= 0) m.files.RemoveRow(stale);
-    if (m_estimator) m_estimator->RemoveTaskByPath(path);
-
-    const int count = m.list.Count();
-    if (count < 1) {
-        ShowMainPage(kStartPage);
-    } else {
-        SelectAndTakeSettings(std::min(selected, count - 1));
-    }
-    m.views.UpdateHeader();
-}
-
-void CFileListController::RemoveItem(int index) {
-    const int selected = m.views.SelectedRow();
-    m.files.RemoveRow(index);
-    m.list.RemoveAt(index);
-    if (m_estimator) m_estimator->RemoveTask(index);
-    const int count = m.list.Count();
-    if (count <= 0) {
-        ShowMainPage(kStartPage);
-    } else {
-        SelectAndTakeSettings(std::min(selected, count - 1));
-    }
-    m.views.UpdateHeader();
-}
-
 bool CFileListController::AskRemoveItem(int index) {
+    if (!m_ops) return false;
     if (AskTip(&m.host, L"是否从列表中移除该图片？") != swm::IdOk) return false;
-    RemoveItem(index);
+    m_ops->RemoveItem(index);
     return true;
 }
 
@@ -145,7 +86,7 @@ void CFileListController::OnSelectionChanged(int index) {
     const ImgItem entry = m.list.At(index);
     m.settings.srcPath = entry.srcPath;
     m.settings.previewPath = entry.previewPath;
-    RefreshSettings();
+    if (m_ops) m_ops->RefreshSettings();
 }
 
 void CFileListController::OnEffectLevelChanged(int level) {
@@ -153,14 +94,14 @@ void CFileListController::OnEffectLevelChanged(int level) {
         text->SetWindowText(QString::number(level));
     m.settings.effectLevel = level;
     m.files.ResetEstimates();
-    RefreshSettings();
+    if (m_ops) m_ops->RefreshSettings();
 }
 
 void CFileListController::ClearGesture() {
     if (m.list.Count() == 0) return;
     if (AskTip(&m.host, L"是否清空整个列表？") != swm::IdOk) return;
     if (!m_queue) {
-        ClearList();
+        if (m_ops) m_ops->ClearList();
         return;
     }
     m_queue->PushFront(EventKind::Clear);

@@ -1,11 +1,12 @@
 #pragma once
-// The main window's side of the file list: the handlers of the workers'
-// messages (entry loaded, event done, image done, preview ready, size known,
-// error text), the settings snapshot refresh, removing entries, clearing the
-// list, the selection and effect-level changes, and the clear and close
-// gestures with the loading overlay. The list's jobs go through the event
-// queue and the estimator's task list (interfaces their classes implement);
-// without a queue, clearing and closing happen at once.
+// The main window's side of the file list. It shows what the list operations
+// do (rows, pages, selection, preview, header: IListWindow), handles the
+// workers' messages (entry loaded, job done, image done, preview ready, size
+// known, error text), follows the selection and the effect level, and runs
+// the clear and close gestures with the loading overlay. The list's jobs and
+// operations come from the event queue and the list operations (interfaces
+// their classes implement); without them clearing and closing happen at once
+// and the row buttons do nothing.
 //
 // Window thread only. Everything passed in outlives this object.
 
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "batch/IImgEvtQueue.h"
+#include "batch/IListWindow.h"
 
 class CAdapterFileList;
 class CFileListViews;
@@ -20,11 +22,10 @@ class CImgItemList;
 class CLoadingOverlay;
 class CPreviewPanel;
 class IListWorkflow;
-class IPreZipTasks;
 class SHostWnd;
 struct ImgSettings;
 
-class CFileListController : public IListClearTarget {
+class CFileListController : public IListWindow {
 public:
     struct Parts {
         SHostWnd& host;
@@ -38,9 +39,19 @@ public:
     explicit CFileListController(const Parts& parts) : m(parts) {}
 
     void SetQueue(IImgEvtQueue* queue) { m_queue = queue; }
-    void SetEstimator(IPreZipTasks* estimator) { m_estimator = estimator; }
+    void SetListOps(IListOps* ops) { m_ops = ops; }
     void SetWorkflow(IListWorkflow* workflow) { m_workflow = workflow; }
-    IImgEvtQueue* Queue() const { return m_queue; }
+
+    // ---- IListWindow
+    void ShowPage(MainPage page) override;
+    void AddRow(const std::wstring& key, const ImgItem& item) override;
+    void FillRow(int index, const ImgItem& entry) override;
+    void RemoveRow(int index) override;
+    void RemoveAllRows() override;
+    int SelectedRow() const override;
+    void SelectRow(int index) override;
+    void RefreshPreview() override;
+    void UpdateHeader() override;
 
     // ---- messages from the workers
     void OnItemLoaded(const std::wstring& path, bool loaded);  // 1030
@@ -50,20 +61,11 @@ public:
     void OnSizeKnown(int index, std::int64_t size);            // 1034
     void OnErrorText(const std::wstring& text);                // 1036
 
-    // ---- operations
-    void RefreshSettings();
-    void RefreshPreview();
-    void ClearList() override;
-    // Removes the row, estimator task and selection of an entry whose load
-    // failed (the entry itself is already gone from the list).
-    void RemoveFailedItem(const std::wstring& path);
-    void RemoveItem(int index);
+    // ---- controls
     // The remove button: asks first; true when the entry was removed.
     bool AskRemoveItem(int index);
     void OnSelectionChanged(int index);
     void OnEffectLevelChanged(int level);
-
-    // ---- gestures
     void ClearGesture();
     // The close button and the window's close request: with jobs queued the
     // overlay shows and the exit job is queued (the window stays); otherwise
@@ -72,11 +74,8 @@ public:
     void CloseGesture();
 
 private:
-    void ShowMainPage(int page);
-    void SelectAndTakeSettings(int row);
-
     Parts m;
     IImgEvtQueue* m_queue = nullptr;
-    IPreZipTasks* m_estimator = nullptr;
+    IListOps* m_ops = nullptr;
     IListWorkflow* m_workflow = nullptr;
 };

@@ -104,6 +104,12 @@ void CAdapterFileList::ReplaceByKey(const std::wstring& key, const FileRow& row)
     notifyDataSetChanged();
 }
 
+void CAdapterFileList::ReplaceAt(int index, const FileRow& row) {
+    if (index < 0 || index >= getCount()) return;
+    m_rows[index] = row;
+    notifyDataSetChanged();
+}
+
 void CAdapterFileList::SetShowEstimate(int mode) {
     m_showEstimate = mode;
     notifyDataSetChanged();

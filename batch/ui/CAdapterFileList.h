@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/IListWindow.h"
 #include "ui/SAdapterBase.h"
 
 class IListItemClickListener;
@@ -20,9 +21,6 @@ struct FileRow {
     std::wstring estimateText;  // "计算中..." or the estimated size
     int state = 0;              // 0 loading, 1 loaded
 };
-
-inline constexpr wchar_t kRowLoadingText[] = L"加载中...";
-inline constexpr wchar_t kRowEstimatingText[] = L"计算中...";
 
 class CAdapterFileList : public SAdapterBase {
 public:
@@ -36,6 +34,8 @@ public:
     void RemoveAll();
     // Every row whose key equals `key` becomes `row`.
     void ReplaceByKey(const std::wstring& key, const FileRow& row);
+    // Row `index` becomes `row`; out of range: nothing.
+    void ReplaceAt(int index, const FileRow& row);
     // 1 shows the estimate column, 0 hides it.
     void SetShowEstimate(int mode);
     // The estimate of one row: the size text, or empty for -1 (nothing

@@ -82,7 +82,7 @@ public:
     // The window as start-up makes it: created, initialised and shown.
     void Open(bool initialise = true) {
         dlg = std::make_unique<CMainDlg>(service);
-        dlg->UseListWorkers(&queue, &estimator);
+        dlg->UseListWorkers(&queue, &ops);
         dlg->SetWorkflow(&workflow);
         dlg->SetUpdatePort(&ports);
         dlg->SetAccountPort(&ports);
@@ -145,7 +145,7 @@ public:
         dlg.reset();
         service = FakeService();
         queue = StubQueue();
-        estimator = StubEstimator();
+        ops = StubListOps();
         workflow = StubWorkflow();
         ports = StubPorts();
         opened.clear();
@@ -165,7 +165,7 @@ public:
 
     FakeService service;
     StubQueue queue;
-    StubEstimator estimator;
+    StubListOps ops;
     StubWorkflow workflow;
     StubPorts ports;
     std::unique_ptr<CMainDlg> dlg;
@@ -233,8 +233,7 @@ TEST_F(MainDlgTest, EventMapRoutesEveryControl) {
         {"btn_empty", sevt::Command, 0, [](MainDlgTest& t) { t.AddLoaded(1); },
          [](MainDlgTest& t) {
              EXPECT_EQ(t.dialogs, std::vector<QString>{QStringLiteral("是否清空整个列表？")});
-             ASSERT_EQ(t.queue.pushes.size(), 1u);
-             EXPECT_EQ(t.queue.pushes[0].second, EventKind::Clear);
+             EXPECT_EQ(t.queue.pushedFront, std::vector<EventKind>{EventKind::Clear});
              EXPECT_EQ(t.queue.processNext, 1);
          }},
         {"btn_start", sevt::Command, 0, none,
@@ -278,7 +277,7 @@ TEST_F(MainDlgTest, EventMapRoutesEveryControl) {
          [](MainDlgTest& t) {
              EXPECT_EQ(t.GridSel(), 1);
              EXPECT_EQ(t.dlg->Settings().srcPath, L"/pictures/photo1.png");
-             ASSERT_FALSE(t.queue.settingsWorkers.empty());
+             EXPECT_EQ(t.ops.settingsRefreshes, 1);
          }},
         {"tv_thumb", sevt::LvSelChanged, 0, [](MainDlgTest& t) { t.AddLoaded(2); },
          [](MainDlgTest& t) {
@@ -294,8 +293,7 @@ TEST_F(MainDlgTest, EventMapRoutesEveryControl) {
              EXPECT_EQ(t.Find("text_quarlity")->GetWindowText(), QStringLiteral("0"));
              EXPECT_EQ(t.dlg->Settings().effectLevel, 0);
              EXPECT_EQ(t.dlg->FileAdapter().Rows()[0].estimateText, L"计算中...");
-             ASSERT_FALSE(t.queue.snapshots.empty());
-             EXPECT_EQ(t.queue.snapshots.back().effectLevel, 0);
+             EXPECT_EQ(t.ops.settingsRefreshes, 1);
          }},
         {"btn_close", sevt::Command, 0, none,
          [](MainDlgTest& t) { EXPECT_FALSE(t.dlg->IsWindow()); }},

@@ -17,7 +17,6 @@
 #include "app/main/IListWorkflow.h"
 #include "app/main/MainWndPorts.h"
 #include "batch/IImgEvtQueue.h"
-#include "batch/IPreZipTasks.h"
 #include "platform/IServiceExport.h"
 #include "ui/SApplication.h"
 
@@ -94,38 +93,27 @@ class StubQueue : public IImgEvtQueue {
 public:
     bool busy = false;
     int pending = 0;
-    std::vector<std::pair<char, EventKind>> pushes;  // 'F'ront / 'B'ack
+    std::vector<EventKind> pushedFront;
     int processNext = 0;
-    int finished = 0;
-    std::vector<ImgSettings> snapshots;
-    std::vector<std::wstring> settingsWorkers;
-    int stops = 0;
+    std::vector<EventKind> done;
 
     int PendingCount() const override { return pending; }
     bool IsBusy() const override { return busy; }
-    void PushBack(EventKind kind, const std::wstring&) override { pushes.push_back({'B', kind}); }
-    void PushFront(EventKind kind) override { pushes.push_back({'F', kind}); }
+    void PushFront(EventKind kind) override { pushedFront.push_back(kind); }
     void ProcessNext() override { ++processNext; }
-    void FinishCurrent() override { ++finished; }
-    void SetSnapshot(const ImgSettings& settings) override { snapshots.push_back(settings); }
-    ImgSettings GetSnapshot() const override {
-        return snapshots.empty() ? ImgSettings() : snapshots.back();
-    }
-    void StartSettingsWorker(Operation, const std::wstring& path) override {
-        settingsWorkers.push_back(path);
-    }
-    void RequestStop() override { ++stops; }
+    void OnEventDone(EventKind kind) override { done.push_back(kind); }
 };
 
-class StubEstimator : public IPreZipTasks {
+class StubListOps : public IListOps {
 public:
-    std::vector<int> removedIndexes;
-    std::vector<std::wstring> removedPaths;
+    std::vector<int> removed;
     int clears = 0;
-    void AddTask(const ImgItem&) override {}
-    void RemoveTask(int index) override { removedIndexes.push_back(index); }
-    void RemoveTaskByPath(const std::wstring& path) override { removedPaths.push_back(path); }
-    void Clear() override { ++clears; }
+    int settingsRefreshes = 0;
+    std::vector<std::pair<std::wstring, bool>> loaded;
+    void RemoveItem(int index) override { removed.push_back(index); }
+    void ClearList() override { ++clears; }
+    void RefreshSettings() override { ++settingsRefreshes; }
+    void OnItemLoaded(const std::wstring& path, bool ok) override { loaded.push_back({path, ok}); }
 };
 
 class StubWorkflow : public IListWorkflow {
