@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "MainWndTestSupport.h"
+#include "app/controls/SImageWndEx.h"
 #include "app/main/CAccountArea.h"
 #include "app/main/CFileListController.h"
 #include "app/main/CLoadingOverlay.h"
@@ -27,7 +28,9 @@
 #include "ui/SCopyData.h"
 #include "ui/SHostDialog.h"
 #include "ui/SImageWnd.h"
+#include "ui/SItemPanel.h"
 #include "ui/SListView.h"
+#include "ui/SSliderBar.h"
 #include "ui/STabCtrl.h"
 #include "ui/STestHooks.h"
 #include "ui/STileView.h"
@@ -752,4 +755,50 @@ TEST_F(MainDlgTest, ListWindowFillsRowsAndFollowsPages) {
     window->ShowPage(MainPage::Empty);
     EXPECT_EQ(dlg->FileAdapter().getCount(), 0);
     EXPECT_EQ(MainPage(), 0);
+}
+
+// Every control the window's classes look up by name exists in the shipped
+// layout with the type the code expects, so a renamed control fails here.
+TEST_F(MainDlgTest, ShippedLayoutHoldsEveryControlTheWindowUses) {
+    Open();
+    for (const char* name : {"btn_close",       "btn_min",
+                             "btn_max",         "btn_restore",
+                             "btn_addFile",     "imgcanvas_add",
+                             "btn_addFolder",   "btn_empty",
+                             "btn_start",       "btn_sign",
+                             "text_sign",       "img_head",
+                             "btn_menu",        "btn_listStyleChange",
+                             "img_web",         "btn_server",
+                             "btn_openOutpath", "btn_selectOutpath",
+                             "btn_update",      "ui_ad",
+                             "bkgnd_hm",        "text_filenum1",
+                             "header_lv",       "txt_titleZip",
+                             "line_titleZip",   "text_quarlity",
+                             "edit_output1",    "bg1_preview",
+                             "win_preview",     "title_bar"})
+        EXPECT_NE(Find(name), nullptr) << name;
+    EXPECT_NE(dlg->FindChildByName2<STabCtrl>(QStringLiteral("tab_main")), nullptr);
+    EXPECT_NE(dlg->FindChildByName2<STabCtrl>(QStringLiteral("tab_listStyle")), nullptr);
+    EXPECT_NE(dlg->FindChildByName2<STabCtrl>(QStringLiteral("tab_operation")), nullptr);
+    EXPECT_NE(dlg->FindChildByName2<SListView>(QStringLiteral("lv_test1")), nullptr);
+    EXPECT_NE(dlg->FindChildByName2<STileView>(QStringLiteral("tv_thumb")), nullptr);
+    EXPECT_NE(dlg->FindChildByName2<SComboBox>(QStringLiteral("com1_preview")), nullptr);
+    EXPECT_NE(dlg->FindChildByName2<SImageWnd>(QStringLiteral("img_preview")), nullptr);
+    EXPECT_NE(dlg->FindChildByName2<SSliderBar>(QStringLiteral("sb_quarlity")), nullptr);
+    EXPECT_NE(dlg->FindChildByName2<SImageWndEx>(QStringLiteral("img_head")), nullptr);
+    // The row templates' controls.
+    AddLoaded(1);
+    SItemPanel* row = dlg->FindChildByName2<SListView>(QStringLiteral("lv_test1"))->GetItemPanel(0);
+    ASSERT_NE(row, nullptr);
+    for (const char* name :
+         {"txt_path", "txt_dimensions", "txt_size", "txt_zip", "line_zip", "btn_remove", "btn_out"})
+        EXPECT_NE(row->FindChildByName(QString::fromLatin1(name)), nullptr) << name;
+    Raise("btn_listStyleChange", sevt::Command);
+    QApplication::processEvents();
+    SItemPanel* tile =
+        dlg->FindChildByName2<STileView>(QStringLiteral("tv_thumb"))->GetItemPanel(0);
+    ASSERT_NE(tile, nullptr);
+    for (const char* name : {"win_name", "img_tv_thumb", "text_tv_thumb", "win_tv_thumb",
+                             "btn_thumb_close", "btn_thumb_out"})
+        EXPECT_NE(tile->FindChildByName(QString::fromLatin1(name)), nullptr) << name;
 }
