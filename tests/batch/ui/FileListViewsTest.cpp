@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
+#include <QFile>
+#include <QImage>
 #include <memory>
 
 #include "batch/ui/CAdapterFileList.h"
@@ -18,6 +21,7 @@
 #include "ui/SImageWnd.h"
 #include "ui/SListView.h"
 #include "ui/STabCtrl.h"
+#include "ui/SThumbLoader.h"
 #include "ui/STileView.h"
 
 namespace {
@@ -139,7 +143,21 @@ TEST_F(FileListViewsTest, LoadingRowShowsThePathAndLoadedRowTheName) {
     EXPECT_EQ(ListRowControl(1, "txt_dimensions")->GetWindowText(), QStringLiteral("加载中..."));
     EXPECT_EQ(ListRowControl(1, "txt_zip")->GetWindowText(), QStringLiteral("计算中..."));
 
+    // The loaded tile shows its thumbnail, the loading one none.
+    const QString thumbFile =
+        QDir(qEnvironmentVariable("HOME")).filePath(QStringLiteral("tile-thumb.png"));
+    QImage thumb(30, 20, QImage::Format_RGB32);
+    thumb.fill(Qt::darkGreen);
+    ASSERT_TRUE(thumb.save(thumbFile));
+    ImgItem first = list.At(0);
+    first.thumb = MakeThumbLoader()(thumbFile.toStdWString());
+    list.SetAt(0, first);
     ShowGrid();
+    auto* picture = dynamic_cast<SImageWnd*>(TileControl(0, "img_tv_thumb"));
+    ASSERT_NE(picture->GetImage(), nullptr);
+    EXPECT_EQ(picture->GetImage()->Size(), QSize(30, 20));
+    EXPECT_EQ(dynamic_cast<SImageWnd*>(TileControl(1, "img_tv_thumb"))->GetImage(), nullptr);
+    QFile::remove(thumbFile);
     EXPECT_EQ(TileControl(0, "text_tv_thumb")->GetWindowText(), QStringLiteral("photo0.jpg"));
     EXPECT_EQ(TileControl(1, "text_tv_thumb")->GetWindowText(), QStringLiteral("加载中..."));
     EXPECT_EQ(views->TileView()->GetItemPanel(1)->GetToolTipText(), QStringLiteral("photo1.jpg"));
