@@ -70,7 +70,8 @@ std::vector<std::wstring> MakePictures(const QString& folder) {
 
 // The main window with the scene's pictures listed and loaded by the
 // program's own loader, as the list's workers leave it.
-std::unique_ptr<CMainDlg> OpenWithPictures(const QString& sceneFolder) {
+// `loadedCount` of them have loaded (-1: all); the rest are still loading.
+std::unique_ptr<CMainDlg> OpenWithPictures(const QString& sceneFolder, int loadedCount = -1) {
     static bool started = [] {
         StartImageLibrary();
         SetThumbLoader(MakeThumbLoader());
@@ -91,6 +92,10 @@ std::unique_ptr<CMainDlg> OpenWithPictures(const QString& sceneFolder) {
         ImgItem item = BuildItem(path, tempDir);
         dlg->List().Add(item);
         window->AddRow(path, item);
+        if (loadedCount >= 0 && index >= loadedCount) {
+            ++index;
+            continue;
+        }
         if (!LoadItem(item, nullptr)) qFatal("gallery: cannot load %ls", path.c_str());
         dlg->List().SetAt(index, item);
         window->FillRow(index, item);
@@ -114,8 +119,9 @@ QImage Shoot(CMainDlg& dlg) {
     return picture;
 }
 
-QImage RunningWindow(const QString& sceneFolder, bool tiles, int previewChoice) {
-    auto dlg = OpenWithPictures(sceneFolder);
+QImage RunningWindow(const QString& sceneFolder, bool tiles, int previewChoice,
+                     int loadedCount = -1) {
+    auto dlg = OpenWithPictures(sceneFolder, loadedCount);
     dlg->FindChildByName2<SComboBox>(QStringLiteral("com1_preview"))->SetCurSel(previewChoice);
     if (tiles) dlg->FindChildByName(QStringLiteral("btn_listStyleChange"))->FireCommand();
     return Shoot(*dlg);
@@ -131,5 +137,7 @@ std::vector<CGalleryScene> MainWindowScenes() {
     return {
         {"running_list", [pictures] { return RunningWindow(pictures, false, 0); }},
         {"running_tiles", [pictures] { return RunningWindow(pictures, true, 1); }},
+        {"running_list_loading", [pictures] { return RunningWindow(pictures, false, 1, 3); }},
+        {"running_tiles_loading", [pictures] { return RunningWindow(pictures, true, 1, 3); }},
     };
 }
