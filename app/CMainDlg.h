@@ -1,21 +1,113 @@
 #pragma once
-// The main window: the product's hub. This first version opens the window from
-// its layout and drives its title bar (close, minimise, maximise/restore); the
-// list, preview, settings and batch come with the main-window controller.
-// Window thread only.
+// The main window: the product's hub. It owns the list, its adapters and the
+// window's settings record, and coordinates: every control event and window
+// message is forwarded to the small class of its concern (the file list and
+// the workers' messages, the preview, the menus and links, the account area,
+// the output folder, the window state, the script hand-over).
+//
+// Window thread only. The service module outlives the window; so do the
+// optional collaborators given with the setters (list workers, add/run
+// workflow, update check, account pages, advertising bar).
 
+#include <memory>
+
+#include "batch/ui/CAdapterFileList.h"
+#include "batch/ui/CAdapterThumGrid.h"
+#include "batch/ui/IListItemClickListener.h"
+#include "model/CImgItemList.h"
+#include "model/ImgSettings.h"
 #include "ui/SHostWnd.h"
 
+class CAccountArea;
+class CFileListController;
+class CFileListViews;
+class CLoadingOverlay;
+class CMenuCommands;
+class COutputFolder;
+class CPreviewPanel;
+class CScriptHandOver;
+class CWindowState;
+class IAccountPort;
+class IAdvertPort;
+class IImgEvtQueue;
+class IListWorkflow;
+class IListOps;
+class IListWindow;
 class IServiceExport;
+class IUpdatePort;
 
-class CMainDlg : public SHostWnd {
+// Account messages: sign-in and sign-out results of the web sign-in.
+namespace accountmsg {
+constexpr unsigned SignInResult = 31024;
+constexpr unsigned SignOutResult = swm::User;
+}  // namespace accountmsg
+// Forwarded to the avatar control when its download has finished.
+constexpr unsigned kAvatarLoadedMsg = 11025;
+
+class CMainDlg : public SHostWnd, public IListItemClickListener {
 public:
     explicit CMainDlg(IServiceExport& service);
+    // FIXME: until start-up passes its service module: a module that offers
+    // nothing (no sign-in, no addresses, no automatic update check).
+    CMainDlg();
+    ~CMainDlg() override;
+
+    // The list's workers: the event queue and the list operations (which
+    // show their work through ListWindow()). Not owned.
+    void UseListWorkers(IImgEvtQueue* queue, IListOps* ops);
+    // What the list operations draw on; exists once the window is initialised.
+    IListWindow* ListWindow() const;
+    void SetWorkflow(IListWorkflow* workflow);
+    void SetUpdatePort(IUpdatePort* port) { m_update = port; }
+    void SetAccountPort(IAccountPort* port);
+    void SetAdvertPort(IAdvertPort* port);
+
+    // IListItemClickListener
+    bool OnItemClick(int index) override;
+    bool OnItemRemove(int index) override;
+    bool OnItemExport(int index) override;
+
+    std::intptr_t ProcessWindowMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam,
+                                       bool& handled) override;
+
+    CImgItemList& List() { return m_list; }
+    CAdapterFileList& FileAdapter() { return m_files; }
+    const ImgSettings& Settings() const { return m_settings; }
+    bool IsInitialised() const { return m_initialised; }
+    CLoadingOverlay* Loading() const { return m_loading.get(); }
+    CFileListController* ListController() const { return m_listController.get(); }
 
 private:
-    void OnMaximizeOrRestore();
-    void SyncMaxRestoreButtons();
-    void changeEvent(QEvent* event) override;
+    void OnInitDialog();
+    void OnSize(unsigned kind);
+    void OnAccountButton();
+    void CheckForUpdate(bool userAsked);
+    void SignOut();
+    void ShowAbout();
+    void OnPreviewChoiceChanged();
 
     IServiceExport& m_service;
+    CImgItemList m_list;
+    CAdapterFileList m_files;
+    CAdapterThumGrid m_thumbs;
+    ImgSettings m_settings;
+    bool m_initialised = false;
+    bool m_autoUpdateCheck = false;  // the service module's start-up flag
+
+    std::unique_ptr<CFileListViews> m_views;
+    std::unique_ptr<CPreviewPanel> m_preview;
+    std::unique_ptr<CLoadingOverlay> m_loading;
+    std::unique_ptr<CFileListController> m_listController;
+    std::unique_ptr<CWindowState> m_windowState;
+    std::unique_ptr<CMenuCommands> m_menus;
+    std::unique_ptr<CAccountArea> m_account;
+    std::unique_ptr<COutputFolder> m_output;
+    std::unique_ptr<CScriptHandOver> m_scripts;
+
+    IImgEvtQueue* m_queue = nullptr;
+    IListOps* m_listOps = nullptr;
+    IListWorkflow* m_workflow = nullptr;
+    IUpdatePort* m_update = nullptr;
+    IAccountPort* m_accountPort = nullptr;
+    IAdvertPort* m_advert = nullptr;
 };

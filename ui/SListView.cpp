@@ -285,7 +285,12 @@ bool SListView::ChangeSel(int index, bool notify) {
     return true;
 }
 
-void SListView::SetSel(int index, bool notify) { ChangeSel(index, notify); }
+void SListView::SetSel(int index, bool notify) {
+    // A hidden view defers its recount until shown; the selection is still
+    // kept in step with the adapter's current rows.
+    if (m_pendingChange && m_adapter) m_count = std::max(0, m_adapter->getCount());
+    ChangeSel(index, notify);
+}
 
 void SListView::EnsureVisible(int position) {
     if (position < 0 || position >= m_count) return;

@@ -6,6 +6,9 @@
 #include <cstdio>
 
 #include "tools/gallery/CGalleryScenes.h"
+#ifdef KESTRUNE_HAVE_MAINWND
+#include "tools/gallery/CGalleryMainWindow.h"
+#endif
 #include "ui/SApplication.h"
 
 #ifdef KESTRUNE_HAVE_CONTROLS
@@ -29,7 +32,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     int failures = 0;
-    for (const CGalleryScene& scene : GalleryScenes()) {
+    std::vector<CGalleryScene> scenes = GalleryScenes();
+#ifdef KESTRUNE_HAVE_MAINWND
+    for (CGalleryScene& scene : MainWindowScenes()) scenes.push_back(std::move(scene));
+#endif
+    for (const CGalleryScene& scene : scenes) {
         const QString path = out.filePath(scene.fileName + ".png");
         const QImage picture = scene.render();
         if (picture.isNull() || !picture.save(path)) {

@@ -1,0 +1,124 @@
+#include "app/main/CMenuCommands.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPoint>
+
+#include "platform/DesktopOpen.h"
+#include "platform/IServiceExport.h"
+#include "platform/ProductSettings.h"
+#include "ui/SMenu.h"
+
+namespace {
+
+// The path of the maker's app server that signs a user in and forwards to a page.
+constexpr wchar_t kFeedbackLoginPath[] = L"Index/UserLogin/morvanesoft?";
+
+std::wstring OnlineValue(IServiceExport& service, const std::wstring& key) {
+    const IOnlineInfo* online = service.OnlineInfo();
+    return online ? online->value(key) : std::wstring();
+}
+
+// The look of the template, then the given items.
+void ShowMenu(SHostWnd& owner, const wchar_t* type,
+              std::initializer_list<std::pair<int, const wchar_t*>> items, const QPoint& at) {
+    SMenu menu;
+    menu.LoadMenuW(L"menu", type);
+    for (const auto& [id, text] : items) menu.AppendMenuW(SMenu::MfString, id, text);
+    menu.TrackPopupMenu(0, at, &owner);
+}
+
+}  // namespace
+
+void OpenLink(const std::wstring& address) {
+    if (address.empty()) return;
+    OpenInDesktop(address);
+}
+
+void CMenuCommands::ShowMainMenu(const QPoint& at) {
+    ShowMenu(m_host, L"SMENU",
+             {{menuid::Tutorial, L"软件教程"},
+              {menuid::CheckUpdate, L"检查更新"},
+              {menuid::Feedback, L"问题反馈"},
+              {menuid::About, L"关于我们"}},
+             at);
+}
+
+void CMenuCommands::ShowAccountMenu(const QPoint& at) {
+    ShowMenu(m_host, L"SMenu",
+             {{menuid::PersonalCentre, L"个人中心"}, {menuid::SignOut, L"退出登录"}}, at);
+}
+
+void CMenuCommands::OnCommand(std::uintptr_t wParam) {
+    if (((wParam >> 16) & 0xFFFF) != 0) return;
+    const auto run = [](const std::function<void()>& action) {
+        if (action) action();
+    };
+    switch (static_cast<int>(wParam & 0xFFFF)) {
+        case menuid::SignOut:
+            run(m_actions.signOut);
+            break;
+        case menuid::PersonalCentre:
+            run(m_actions.personalCentre);
+            break;
+        case menuid::Tutorial:
+            OpenTutorial();
+            break;
+        case menuid::CheckUpdate:
+            run(m_actions.checkUpdate);
+            break;
+        case menuid::Feedback:
+            OpenFeedback();
+            break;
+        case menuid::About:
+            run(m_actions.about);
+            break;
+        default:
+            break;
+    }
+}
+
+std::wstring CMenuCommands::WebsiteAddress() const {
+    const IOnlineInfo* online = m_service.OnlineInfo();
+    std::wstring address = online ? online->websiteUrl() : std::wstring();
+    return address.empty() ? ProductSetting("web.website") : address;
+}
+
+std::wstring CMenuCommands::CustomerServiceAddress() const {
+    const IOnlineInfo* online = m_service.OnlineInfo();
+    std::wstring address = online ? online->customerServiceUrl() : std::wstring();
+    return address.empty() ? ProductSetting("web.customerservice") : address;
+}
+
+void CMenuCommands::OpenWebsite() { OpenLink(WebsiteAddress()); }
+
+void CMenuCommands::OpenCustomerService() { OpenLink(CustomerServiceAddress()); }
+
+void CMenuCommands::OpenTutorial() {
+    std::wstring address = OnlineValue(m_service, L"jcurl");
+    if (address.empty()) address = ProductSetting("web.tutorial");
+    if (address.empty()) {
+        // The tutorial lives under the product's web page unless set apart.
+        const std::wstring website = ProductSetting("web.website");
+        if (!website.empty()) address = website + L"/jiaocheng";
+    }
+    OpenLink(address);
+}
+
+void CMenuCommands::OpenFeedback() {
+    std::wstring page = OnlineValue(m_service, L"squrl");
+    if (page.empty()) page = ProductSetting("web.community");
+    IUserInfo* user = m_service.UserInfo();
+    const std::wstring userId = user ? user->userId() : std::wstring();
+    if (userId.empty()) {
+        OpenLink(page);
+        return;
+    }
+    // A signed-in user reaches the page through the app server, signed in there too.
+    QJsonObject record;
+    record.insert(QStringLiteral("url"), QString::fromStdWString(page));
+    record.insert(QStringLiteral("u_id"), QString::fromStdWString(userId));
+    const std::wstring json =
+        QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact)).toStdWString();
+    OpenLink(m_service.BuildUrl(json, kFeedbackLoginPath, ProductSetting("service.appserver")));
+}

@@ -1,0 +1,127 @@
+#include "batch/ui/CAdapterFileList.h"
+
+#include "batch/ui/IListItemClickListener.h"
+#include "model/Naming.h"
+#include "ui/SHostWnd.h"
+#include "ui/SWindow.h"
+
+namespace {
+
+void SetText(SWindow* item, const char* name, const std::wstring& text) {
+    if (SWindow* control = item->FindChildByName(QString::fromLatin1(name)))
+        control->SetWindowText(text);
+}
+
+}  // namespace
+
+void CAdapterFileList::getView(int position, SWindow* item, const SXmlNode& xmlTemplate) {
+    if (position < 0 || position >= getCount()) return;
+    SWindow* remove = nullptr;
+    SWindow* exportButton = nullptr;
+    if (item->Children().empty()) {
+        item->InitFromXml(xmlTemplate);
+        remove = item->FindChildByName(QStringLiteral("btn_remove"));
+        exportButton = item->FindChildByName(QStringLiteral("btn_out"));
+        // The buttons read their row from their user data at click time: a
+        // recycled row is rebound to another position without resubscribing.
+        if (remove)
+            remove->SubscribeEvent(sevt::Command, [this, remove](EventArgs&) {
+                if (m_listener && m_listener->OnItemRemove(static_cast<int>(remove->GetUserData())))
+                    notifyDataSetChanged();
+                return true;
+            });
+        if (exportButton)
+            exportButton->SubscribeEvent(sevt::Command, [this, exportButton](EventArgs&) {
+                if (m_listener)
+                    m_listener->OnItemExport(static_cast<int>(exportButton->GetUserData()));
+                return true;
+            });
+    } else {
+        remove = item->FindChildByName(QStringLiteral("btn_remove"));
+        exportButton = item->FindChildByName(QStringLiteral("btn_out"));
+    }
+
+    const FileRow& row = m_rows[position];
+    SetText(item, "txt_path", row.key);
+    SetText(item, "txt_dimensions", row.dimsText);
+    SetText(item, "txt_size", row.sizeText);
+    SetText(item, "txt_zip", row.estimateText);
+    ApplyEstimateColumn(item);
+
+    // Rows load in the order they were added, so the last row being loaded
+    // means every row is: until then no row can be exported or removed.
+    const bool allLoaded = m_rows.back().state == 1;
+    for (SWindow* button : {remove, exportButton}) {
+        if (!button) continue;
+        button->SetUserData(position);
+        button->EnableWindow(allLoaded);
+    }
+}
+
+void CAdapterFileList::ApplyEstimateColumn(SWindow* item) {
+    const QString weight = m_showEstimate == 1 ? QStringLiteral("3") : QStringLiteral("0");
+    const QString lineSize = m_showEstimate == 1 ? QStringLiteral("1,-2") : QStringLiteral("0,0");
+    SHostWnd* host = item->GetContainer();
+    SWindow* header = host ? host->FindChildByName(QStringLiteral("header_lv")) : nullptr;
+    for (SWindow* scope : {item, header}) {
+        if (!scope) continue;
+        const bool isHeader = scope == header;
+        if (SWindow* text = scope->FindChildByName(isHeader ? QStringLiteral("txt_titleZip")
+                                                            : QStringLiteral("txt_zip")))
+            text->SetAttribute(QStringLiteral("weight"), weight);
+        if (SWindow* line = scope->FindChildByName(isHeader ? QStringLiteral("line_titleZip")
+                                                            : QStringLiteral("line_zip")))
+            line->SetAttribute(QStringLiteral("size"), lineSize);
+    }
+    if (header && !header->IsVisible()) header->SetVisible(true);
+}
+
+void CAdapterFileList::AddRow(const FileRow& row) { m_rows.push_back(row); }
+
+void CAdapterFileList::RemoveRow(int index) {
+    if (index < 0 || index >= getCount()) return;
+    m_rows.erase(m_rows.begin() + index);
+    notifyDataSetChanged();
+}
+
+void CAdapterFileList::RemoveRowByKey(const std::wstring& key) {
+    for (auto it = m_rows.begin(); it != m_rows.end(); ++it) {
+        if (it->key != key) continue;
+        m_rows.erase(it);
+        break;
+    }
+    notifyDataSetChanged();
+}
+
+void CAdapterFileList::RemoveAll() {
+    m_rows.clear();
+    notifyDataSetChanged();
+}
+
+void CAdapterFileList::ReplaceByKey(const std::wstring& key, const FileRow& row) {
+    for (FileRow& existing : m_rows)
+        if (existing.key == key) existing = row;
+    notifyDataSetChanged();
+}
+
+void CAdapterFileList::ReplaceAt(int index, const FileRow& row) {
+    if (index < 0 || index >= getCount()) return;
+    m_rows[index] = row;
+    notifyDataSetChanged();
+}
+
+void CAdapterFileList::SetShowEstimate(int mode) {
+    m_showEstimate = mode;
+    notifyDataSetChanged();
+}
+
+void CAdapterFileList::SetEstimate(int index, int64_t size) {
+    if (index < 0 || index >= getCount()) return;
+    m_rows[index].estimateText = size < 0 ? std::wstring() : FormatSize(size);
+    notifyDataSetChanged();
+}
+
+void CAdapterFileList::ResetEstimates() {
+    for (FileRow& row : m_rows) row.estimateText = kRowEstimatingText;
+    notifyDataSetChanged();
+}

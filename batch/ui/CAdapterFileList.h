@@ -1,0 +1,57 @@
+#pragma once
+// The details list's adapter: its own rows of display texts, in list order,
+// one per entry of the window's list. Rows start as "loading" rows keyed by
+// the source path and are replaced by the loaded row, keyed by the file name.
+// Window thread only; the listener is not owned and must outlive the adapter
+// or be reset first.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "batch/IListWindow.h"
+#include "ui/SAdapterBase.h"
+
+class IListItemClickListener;
+
+struct FileRow {
+    std::wstring key;           // loading: the source path; loaded: the file name
+    std::wstring dimsText;      // "加载中..." or "1960*1180"
+    std::wstring sizeText;      // "加载中..." or the size text
+    std::wstring estimateText;  // "计算中..." or the estimated size
+    int state = 0;              // 0 loading, 1 loaded
+};
+
+class CAdapterFileList : public SAdapterBase {
+public:
+    int getCount() override { return static_cast<int>(m_rows.size()); }
+    void getView(int position, SWindow* item, const SXmlNode& xmlTemplate) override;
+
+    // Appends without telling the view (the caller notifies once it is done).
+    void AddRow(const FileRow& row);
+    void RemoveRow(int index);
+    void RemoveRowByKey(const std::wstring& key);
+    void RemoveAll();
+    // Every row whose key equals `key` becomes `row`.
+    void ReplaceByKey(const std::wstring& key, const FileRow& row);
+    // Row `index` becomes `row`; out of range: nothing.
+    void ReplaceAt(int index, const FileRow& row);
+    // 1 shows the estimate column, 0 hides it.
+    void SetShowEstimate(int mode);
+    // The estimate of one row: the size text, or empty for -1 (nothing
+    // written). Out of range: nothing.
+    void SetEstimate(int index, int64_t size);
+    // Every estimate reads "计算中..." again.
+    void ResetEstimates();
+    void SetListener(IListItemClickListener* listener) { m_listener = listener; }
+
+    const std::vector<FileRow>& Rows() const { return m_rows; }
+    int ShowEstimate() const { return m_showEstimate; }
+
+private:
+    void ApplyEstimateColumn(SWindow* item);
+
+    std::vector<FileRow> m_rows;
+    int m_showEstimate = 0;
+    IListItemClickListener* m_listener = nullptr;
+};

@@ -1,0 +1,55 @@
+#pragma once
+// The two views of the file list on the operation page (details list and
+// thumbnail grid, one of them shown): their adapters attached, the header
+// text and alignment, the selection kept in step across both views, and the
+// style toggle. Window thread only. The host, the adapters and the list must
+// outlive this object; Attach looks the controls up once.
+
+#include <string>
+
+class CAdapterFileList;
+class CAdapterThumGrid;
+class CImgItemList;
+class IListItemClickListener;
+class SHostWnd;
+class SListView;
+class STileView;
+class STabCtrl;
+class SWindow;
+
+class CFileListViews {
+public:
+    CFileListViews(CAdapterFileList& files, CAdapterThumGrid& thumbs)
+        : m_files(files), m_thumbs(thumbs) {}
+    ~CFileListViews();
+
+    // Finds the views and attaches the adapters (the grid reads `list`);
+    // false when a control is missing from the layout.
+    bool Attach(SHostWnd& host, const CImgItemList& list, IListItemClickListener* listener);
+    // Detaches the adapters (before the window's controls go).
+    void Detach();
+
+    // "源图片文件（%d个）" and the header moved in line with the rows (a shown
+    // scroll bar narrows them).
+    void UpdateHeader();
+    // Selects `index` in both views without raising their selection events.
+    void SyncSelection(int index);
+    // Switches between the details list and the grid.
+    void ToggleStyle();
+    // The details list's selected row; -1 for none.
+    int SelectedRow() const;
+
+    SListView* ListView() const { return m_list; }
+    STileView* TileView() const { return m_grid; }
+
+private:
+    CAdapterFileList& m_files;
+    CAdapterThumGrid& m_thumbs;
+    const CImgItemList* m_model = nullptr;
+    SListView* m_list = nullptr;
+    STileView* m_grid = nullptr;
+    STabCtrl* m_styleTab = nullptr;
+    SWindow* m_styleButton = nullptr;
+    SWindow* m_header = nullptr;
+    SWindow* m_count = nullptr;
+};
