@@ -18,7 +18,9 @@ inline constexpr wchar_t kUpdateUrl[] = L"update.url";        // the update docu
 inline constexpr wchar_t kUpdateCaFile[] = L"update.caFile";  // CA bundle; empty = system store
 inline constexpr wchar_t kLogServer[] = L"log.server";        // crash-report server, "http://host"
 inline constexpr wchar_t kCrashModule[] = L"crash.module";    // outside crash-capture module
-inline constexpr wchar_t kProductPage[] = L"product.page";    // the product's web page
+inline constexpr wchar_t kCrashReporter[] =
+    L"crash.reporter";                                      // reporter program (default: beside us)
+inline constexpr wchar_t kProductPage[] = L"product.page";  // the product's web page
 inline constexpr wchar_t kCommunityPage[] = L"community.page";
 inline constexpr wchar_t kDesktopOpener[] = L"desktop.opener";  // program opening an address
 
