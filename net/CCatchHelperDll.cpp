@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <vector>
 
 #include "base/Text.h"
 #include "net/CCrashCatcher.h"
@@ -35,7 +36,15 @@ CCatchHelperDll::CCatchHelperDll() {
 
 // A crash may come at any moment until the process ends, so the module (and
 // with it the handlers it installed) is never unloaded.
-CCatchHelperDll::~CCatchHelperDll() { (void)m_module.release(); }
+CCatchHelperDll::~CCatchHelperDll() {
+    if (!m_module) return;
+    // Handed to a list that is never destroyed: the module stays loaded (and
+    // reachable) until the process ends.
+    static std::mutex keptMutex;
+    static auto* kept = new std::vector<std::unique_ptr<CModule>>;
+    std::lock_guard<std::mutex> lock(keptMutex);
+    kept->push_back(std::move(m_module));
+}
 
 bool CCatchHelperDll::prepareLoad() {
     unloadAndClear();

@@ -38,7 +38,7 @@ public:
     bool registerObserver(CDumpCatchObserverBase* observer);
 
 private:
-    std::unique_ptr<CModule> m_module;  // released, not freed, by the destructor
+    std::unique_ptr<CModule> m_module;  // kept loaded past the destructor
     GetDumpCatchMgrFn m_export = nullptr;
     CDumpCatchMgrInterface* m_manager = nullptr;
 };
