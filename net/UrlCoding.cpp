@@ -23,9 +23,11 @@ bool IsAsciiAlnum(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-// Characters whose escapes UrlDecodeKeep leaves alone.
+// Characters whose escapes UrlDecodeKeep leaves alone. "%25" is among them:
+// decoded, its "%" could join the next two characters into an escape the
+// caller never wrote ("%2541" would reach the server as "A").
 bool KeepsEscape(unsigned char v) {
-    return IsAsciiAlnum(v) || (v != 0 && std::strchr("!$&'()*+,-./:;=?_@", v) != nullptr);
+    return IsAsciiAlnum(v) || (v != 0 && std::strchr("!$&'()*+,-./:;=?_@%", v) != nullptr);
 }
 
 }  // namespace

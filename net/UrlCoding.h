@@ -6,8 +6,9 @@
 #include <string>
 
 // Decodes "%XY" escapes except those naming a letter, a digit or one of
-// ! $ & ' ( ) * + , - . / : ; = ? _ @ (they stay escaped, so decoding never
-// changes the meaning of a URL's reserved characters); "+" becomes a space.
+// ! $ & ' ( ) * + , - . / : ; = ? _ @ or "%" (they stay escaped, so decoding
+// never changes the meaning of a URL's reserved characters or makes a new
+// escape); "+" becomes a space.
 std::string UrlDecodeKeep(const std::string& text);
 
 // Escapes every byte except letters, digits, ". _ - *" and existing "%XY"

@@ -41,6 +41,8 @@ TEST(UrlCoding, NormalizeUrlCases) {
         {"http://h/%2F%3d%0d%0a",
          "http://h/%2F%3d%0D%0A"},  // reserved escapes stay, CR LF re-escaped
         {"http://h/<\"'>", "http://h/%3C%22%27%3E"},
+        // An escaped "%" stays one: never decoded into the start of a new escape.
+        {"http://h/?v=100%2541", "http://h/?v=100%2541"},
     };
     for (const auto& c : cases) EXPECT_EQ(NormalizeUrl(c.in), c.out) << c.in;
 }
