@@ -60,21 +60,17 @@ bool CCurlHttpBase::prepare() {
 
 bool CCurlHttpBase::request() {
     // A second request while one runs on this object is refused: reporting it
-    // as a success would hand the caller a body that was never received.
-    if (m_inRequest.exchange(true)) {
-        SetLastError(L"%ls", L"Error:请求正在进行,CCurlHttpBase::request");
-        return false;
-    }
+    // as a success would hand the caller a body that was never received. The
+    // error text and body stay those of the running transfer (another thread
+    // may be writing them).
+    if (m_inRequest.exchange(true)) return false;
     const bool ok = perform();
     m_inRequest = false;
     return ok;
 }
 
 bool CCurlHttpBase::perform() {
-    if (m_performing) {
-        SetLastError(L"%ls", L"Error:请求正在进行,CCurlHttpBase::perform");
-        return false;
-    }
+    if (m_performing) return false;  // see request()
     if (!prepare() || !curSetOptPre() || !curSetOptPost() || !curSetOptExtra()) return false;
 
     m_performing = true;

@@ -11,7 +11,8 @@
 // error instead of exhausting memory.
 //
 // Thread contract: an object is used by one thread at a time; isBusy() may be
-// read from any thread.
+// read from any thread. A request() while one is running on the object
+// returns false at once and changes nothing.
 
 #include <curl/curl.h>
 

@@ -18,7 +18,8 @@
 namespace {
 
 constexpr wchar_t kCaption[] = L"提示";
-constexpr int kWaitForExitMs = 60 * 1000;
+// After an on-demand check the program keeps running until the user closes it.
+constexpr int kWaitForExitMs = 30 * 60 * 1000;
 
 bool WriteAllTo(int fd, const std::string& bytes) {
     size_t done = 0;
