@@ -4,8 +4,8 @@
 
 #include "app/CMainDlg.h"
 #include "app/controls/RegisterControls.h"
-#include "batch/ImgItem.h"
 #include "engine/MagickSetup.h"
+#include "engine/ThumbLoader.h"
 #include "ui/SApplication.h"
 #include "ui/SThumbLoader.h"
 

@@ -1,7 +1,7 @@
 #include "batch/BuildItem.h"
 
-#include "batch/Naming.h"
 #include "engine/FormatTables.h"
+#include "model/Naming.h"
 #include "platform/CAppPath.h"
 
 ImgItem BuildItem(const std::wstring& path, const std::wstring& tempDir) {

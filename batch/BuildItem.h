@@ -1,10 +1,10 @@
 #pragma once
 // Turning one path into a list record. Any thread; the temporary numbers come
-// from the process-wide counter of batch/Naming.h.
+// from the process-wide counter of model/Naming.h.
 
 #include <string>
 
-#include "batch/ImgItem.h"
+#include "model/ImgItem.h"
 
 // Builds the record of `path` with its working paths in `tempDir` (ending
 // with '/'); a Nikon raw source also gets its converted PNG's path in the

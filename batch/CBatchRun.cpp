@@ -5,10 +5,10 @@
 
 #include "base/IMessageTarget.h"
 #include "base/Text.h"
-#include "batch/CImgItemList.h"
 #include "batch/OutputPath.h"
 #include "engine/CImgProcessor.h"
 #include "engine/ItemLoader.h"
+#include "model/CImgItemList.h"
 #include "platform/CAppPath.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/ImgSettings.h"
+#include "model/ImgSettings.h"
 
 class CImgItemList;
 class CImgProcessor;

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "base/Text.h"
-#include "batch/Naming.h"
+#include "model/Naming.h"
 #include "platform/CAppPath.h"
 
 namespace {
@@ -33,7 +33,7 @@ std::wstring MakeOutputPath(ImgItem& entry, const ImgSettings& settings) {
     // hold the output.
     folder = CAppPath::EnsureDir(folder) && IsFolder(folder) ? folder + L"/" : base;
 
-    entry.outPath =
-        MakeUniqueOutputPath(folder + stem + L"." + entry.outExt, true, settings.operation);
+    entry.outPath = MakeUniqueOutputPath(folder + stem + L"." + entry.outExt,
+                                         OutputNaming::WithSuffix, settings.operation);
     return entry.outPath;
 }

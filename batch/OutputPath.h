@@ -1,12 +1,12 @@
 #pragma once
 // Where a batch writes one image. Any thread; the name reservation shares the
-// process-wide naming mutex (batch/Naming.h), so concurrent runs never get the
+// process-wide naming mutex (model/Naming.h), so concurrent runs never get the
 // same name.
 
 #include <string>
 
-#include "batch/ImgItem.h"
-#include "engine/ImgSettings.h"
+#include "model/ImgItem.h"
+#include "model/ImgSettings.h"
 
 // The sub-folder of the output folder that receives every output.
 inline constexpr wchar_t kOutputSubfolder[] = L"Kestrune图片压缩软件";

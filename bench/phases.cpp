@@ -10,12 +10,12 @@
 
 #include "base/Text.h"
 #include "batch/BuildItem.h"
-#include "batch/CImgItemList.h"
 #include "batch/OutputPath.h"
 #include "engine/CImgProcessor.h"
 #include "engine/FormatTables.h"
 #include "engine/ItemLoader.h"
 #include "engine/MagickSetup.h"
+#include "model/CImgItemList.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
         CImgProcessor processor;
         processor.itemList = &list;
         ImgSettings settings;
-        settings.operation = IMG_EVT_ZIP;
+        settings.operation = Operation::Zip;
         settings.outputDir = scratch + L"out";
 
         ImgItem entry = list.At(0);

@@ -2,13 +2,13 @@
 
 #include <Magick++.h>
 
-#include "batch/CImgItemList.h"
-#include "batch/ImgItem.h"
-#include "batch/Naming.h"
 #include "engine/EngineFiles.h"
 #include "engine/ImageWriters.h"
 #include "engine/PngQuantizer.h"
 #include "engine/SafeImageReader.h"
+#include "model/CImgItemList.h"
+#include "model/ImgItem.h"
+#include "model/Naming.h"
 #include "platform/CAppPath.h"
 #include "platform/FileSystem.h"
 
@@ -47,9 +47,10 @@ void CImgCompressor::CompressSteps(ImgItem& item, const std::wstring& inputPath,
                 caller == Caller::Batch
                     ? MakeUniqueOutputPath(CAppPath::GetDirPart(outputPath) +
                                                CAppPath::GetBaseName(outputPath) + L".jpg",
-                                           false, 5)
+                                           OutputNaming::Plain, Operation::Zip)
                     : MakeUniqueOutputPath(
-                          CAppPath::GetDirPart(outputPath) + NextTempNumber() + L".jpg", false, 0);
+                          CAppPath::GetDirPart(outputPath) + NextTempNumber() + L".jpg",
+                          OutputNaming::Plain, Operation::Zip);
             JpegWrite(inputPath, jpgPath, &item, jpegQuality);
             DeleteFileIfAny(outputPath);
             CopyFileOver(jpgPath, outputPath);

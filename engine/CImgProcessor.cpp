@@ -1,11 +1,11 @@
 #include "engine/CImgProcessor.h"
 
 #include "base/IMessageTarget.h"
-#include "batch/ImgItem.h"
-#include "batch/Naming.h"
 #include "engine/EngineFiles.h"
 #include "engine/FormatTables.h"
 #include "engine/ImageWriters.h"
+#include "model/ImgItem.h"
+#include "model/Naming.h"
 #include "platform/CAppPath.h"
 
 namespace {
@@ -22,7 +22,8 @@ bool HasContent(const std::wstring& path) {
 CImgProcessor::CImgProcessor() { FillExtByFormatId(); }
 
 std::wstring CImgProcessor::PrepareWorkCopy(const ImgItem& item) {
-    std::wstring workPath = MakeUniqueOutputPath(item.tempCopyPath, false, 0);
+    std::wstring workPath =
+        MakeUniqueOutputPath(item.tempCopyPath, OutputNaming::Plain, Operation::Zip);
     // The working copy is decoded again at once and rarely kept: its entropy
     // coding is the quick kind (same pixels), which saves two thirds of a PNG
     // working copy and most of a JPEG one's encode.

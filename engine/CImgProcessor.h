@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/CImgCompressor.h"
-#include "engine/ImgSettings.h"
+#include "model/ImgSettings.h"
 
 class CImgItemList;
 class IMessageTarget;

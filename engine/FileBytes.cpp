@@ -7,28 +7,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/UniqueFd.h"
+
 namespace {
-
-class FdCloser {
-public:
-    explicit FdCloser(int fd) : m_fd(fd) {}
-    ~FdCloser() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    FdCloser(const FdCloser&) = delete;
-    FdCloser& operator=(const FdCloser&) = delete;
-    int get() const { return m_fd; }
-    // Closes now and reports whether the close itself went well (a late
-    // write error can surface here).
-    bool Close() {
-        int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
 
 std::string Reason(const char* what, const std::string& path, int err) {
     return std::string(what) + " '" + path + "': " + std::strerror(err);
@@ -38,26 +19,21 @@ std::string Reason(const char* what, const std::string& path, int err) {
 
 bool ReadRegularFile(const std::string& utf8Path, FileBytes& out, std::string& error,
                      uint64_t maxBytes) {
-    // O_NONBLOCK: opening a FIFO for reading must not wait for a writer.
-    FdCloser fd(::open(utf8Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (fd.get() < 0) {
-        error = Reason("unable to open", utf8Path, errno);
+    RegularFile file = OpenRegularFile(utf8Path);
+    if (file.openError != 0) {
+        error = Reason("unable to open", utf8Path, file.openError);
         return false;
     }
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) {
-        error = Reason("unable to query", utf8Path, errno);
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
+    if (file.notRegular) {
         error = "not a regular file '" + utf8Path + "'";
         return false;
     }
-    if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+    if (file.size > maxBytes) {
         error = "file too large '" + utf8Path + "'";
         return false;
     }
-    size_t size = static_cast<size_t>(st.st_size);
+    const UniqueFd& fd = file.fd;
+    size_t size = static_cast<size_t>(file.size);
     // One spare byte so that an empty file still gets a valid buffer.
     std::unique_ptr<unsigned char, FreeDeleter> buffer(
         static_cast<unsigned char*>(std::malloc(size + 1)));
@@ -85,7 +61,7 @@ bool WriteWholeFile(const std::string& utf8Path, const void* data, size_t size,
                     std::string& error) {
     // O_NONBLOCK: a FIFO at the destination fails at once instead of waiting
     // for a reader; it is then refused as not a regular file.
-    FdCloser fd(::open(utf8Path.c_str(),
+    UniqueFd fd(::open(utf8Path.c_str(),
                        O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644));
     if (fd.get() < 0) {
         error = Reason("unable to open", utf8Path, errno);

@@ -3,10 +3,10 @@
 #include <Magick++.h>
 
 #include "base/Text.h"
-#include "batch/ImgItem.h"
 #include "engine/FileBytes.h"
 #include "engine/FormatTables.h"
 #include "engine/SafeImageReader.h"
+#include "model/ImgItem.h"
 #include "platform/FileSystem.h"
 
 namespace {

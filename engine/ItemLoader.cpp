@@ -9,9 +9,10 @@
 
 #include "base/IMessageTarget.h"
 #include "base/Text.h"
-#include "batch/Naming.h"
 #include "engine/RawConverter.h"
 #include "engine/SafeImageReader.h"
+#include "engine/ThumbLoader.h"
+#include "model/Naming.h"
 #include "platform/CAppPath.h"
 
 namespace {

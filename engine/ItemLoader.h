@@ -3,7 +3,7 @@
 // picture. Runs on the load worker and on the batch worker, on the caller's
 // copy of the entry (the caller writes it back); holds no lock.
 
-#include "batch/ImgItem.h"
+#include "model/ImgItem.h"
 
 class IMessageTarget;
 

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "batch/ImgItem.h"
 #include "engine/FileBytes.h"
 #include "engine/ImageLimits.h"
+#include "model/ImgItem.h"
 
 namespace {
 

@@ -1,9 +1,6 @@
 #include "engine/SafeImageReader.h"
 
 #include <Magick++.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <map>
@@ -15,6 +12,7 @@
 #include "engine/ImageLimits.h"
 #include "engine/MagickSetup.h"
 #include "engine/SvgRasterizer.h"
+#include "platform/UniqueFd.h"
 
 namespace {
 
@@ -102,14 +100,11 @@ void CheckSize(size_t columns, size_t rows, const std::string& path) {
 }
 
 void RequireRegularFile(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
+    const RegularFile file = OpenRegularFile(path);
+    if (file.openError != 0)
         throw Magick::ErrorFileOpen("Kestrune: unable to open image '" + path +
-                                    "': " + std::strerror(errno));
-    struct stat st {};
-    bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    ::close(fd);
-    if (!regular) throw Magick::ErrorFileOpen("Kestrune: not a regular file '" + path + "'");
+                                    "': " + std::strerror(file.openError));
+    if (file.notRegular) throw Magick::ErrorFileOpen("Kestrune: not a regular file '" + path + "'");
 }
 
 bool DecoderAvailable(const std::string& decoder) {

@@ -6,6 +6,7 @@
 
 #include "base/Text.h"
 #include "net/CCrashCatcher.h"
+#include "net/NetSettings.h"
 #include "platform/ProductSettings.h"
 
 namespace {
@@ -53,7 +54,7 @@ bool CCatchHelperDll::prepareLoad() {
 
 bool CCatchHelperDll::load() {
     prepareLoad();
-    const std::wstring name = settings::Get(settings::kCrashModule);
+    const std::wstring name = ProductSetting(netsettings::kCrashModule);
     if (name.empty()) {
         m_export = &BuiltInDumpCatchMgr;
         m_manager = m_export();

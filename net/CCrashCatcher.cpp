@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "base/Text.h"
+#include "net/NetSettings.h"
 #include "platform/CAppPath.h"
 #include "platform/KnownFolders.h"
 #include "platform/ProductSettings.h"
@@ -261,7 +262,7 @@ void Install() {
     std::string logDir = Unicode2Utf8(CAppPath::GetLogDir());
     std::filesystem::create_directories(logDir, ignored);
     CopyText(g_state.logDir, sizeof g_state.logDir, logDir);
-    std::wstring reporter = settings::Get(settings::kCrashReporter);
+    std::wstring reporter = ProductSetting(netsettings::kCrashReporter);
     if (reporter.empty() && !ProgramDir().empty())
         reporter = ProgramDir() + L"/kestrune-crashreport";
     CopyText(g_state.reporter, sizeof g_state.reporter, Unicode2Utf8(reporter));

@@ -6,6 +6,7 @@
 
 #include "base/Text.h"
 #include "net/CCurlHttpBase.h"
+#include "net/NetSettings.h"
 #include "net/UrlCoding.h"
 #include "platform/ProductSettings.h"
 
@@ -81,7 +82,8 @@ bool FetchUpdateDocument(const std::wstring& url, const std::wstring& caFile, in
 }
 
 bool FetchConfiguredUpdateDocument(int32_t timeoutMs, UpdateDocument& out, std::wstring& error) {
-    const std::wstring url = settings::Get(settings::kUpdateUrl);
+    const std::wstring url = ProductSetting(netsettings::kUpdateUrl);
     if (url.empty()) return Fail(error, L"Error:未配置更新地址");
-    return FetchUpdateDocument(url, settings::Get(settings::kUpdateCaFile), timeoutMs, out, error);
+    return FetchUpdateDocument(url, ProductSetting(netsettings::kUpdateCaFile), timeoutMs, out,
+                               error);
 }

@@ -33,6 +33,6 @@ bool ParseUpdateDocument(const std::string& json, UpdateDocument& out, std::wstr
 bool FetchUpdateDocument(const std::wstring& url, const std::wstring& caFile, int32_t timeoutMs,
                          UpdateDocument& out, std::wstring& error);
 
-// The same from the product settings (update.url, update.caFile); false when
+// The same from the product settings (update.url, update.cafile); false when
 // no update address is configured.
 bool FetchConfiguredUpdateDocument(int32_t timeoutMs, UpdateDocument& out, std::wstring& error);

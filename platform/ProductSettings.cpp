@@ -1,46 +1,89 @@
 #include "platform/ProductSettings.h"
 
+#include <unistd.h>
+
+#include <cctype>
+#include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <mutex>
+#include <string>
 
 #include "base/Text.h"
-#include "base/TrimSplit.h"
-#include "platform/KnownFolders.h"
 
-namespace settings {
+namespace {
 
-std::wstring SettingsFile() {
-    if (const char* path = std::getenv("KESTRUNE_SETTINGS"); path && *path)
-        return Utf82Unicode(path);
-    const std::wstring dir = ProgramDir();
-    if (dir.empty()) return {};
-    return dir + L"/kestrune.conf";
+constexpr char kFileName[] = "kestrune.conf";
+
+struct Settings {
+    std::string file;
+    std::map<std::string, std::string> values;
+};
+
+std::string ProgramDir() {
+    char buffer[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0) return {};
+    std::string path(buffer, static_cast<std::size_t>(n));
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::map<std::wstring, std::wstring> ReadAll() {
-    std::map<std::wstring, std::wstring> pairs;
-    const std::string path = Unicode2Utf8(SettingsFile());
-    if (path.empty()) return pairs;
-    std::ifstream in(path, std::ios::binary);
+std::string TrimAscii(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+void ReadFile(const std::string& path, Settings& settings) {
+    std::ifstream in(path);
+    if (!in) return;
+    settings.file = path;
     std::string line;
     while (std::getline(in, line)) {
-        std::wstring wide;
-        if (!Utf82Unicode(line, wide)) continue;  // a malformed line is skipped
-        wide = Trim(wide);
-        if (wide.empty() || wide[0] == L'#') continue;
-        const auto equals = wide.find(L'=');
-        if (equals == std::wstring::npos) continue;
-        const std::wstring key = Trim(wide.substr(0, equals));
-        if (!key.empty()) pairs[key] = Trim(wide.substr(equals + 1));
+        line = TrimAscii(line);
+        if (line.empty() || line[0] == '#') continue;
+        const auto equals = line.find('=');
+        if (equals == std::string::npos) continue;
+        settings.values[TrimAscii(line.substr(0, equals))] = TrimAscii(line.substr(equals + 1));
     }
-    return pairs;
 }
 
-std::wstring Get(const std::wstring& key, const std::wstring& fallback) {
-    const auto pairs = ReadAll();
-    const auto it = pairs.find(key);
-    if (it == pairs.end() || it->second.empty()) return fallback;
-    return it->second;
+const Settings& Loaded() {
+    static std::once_flag once;
+    static Settings settings;
+    std::call_once(once, [] {
+        const std::string beside = ProgramDir() + kFileName;
+        if (access(beside.c_str(), R_OK) == 0) return ReadFile(beside, settings);
+#ifdef KESTRUNE_SETTINGS_SOURCE_FILE
+        ReadFile(KESTRUNE_SETTINGS_SOURCE_FILE, settings);
+#endif
+    });
+    return settings;
 }
 
-}  // namespace settings
+std::string EnvironmentName(const std::string& key) {
+    std::string name = "KESTRUNE_SETTING_";
+    for (unsigned char c : key) name += std::isalnum(c) ? static_cast<char>(std::toupper(c)) : '_';
+    return name;
+}
+
+}  // namespace
+
+std::wstring ProductSetting(const std::string& key, const std::wstring& fallback) {
+    if (const char* value = std::getenv(EnvironmentName(key).c_str())) return Utf82Unicode(value);
+    const Settings& settings = Loaded();
+    const auto it = settings.values.find(key);
+    if (it == settings.values.end()) return fallback;
+    return Utf82Unicode(it->second);
+}
+
+bool ProductFlag(const std::string& key, bool fallback) {
+    const std::wstring value = ProductSetting(key);
+    if (value.empty()) return fallback;
+    return value == L"1" || value == L"true" || value == L"yes" || value == L"on";
+}
+
+std::wstring ProductSettingsFile() { return Utf82Unicode(Loaded().file); }

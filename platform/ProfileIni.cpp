@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/Text.h"
+#include "platform/UniqueFd.h"
 
 namespace {
 
@@ -33,24 +34,20 @@ std::mutex g_writeMutex;  // serialises read-modify-write cycles in this process
 
 bool ReadAll(const std::string& path, std::string& bytes, bool& missing) {
     missing = false;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    const UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) {
         missing = errno == ENOENT;
         return false;
     }
     bytes.clear();
     char buffer[8192];
     while (true) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
+        const ssize_t n = read(fd.get(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            close(fd);
-            return false;
-        }
+        if (n < 0) return false;
         if (n == 0) break;
         bytes.append(buffer, static_cast<size_t>(n));
     }
-    close(fd);
     return true;
 }
 
@@ -240,14 +237,14 @@ bool ReplaceFile(const std::string& path, const std::string& bytes) {
         free(resolved);
     }
     std::string temp = target + ".XXXXXX";
-    const int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
+    UniqueFd fd(mkostemp(temp.data(), O_CLOEXEC));
+    if (!fd.valid()) return false;
     struct stat old {};
-    if (stat(target.c_str(), &old) == 0) fchmod(fd, old.st_mode & 07777);
+    if (stat(target.c_str(), &old) == 0) fchmod(fd.get(), old.st_mode & 07777);
     size_t done = 0;
     bool ok = true;
     while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = write(fd.get(), bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             ok = false;
@@ -255,8 +252,8 @@ bool ReplaceFile(const std::string& path, const std::string& bytes) {
         }
         done += static_cast<size_t>(n);
     }
-    ok = ok && fsync(fd) == 0;
-    ok = (close(fd) == 0) && ok;
+    ok = ok && fsync(fd.get()) == 0;
+    ok = fd.Close() && ok;
     ok = ok && rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) unlink(temp.c_str());
     return ok;
@@ -320,9 +317,9 @@ bool WriteProfileString(const std::wstring& path, const std::wstring& section,
 bool CreateEmptyProfile(const std::wstring& path) {
     std::string bytes;
     if (!Unicode2Utf8(path, bytes) || bytes.empty()) return false;
-    const int fd = open(bytes.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return errno == EEXIST;
+    UniqueFd fd(open(bytes.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (!fd.valid()) return errno == EEXIST;
     const char bom[2] = {'\xFF', '\xFE'};
-    const bool ok = write(fd, bom, 2) == 2;
-    return (close(fd) == 0) && ok;
+    const bool ok = write(fd.get(), bom, 2) == 2;
+    return fd.Close() && ok;
 }

@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "ui/STestHooksInternal.h"
+#include "ui/SThreadCheck.h"
 
 SHostDialog::SHostDialog(const QString& layoutName) : SHostWnd(layoutName) { m_isDialog = true; }
 
@@ -12,6 +13,7 @@ SHostDialog::~SHostDialog() {
 }
 
 int SHostDialog::DoModal(SHostWnd* owner) {
+    S_ASSERT_WINDOW_THREAD(this);
     if (!IsWindow() && !Create(owner)) return 0;
     m_owner = owner;
     m_ended = false;
@@ -41,6 +43,7 @@ int SHostDialog::DoModal(SHostWnd* owner) {
 }
 
 void SHostDialog::EndDialog(int code) {
+    S_ASSERT_WINDOW_THREAD(this);
     m_result = code;
     m_ended = true;
     if (m_loop) m_loop->exit(code);

@@ -20,6 +20,7 @@
 #include "ui/SAttrParse.h"
 #include "ui/SResProvider.h"
 #include "ui/SSkinPool.h"
+#include "ui/SThreadCheck.h"
 #include "ui/SUIDef.h"
 
 // The shared part of a window that senders hold: it outlives the window and
@@ -142,6 +143,7 @@ SHostWnd::~SHostWnd() {
 }
 
 bool SHostWnd::Create(SHostWnd* owner) {
+    S_ASSERT_WINDOW_THREAD(this);
     const QByteArray bytes = SResProvider::Instance().Load(m_layoutName);
     if (bytes.isEmpty()) {
         qWarning() << "window: layout not found:" << m_layoutName;
@@ -151,6 +153,7 @@ bool SHostWnd::Create(SHostWnd* owner) {
 }
 
 bool SHostWnd::CreateFromXml(const QByteArray& xml, SHostWnd* owner) {
+    S_ASSERT_WINDOW_THREAD(this);
     QString error;
     SXmlNodePtr soui = SXmlNode::Parse(xml, &error);
     if (!soui) {
@@ -242,6 +245,7 @@ bool SHostWnd::BuildFromNode(const SXmlNode& soui) {
 }
 
 void SHostWnd::UpdateLayout() {
+    S_ASSERT_WINDOW_THREAD(this);
     if (!m_root) return;
     m_root->setGeometry(rect());
     m_root->UpdateChildrenPosition();
@@ -266,12 +270,14 @@ void SHostWnd::UpdateLayout() {
 }
 
 SWindow* SHostWnd::FindChildByName(const QString& name) const {
+    S_ASSERT_WINDOW_THREAD(this);
     if (!m_root) return nullptr;
     if (m_root->GetName() == name && !name.isEmpty()) return m_root;
     return m_root->FindChildByName(name);
 }
 
 SWindow* SHostWnd::FindChildByID(int id) const {
+    S_ASSERT_WINDOW_THREAD(this);
     if (!m_root) return nullptr;
     if (m_root->GetID() == id && id != 0) return m_root;
     return m_root->FindChildByID(id);
@@ -341,6 +347,7 @@ std::intptr_t SHostWnd::DefaultMessage(unsigned msg, std::uintptr_t wParam, std:
 bool SHostWnd::_HandleEvent(EventArgs& args) { return m_eventMap.Dispatch(args); }
 
 void SHostWnd::ShowWindow(int command) {
+    S_ASSERT_WINDOW_THREAD(this);
     switch (command) {
         case swm::SwHide:
             hide();
@@ -363,6 +370,7 @@ void SHostWnd::ShowWindow(int command) {
 }
 
 void SHostWnd::CenterWindow(QWidget* on) {
+    S_ASSERT_WINDOW_THREAD(this);
     if (!on) on = m_owner;  // the owner, else the screen
     QRect area;
     if (on && on->isVisible())
@@ -375,9 +383,13 @@ void SHostWnd::CenterWindow(QWidget* on) {
     move(area.center() - QPoint(width() / 2, height() / 2));
 }
 
-void SHostWnd::MoveWindow(int x, int y, int w, int h) { setGeometry(x, y, w, h); }
+void SHostWnd::MoveWindow(int x, int y, int w, int h) {
+    S_ASSERT_WINDOW_THREAD(this);
+    setGeometry(x, y, w, h);
+}
 
 void SHostWnd::ToggleMaximize() {
+    S_ASSERT_WINDOW_THREAD(this);
     if (!m_resizable) return;
     if (isMaximized())
         showNormal();
@@ -386,6 +398,7 @@ void SHostWnd::ToggleMaximize() {
 }
 
 void SHostWnd::DestroyWindow() {
+    S_ASSERT_WINDOW_THREAD(this);
     if (m_destroyed) return;
     m_destroyed = true;
     bool handled = false;
@@ -398,6 +411,7 @@ void SHostWnd::DestroyWindow() {
 }
 
 QImage SHostWnd::Capture() {
+    S_ASSERT_WINDOW_THREAD(this);
     if (!isVisible()) UpdateLayout();
     QImage image(size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(m_translucent ? Qt::transparent : Qt::white);
@@ -407,6 +421,7 @@ QImage SHostWnd::Capture() {
 }
 
 void SHostWnd::SetTimer(int id, int milliseconds) {
+    S_ASSERT_WINDOW_THREAD(this);
     QTimer*& timer = m_timers[id];
     if (!timer) {
         timer = new QTimer(this);
@@ -416,6 +431,7 @@ void SHostWnd::SetTimer(int id, int milliseconds) {
 }
 
 void SHostWnd::KillTimer(int id) {
+    S_ASSERT_WINDOW_THREAD(this);
     auto it = m_timers.find(id);
     if (it != m_timers.end()) it->second->stop();
 }
@@ -425,6 +441,7 @@ void SHostWnd::OnTimer(int id) {
 }
 
 bool SHostWnd::RegisterDragDrop(SWindow* control, std::shared_ptr<IDropTarget> target) {
+    S_ASSERT_WINDOW_THREAD(this);
     if (!control || !target) return false;
     control->setAcceptDrops(true);
     control->installEventFilter(this);
@@ -434,6 +451,7 @@ bool SHostWnd::RegisterDragDrop(SWindow* control, std::shared_ptr<IDropTarget> t
 }
 
 void SHostWnd::RevokeDragDrop(SWindow* control) {
+    S_ASSERT_WINDOW_THREAD(this);
     if (!control) return;
     control->setAcceptDrops(false);
     control->removeEventFilter(this);

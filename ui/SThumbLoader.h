@@ -1,7 +1,7 @@
 #pragma once
-// The thumbnail loader the image record uses: decodes a thumbnail file into an
+// The thumbnail loader item loading uses: decodes a thumbnail file into an
 // IBitmap handed around as an opaque std::shared_ptr<void>. Install it with
-//   SetThumbLoader(MakeThumbLoader());   // batch/ImgItem.h
+//   SetThumbLoader(MakeThumbLoader());   // engine/ThumbLoader.h
 // and get the bitmap back in a view with BitmapFromThumb. Any thread.
 
 #include <functional>

@@ -12,6 +12,7 @@
 #include "ui/SObjectFactory.h"
 #include "ui/SResProvider.h"
 #include "ui/SSkinPool.h"
+#include "ui/SThreadCheck.h"
 #include "ui/SUIDef.h"
 
 namespace {
@@ -419,6 +420,7 @@ SHostWnd* SWindow::GetContainer() const {
 }
 
 SWindow* SWindow::FindChildByName(const QString& name) const {
+    S_ASSERT_WINDOW_THREAD(this);
     if (name.isEmpty()) return nullptr;
     for (SWindow* child : m_children) {
         if (child->m_name == name) return child;
@@ -428,6 +430,7 @@ SWindow* SWindow::FindChildByName(const QString& name) const {
 }
 
 SWindow* SWindow::FindChildByID(int id) const {
+    S_ASSERT_WINDOW_THREAD(this);
     for (SWindow* child : m_children) {
         if (child->m_id == id) return child;
         if (SWindow* found = child->FindChildByID(id)) return found;
@@ -436,6 +439,7 @@ SWindow* SWindow::FindChildByID(int id) const {
 }
 
 bool SWindow::SetAttribute(const QString& name, const QString& value, bool loading) {
+    S_ASSERT_WINDOW_THREAD(this);
     const QString key = name.trimmed().toLower();
     const SAttrEntry* entry = GetClass().Find(key);
     if (!entry) return true;  // unknown attributes are ignored
@@ -523,6 +527,7 @@ void SWindow::AddChild(SWindow* child) {
 }
 
 void SWindow::SetVisible(bool visible, bool update) {
+    S_ASSERT_WINDOW_THREAD(this);
     m_visible = visible;
     setVisible(visible);
     if (update) {
@@ -532,6 +537,7 @@ void SWindow::SetVisible(bool visible, bool update) {
 }
 
 void SWindow::EnableWindow(bool enable, bool update) {
+    S_ASSERT_WINDOW_THREAD(this);
     setEnabled(enable);
     if (!enable) m_pushed = false;
     if (update) this->update();
@@ -542,6 +548,7 @@ bool SWindow::IsDisabled(bool checkParent) const {
 }
 
 void SWindow::SetCheck(bool checked) {
+    S_ASSERT_WINDOW_THREAD(this);
     m_checked = checked;
     update();
 }
@@ -554,12 +561,16 @@ int SWindow::GetState() const {
 }
 
 void SWindow::SetWindowText(const QString& text) {
+    S_ASSERT_WINDOW_THREAD(this);
     m_text = text;
     RequestRelayout();
     update();
 }
 
-void SWindow::SetToolTipText(const QString& text) { setToolTip(text); }
+void SWindow::SetToolTipText(const QString& text) {
+    S_ASSERT_WINDOW_THREAD(this);
+    setToolTip(text);
+}
 
 QRect SWindow::GetWindowRect() const {
     SHostWnd* host = GetContainer();
@@ -574,6 +585,7 @@ QRect SWindow::ContentRect() const {
 }
 
 void SWindow::SetSkin(ISkinObjPtr skin) {
+    S_ASSERT_WINDOW_THREAD(this);
     m_skin = std::move(skin);
     update();
 }
@@ -603,6 +615,7 @@ bool SWindow::FireEvent(int eventId) {
 }
 
 bool SWindow::FireEvent(EventArgs& args) {
+    S_ASSERT_WINDOW_THREAD(this);
     if (!args.sender) {
         args.sender = this;
         args.idFrom = m_id;
@@ -660,6 +673,7 @@ QSize SWindow::GetDesiredSize(int availWidth, int availHeight) {
 }
 
 void SWindow::Move(const QRect& rect) {
+    S_ASSERT_WINDOW_THREAD(this);
     const bool sizeChanged = rect.size() != size();
     setGeometry(rect);
     // A visible widget got its resize event (and relayout) inside setGeometry;
@@ -684,6 +698,7 @@ void SWindow::UpdateChildrenPosition() {
 }
 
 void SWindow::RequestRelayout() {
+    S_ASSERT_WINDOW_THREAD(this);
     SWindow* parent = GetParentWnd();
     if (!parent) {
         UpdateChildrenPosition();

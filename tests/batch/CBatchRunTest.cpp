@@ -11,10 +11,10 @@
 #include "base/Text.h"
 #include "batch/BuildItem.h"
 #include "batch/CBatchRun.h"
-#include "batch/CImgItemList.h"
 #include "batch/OutputPath.h"
 #include "engine/CImgProcessor.h"
 #include "engine/MagickSetup.h"
+#include "model/CImgItemList.h"
 #include "tests/platform/TestEnv.h"
 #include "tests/tools/PrivateDataHome.h"
 
@@ -53,7 +53,7 @@ protected:
         fs::create_directories(dir_ / "src");
         fs::create_directories(dir_ / "temp");
         fs::create_directories(dir_ / "out");
-        settings_.operation = IMG_EVT_ZIP;
+        settings_.operation = Operation::Zip;
         settings_.outputDir = (dir_ / "out").wstring();
         processor_.itemList = &list_;
         processor_.target = &window_;

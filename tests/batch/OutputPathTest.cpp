@@ -17,7 +17,7 @@ protected:
         char pattern[] = "/tmp/kestrune-out-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
-        settings_.operation = IMG_EVT_ZIP;
+        settings_.operation = Operation::Zip;
         settings_.outputDir = dir_.wstring();
     }
     void TearDown() override { fs::remove_all(dir_); }

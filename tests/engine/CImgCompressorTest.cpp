@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <set>
 
-#include "batch/CImgItemList.h"
-#include "batch/ImgItem.h"
 #include "engine/CImgCompressor.h"
 #include "engine/ImageWriters.h"
+#include "model/CImgItemList.h"
+#include "model/ImgItem.h"
 #include "tests/engine/EngineTestSupport.h"
 
 using namespace enginetest;

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "base/IMessageTarget.h"
-#include "batch/CImgItemList.h"
-#include "batch/ImgItem.h"
 #include "engine/CImgProcessor.h"
 #include "engine/ImageWriters.h"
-#include "engine/ImgSettings.h"
+#include "model/CImgItemList.h"
+#include "model/ImgItem.h"
+#include "model/ImgSettings.h"
 #include "tests/engine/EngineTestSupport.h"
 
 using namespace enginetest;
@@ -39,7 +39,7 @@ protected:
     void SetUp() override {
         processor.itemList = &list;
         processor.target = &window;
-        settings.operation = IMG_EVT_ZIP;
+        settings.operation = Operation::Zip;
     }
 
     ImgItem MakeItem(const std::string& src, uint32_t fileSize, bool isPng) {
@@ -68,14 +68,14 @@ protected:
 TEST(ImgSettings, ComparisonIgnoresPreviewModeAndExportIndex) {
     ImgSettings a, b;
     EXPECT_EQ(a.effectLevel, 5);
-    EXPECT_EQ(a.operation, IMG_EVT_CONVERT);
+    EXPECT_EQ(a.operation, Operation::Convert);
     EXPECT_EQ(a.exportIndex, -1);
     b.previewMode = 1;
     b.exportIndex = 3;
     EXPECT_TRUE(a == b);
     for (auto change : std::vector<void (*)(ImgSettings&)>{
              [](ImgSettings& s) { s.effectLevel = 6; },
-             [](ImgSettings& s) { s.operation = IMG_EVT_ZIP; },
+             [](ImgSettings& s) { s.operation = Operation::Zip; },
              [](ImgSettings& s) { s.srcPath = L"a"; }, [](ImgSettings& s) { s.previewPath = L"p"; },
              [](ImgSettings& s) { s.outputDir = L"/o/"; },
              [](ImgSettings& s) { s.useOutputDir = 1; }}) {

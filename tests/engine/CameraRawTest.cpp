@@ -10,25 +10,16 @@
 #include "engine/CameraRaw.h"
 #include "engine/MagickSetup.h"
 #include "tests/engine/CameraRawTestDng.h"
+#include "tests/engine/ImageLibraryTest.h"
 #include "tests/platform/TestEnv.h"
-#include "tests/tools/PrivateDataHome.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class CameraRawTest : public ::testing::Test {
+class CameraRawTest : public ImageLibraryTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(StartImageLibrary());
-        ASSERT_FALSE(tmp_.path().empty());
-        dir_ = tmp_.path();
-    }
-
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
-    TempFolder tmp_;
-    fs::path dir_;
 };
 
 // Red channel (0..1) of the decoded pixel at (x, y).

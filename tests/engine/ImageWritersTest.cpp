@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 #include <lodepng.h>
 
-#include "batch/ImgItem.h"
 #include "engine/FormatTables.h"
 #include "engine/ImageWriters.h"
+#include "model/ImgItem.h"
 #include "tests/engine/EngineTestSupport.h"
 
 using namespace enginetest;

@@ -10,8 +10,8 @@
 #include "base/IMessageTarget.h"
 #include "engine/ItemLoader.h"
 #include "engine/MagickSetup.h"
+#include "tests/engine/ImageLibraryTest.h"
 #include "tests/platform/TestEnv.h"
-#include "tests/tools/PrivateDataHome.h"
 
 namespace fs = std::filesystem;
 
@@ -45,14 +45,8 @@ public:
     std::vector<std::wstring> errors;
 };
 
-class ItemLoaderTest : public ::testing::Test {
+class ItemLoaderTest : public ImageLibraryTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(StartImageLibrary());
-        ASSERT_FALSE(tmp_.path().empty());
-        dir_ = tmp_.path();
-    }
-
     ImgItem Item(const std::string& name) const {
         ImgItem item;
         item.srcPath = (dir_ / name).wstring();
@@ -71,8 +65,6 @@ protected:
         image.write((dir_ / name).string());
     }
 
-    TempFolder tmp_;
-    fs::path dir_;
     RecordingTarget target_;
 };
 

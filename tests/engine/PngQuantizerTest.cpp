@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "batch/ImgItem.h"
 #include "engine/PngQuantizer.h"
+#include "model/ImgItem.h"
 #include "tests/engine/EngineTestSupport.h"
 
 using namespace enginetest;

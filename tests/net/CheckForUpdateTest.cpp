@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -264,14 +265,13 @@ TEST(UpdateDocument, FetchedOnlyOverVerifiedHttps) {
     EXPECT_FALSE(FetchUpdateDocument(plainUrl, L"", 3000, doc, error));
     EXPECT_TRUE(plain.requests().empty());  // not even asked
 
-    // Through the settings file; none configured means no update known.
-    WriteBytes(folder / "kestrune.conf",
-               "update.url = " + tls.url("/u.json") + "\nupdate.caFile = " + ca + "\n");
+    // Through the settings; none configured means no update known.
     {
-        ScopedEnv env("KESTRUNE_SETTINGS", (folder / "kestrune.conf").string());
+        ScopedEnv url("KESTRUNE_SETTING_UPDATE_URL", tls.url("/u.json"));
+        ScopedEnv caFile("KESTRUNE_SETTING_UPDATE_CAFILE", ca);
         EXPECT_TRUE(FetchConfiguredUpdateDocument(3000, doc, error)) << error;
     }
-    ScopedEnv env("KESTRUNE_SETTINGS", (folder / "missing.conf").string());
+    ScopedEnv none("KESTRUNE_SETTING_UPDATE_URL", "");
     EXPECT_FALSE(FetchConfiguredUpdateDocument(3000, doc, error));
     EXPECT_EQ(error, L"Error:未配置更新地址");
 }
@@ -292,9 +292,8 @@ TEST(CUpdateFetch, EndToEndFromTheConfiguredDocument) {
                 R"(","size":4})");
         },
         cert.serverContext());
-    WriteBytes(folder / "kestrune.conf",
-               "update.url=" + tls.url("/u.json") + "\nupdate.caFile=" + ca + "\n");
-    ScopedEnv env("KESTRUNE_SETTINGS", (folder / "kestrune.conf").string());
+    auto url = std::make_unique<ScopedEnv>("KESTRUNE_SETTING_UPDATE_URL", tls.url("/u.json"));
+    ScopedEnv caFile("KESTRUNE_SETTING_UPDATE_CAFILE", ca);
 
     UpdateFetchResult got;
     {
@@ -308,7 +307,8 @@ TEST(CUpdateFetch, EndToEndFromTheConfiguredDocument) {
     EXPECT_EQ(process.started.size(), 1u);  // forced: started although the dialog was closed
 
     // Offline: the automatic check shows nothing and starts nothing.
-    WriteBytes(folder / "kestrune.conf", "update.url=https://127.0.0.1:1/u.json\n");
+    url.reset();
+    ScopedEnv offline("KESTRUNE_SETTING_UPDATE_URL", "https://127.0.0.1:1/u.json");
     {
         CUpdateFetch fetch;
         fetch.Start([&](const UpdateFetchResult& r) { got = r; }, 2000);

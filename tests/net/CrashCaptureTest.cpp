@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,8 +36,13 @@ public:
 struct Sandbox {
     TempFolder folder;
     ScopedEnv data{"XDG_DATA_HOME", (folder / "data").string()};
-    ScopedEnv settingsFile{"KESTRUNE_SETTINGS", (folder / "kestrune.conf").string()};
-    void settings(const std::string& text) { WriteBytes(folder / "kestrune.conf", text); }
+    // Product settings for this test (and the programs it starts), through
+    // their environment overrides; a later value of a key replaces the first.
+    std::vector<std::unique_ptr<ScopedEnv>> overrides;
+    void set(const std::string& key, const std::string& value) {
+        overrides.push_back(
+            std::make_unique<ScopedEnv>(("KESTRUNE_SETTING_" + key).c_str(), value));
+    }
     fs::path logDir() const { return folder.path() / "data/Kestrune/log"; }
     std::vector<fs::path> logs(const std::string& prefix) const {
         std::vector<fs::path> found;
@@ -63,7 +69,7 @@ TEST(CBLLDumpCatchUpload, PostsTheReportAndKeepsTheReply) {
     loopback::Server server([](const loopback::Request&) {
         return loopback::Ok("\xE5\xB7\xB2\xE6\x94\xB6\xE5\x88\xB0");
     });
-    box.settings("log.server = " + server.url("/") + "\n");
+    box.set("CRASH_LOGSERVER", server.url("/"));
     RecordingUi ui;
     CBLLDumpCatchUpload upload({L"M1", L"U2", L"V=3&x"}, &ui, L"/r.log");
     EXPECT_EQ(upload.notify(nullptr, "line1 a&b=c\r\nline2"), 1);
@@ -84,11 +90,11 @@ TEST(CBLLDumpCatchUpload, FailuresAndMissingServerAreShown) {
     Sandbox box;
     RecordingUi ui;
     CBLLDumpCatchUpload upload({}, &ui, L"/data/log/crash-1.log");
-    box.settings("");
+    box.set("CRASH_LOGSERVER", "");
     upload.notify(nullptr, "r");
-    box.settings("log.server = http://127.0.0.1:1\n");
+    box.set("CRASH_LOGSERVER", "http://127.0.0.1:1");
     upload.notify(nullptr, "r");
-    box.settings("log.server = file:///tmp\n");
+    box.set("CRASH_LOGSERVER", "file:///tmp");
     upload.notify(nullptr, "r");
     ASSERT_EQ(ui.shown.size(), 3u);
     EXPECT_EQ(ui.shown[0].first, L"提示");
@@ -129,7 +135,7 @@ TEST(CCatchHelperDll, LoadsTheConfiguredModuleOrSaysWhyNot) {
     };
     for (const auto& c : cases) {
         messages.clear();
-        box.settings("crash.module = " + c.module + "\n");
+        box.set("CRASH_MODULE", c.module);
         CCatchHelperDll catcher;
         CBLLDumpCatchUpload observer;
         EXPECT_EQ(catcher.manager() != nullptr, c.loaded) << c.module;
@@ -148,10 +154,8 @@ TEST(CCatchHelperDll, LoadsTheConfiguredModuleOrSaysWhyNot) {
 // The crash program runs with its own data folder and settings; the reporter
 // it starts inherits both.
 programrun::Outcome Crash(Sandbox& box, const std::string& mode, pid_t* started = nullptr) {
-    const std::vector<std::string> env{
-        "XDG_DATA_HOME=" + (box.folder / "data").string(),
-        "KESTRUNE_SETTINGS=" + (box.folder / "kestrune.conf").string(),
-        "ASAN_OPTIONS=handle_segv=0:handle_abort=0"};
+    const std::vector<std::string> env{"XDG_DATA_HOME=" + (box.folder / "data").string(),
+                                       "ASAN_OPTIONS=handle_segv=0:handle_abort=0"};
     const std::string scratch = (box.folder / ("run-" + mode)).string();
     fs::create_directories(scratch);
     const pid_t pid = programrun::Start({KESTRUNE_CRASH_PROGRAM, mode}, env, scratch);
@@ -178,8 +182,8 @@ TEST(CrashCapture, CrashesAreReportedAndPostedWithoutHanging) {
         SCOPED_TRACE(c.mode);
         Sandbox box;
         loopback::Server server([](const loopback::Request&) { return loopback::Ok("ok-123"); });
-        box.settings("log.server = " + server.url("") +
-                     "\ncrash.reporter = " + KESTRUNE_CRASH_REPORTER + "\n");
+        box.set("CRASH_LOGSERVER", server.url(""));
+        box.set("CRASH_REPORTER", KESTRUNE_CRASH_REPORTER);
         const programrun::Outcome outcome = Crash(box, c.mode);
         EXPECT_EQ(outcome.exitCode, c.exitCode) << outcome.err;  // -1 would mean it hung
 
@@ -200,7 +204,8 @@ TEST(CrashCapture, CrashesAreReportedAndPostedWithoutHanging) {
 
 TEST(CrashCapture, TwoCrashesInOneSecondKeepBothReports) {
     Sandbox box;
-    box.settings("crash.reporter = " + std::string(KESTRUNE_CRASH_REPORTER) + "\n");  // no server
+    box.set("CRASH_REPORTER", KESTRUNE_CRASH_REPORTER);
+    box.set("CRASH_LOGSERVER", "");  // no server
     pid_t first = -1, second = -1;
     Crash(box, "segv", &first);
     Crash(box, "abort", &second);
@@ -222,8 +227,8 @@ TEST(CrashCapture, TwoCrashesInOneSecondKeepBothReports) {
 TEST(CrashCapture, WithoutObserversOnlyTheReportIsWritten) {
     Sandbox box;
     loopback::Server server([](const loopback::Request&) { return loopback::Ok("x"); });
-    box.settings("log.server = " + server.url("") +
-                 "\ncrash.reporter = " + KESTRUNE_CRASH_REPORTER + "\n");
+    box.set("CRASH_LOGSERVER", server.url(""));
+    box.set("CRASH_REPORTER", KESTRUNE_CRASH_REPORTER);
     EXPECT_EQ(Crash(box, "quiet").exitCode, 128 + SIGSEGV);
     EXPECT_EQ(box.logs("crash-").size(), 1u);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));

@@ -26,8 +26,9 @@ const std::string kOldProgram = "#!/bin/sh\necho old\n";
 struct Installation {
     TempFolder folder;
     selfsigned::Certificate cert;
-    std::string package;  // what the document describes
-    std::string served;   // what the server sends for it
+    std::string package;           // what the document describes
+    std::string served;            // what the server sends for it
+    std::vector<std::string> env;  // the updater's settings and environment
     loopback::Server server{[this](const loopback::Request& r) { return Serve(r); },
                             cert.serverContext()};
 
@@ -38,9 +39,8 @@ struct Installation {
         cert.WritePem((folder / "ca.pem").string());
         package = "#!/bin/sh\necho started > '" + (folder / "marker").string() + "'\n";
         served = package;
-        WriteBytes(folder / "kestrune.conf",
-                   "update.url = " + server.url("/u.json") +
-                       "\nupdate.caFile = " + (folder / "ca.pem").string() + "\n");
+        env = {"KESTRUNE_SETTING_UPDATE_URL=" + server.url("/u.json"),
+               "KESTRUNE_SETTING_UPDATE_CAFILE=" + (folder / "ca.pem").string()};
     }
     loopback::Reply Serve(const loopback::Request& r) {
         if (r.target == "/u.json")
@@ -55,8 +55,7 @@ struct Installation {
         fs::create_directories(folder / "run");
         return programrun::Run({KESTRUNE_UPDATER, "/appfile=\"" + appFile().string() + "\"",
                                 "/ppid=\"" + std::to_string(ppid) + "\"", "/verinfo=\"v=3.4.6\""},
-                               {"KESTRUNE_SETTINGS=" + (folder / "kestrune.conf").string()},
-                               (folder / "run").string(), std::chrono::seconds(60));
+                               env, (folder / "run").string(), std::chrono::seconds(60));
     }
     // Only the program file itself remains in its folder.
     std::vector<std::string> appFolder() const {
@@ -128,7 +127,7 @@ TEST(Updater, RefusesBadArgumentsAndMissingDocuments) {
     EXPECT_EQ(programrun::Run({KESTRUNE_UPDATER, "nothing"}, {}, scratch).exitCode, 2);
     EXPECT_EQ(programrun::Run({KESTRUNE_UPDATER, "/appfile=\"relative/x\""}, {}, scratch).exitCode,
               2);
-    WriteBytes(install.folder / "kestrune.conf", "");  // no update address
+    install.env = {"KESTRUNE_SETTING_UPDATE_URL="};  // no update address
     EXPECT_EQ(install.RunUpdater(0).exitCode, 4);
     EXPECT_EQ(ReadBytes(install.appFile()), kOldProgram);
 }
@@ -140,13 +139,13 @@ namespace {
 TEST(Updater, ReadOnlyInstallationOpensTheDownloadPageInstead) {
     if (geteuid() == 0) GTEST_SKIP() << "the super-user may write anywhere";
     Installation install;
-    const fs::path opener = install.folder / "opener.sh";
+    // The desktop opener is found on PATH: a stand-in records the address.
+    fs::create_directories(install.folder / "bin");
+    const fs::path opener = install.folder / "bin/xdg-open";
     WriteBytes(opener, "#!/bin/sh\necho \"$1\" > '" + (install.folder / "opened").string() + "'\n");
     fs::permissions(opener, fs::perms(0755));
-    WriteBytes(install.folder / "kestrune.conf",
-               ReadBytes(install.folder / "kestrune.conf") +
-                   "product.page = https://example.com/download\ndesktop.opener = " +
-                   opener.string() + "\n");
+    install.env.push_back("KESTRUNE_SETTING_WEB_WEBSITE=https://example.com/download");
+    install.env.push_back("PATH=" + (install.folder / "bin").string() + ":" + std::getenv("PATH"));
     fs::permissions(install.folder / "app", fs::perms(0555));
     const programrun::Outcome outcome = install.RunUpdater(0);
     fs::permissions(install.folder / "app", fs::perms(0755));

@@ -12,8 +12,7 @@
 #include "base/Text.h"
 #include "net/CCmdLineParse.h"
 #include "net/UrlCoding.h"
-#include "platform/ProductSettings.h"
-#include "platform/Spawn.h"
+#include "platform/DesktopOpen.h"
 #include "tools/MorvaneUp/CPackageInstaller.h"
 
 #ifdef KESTRUNE_UPDATER_WINDOW
@@ -41,9 +40,7 @@ public:
     }
 
     void OpenAddress(const std::wstring& address) override {
-        if (!IsHttpAddress(address)) return;
-        const std::wstring opener = settings::Get(settings::kDesktopOpener, L"xdg-open");
-        StartProgram({opener, address}, SpawnOutput::Hidden);
+        if (IsHttpAddress(address)) OpenInDesktop(address);
     }
 
 private:

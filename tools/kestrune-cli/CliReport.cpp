@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "base/Text.h"
-#include "batch/Naming.h"
+#include "model/Naming.h"
 
 namespace {
 

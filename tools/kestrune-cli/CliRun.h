@@ -13,11 +13,12 @@
 #include <vector>
 
 #include "batch/CBatchRun.h"
-#include "batch/CImgItemList.h"
-#include "engine/ImgSettings.h"
+#include "model/CImgItemList.h"
+#include "model/ImgSettings.h"
 
-// What the front end sees while the run goes on. Every callback is called on
-// a worker thread, under the run's progress lock, so callbacks never overlap.
+// What the front end sees while the run goes on. The workers update it under
+// the run's progress lock; the front end only ever receives copies, on the
+// thread that called Run.
 struct CliRunProgress {
     int total = 0;
     int done = 0;

@@ -17,9 +17,9 @@
 
 #include "base/Text.h"
 #include "batch/BuildItem.h"
-#include "batch/CImgItemList.h"
 #include "engine/FormatTables.h"
 #include "engine/MagickSetup.h"
+#include "model/CImgItemList.h"
 #include "platform/CAppPath.h"
 #include "tools/kestrune-cli/CliOptions.h"
 #include "tools/kestrune-cli/CliReport.h"
@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
     CliRunResult run;
     if (list.Count() > 0) {
         ImgSettings settings;
-        settings.operation = IMG_EVT_ZIP;
+        settings.operation = Operation::Zip;
         settings.effectLevel = options.level;
         settings.outputDir = options.outputDir;
         settings.exportIndex = -1;

@@ -1,6 +1,8 @@
-#include "batch/CImgItemList.h"
+#include "model/CImgItemList.h"
 
 #include <unistd.h>
+
+#include <utility>
 
 #include "base/Text.h"
 #include "platform/CAppPath.h"
@@ -57,20 +59,27 @@ ImgItem CImgItemList::SetAt(int index, const ImgItem& item) {
 }
 
 void CImgItemList::RemoveAt(int index) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!InRange(index, m_items.size())) return;
-    const ImgItem& item = m_items[static_cast<std::size_t>(index)];
-    DeleteIfPresent(item.tempCopyPath);
-    DeleteIfPresent(item.thumbPath);
-    DeleteIfPresent(item.previewPath);
-    DeleteIfPresent(item.rawPngPath);
-    m_items.erase(m_items.begin() + index);
+    ImgItem removed;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!InRange(index, m_items.size())) return;
+        removed = std::move(m_items[static_cast<std::size_t>(index)]);
+        m_items.erase(m_items.begin() + index);
+    }
+    // The files are deleted after the lock is released: other threads need
+    // not wait for the file system.
+    DeleteIfPresent(removed.tempCopyPath);
+    DeleteIfPresent(removed.thumbPath);
+    DeleteIfPresent(removed.previewPath);
+    DeleteIfPresent(removed.rawPngPath);
 }
 
 void CImgItemList::ClearAll() {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_items.empty()) return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_items.empty()) return;
+        m_items.clear();
+    }
     CAppPath::DeleteFilesInDir(CAppPath::GetTempDir());
     CAppPath::DeleteFilesInDir(CAppPath::GetZipDir());
-    m_items.clear();
 }

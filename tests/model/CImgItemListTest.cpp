@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "batch/CImgItemList.h"
+#include "model/CImgItemList.h"
 #include "platform/CAppPath.h"
 #include "tests/platform/TestEnv.h"
 
@@ -111,14 +111,4 @@ TEST_F(CImgItemListTest, ClearAllEmptiesTempAndZipOnlyWhenThereAreEntries) {
     EXPECT_FALSE(fs::exists(zip));
     EXPECT_TRUE(fs::exists(nested));
     EXPECT_TRUE(fs::exists(dng));
-}
-
-TEST(ImgItem, ThumbLoaderIsUsedOnlyOnceInstalled) {
-    EXPECT_EQ(LoadThumb(L"/p/t.png"), nullptr);
-    SetThumbLoader([](const std::wstring& path) { return std::make_shared<std::wstring>(path); });
-    const auto thumb = LoadThumb(L"/p/t.png");
-    SetThumbLoader(nullptr);
-    ASSERT_NE(thumb, nullptr);
-    EXPECT_EQ(*static_cast<std::wstring*>(thumb.get()), L"/p/t.png");
-    EXPECT_EQ(LoadThumb(L"/p/t.png"), nullptr);
 }

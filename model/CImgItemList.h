@@ -1,7 +1,8 @@
 #pragma once
 // The list of image records, shared by the window thread and the workers.
-// Every operation takes the one list mutex for its whole duration and hands
-// out copies, never references: results are snapshots (an index may be stale
+// Every operation takes the one list mutex only to copy entries in or out
+// (files are deleted after it is released) and hands out copies, never
+// references: results are snapshots (an index may be stale
 // by the time it is used, so look an entry up again by path before writing
 // it back). Thread-safe.
 
@@ -9,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/ImgItem.h"
+#include "model/ImgItem.h"
 
 class CImgItemList {
 public:
@@ -24,11 +25,11 @@ public:
     // Replaces entry `index` and returns a copy of it; out of range changes
     // nothing and returns an empty item.
     ImgItem SetAt(int index, const ImgItem& item);
-    // Deletes the entry's working files (temp copy, thumbnail, preview, raw
-    // PNG; missing ones ignored), then the entry. Out of range: nothing.
+    // Removes the entry, then deletes its working files (temp copy,
+    // thumbnail, preview, raw PNG; missing ones ignored). Out of range: nothing.
     void RemoveAt(int index);
-    // With at least one entry: deletes the plain files in the temp and zip
-    // folders, then every entry. An empty list deletes nothing.
+    // With at least one entry: removes every entry, then deletes the plain
+    // files in the temp and zip folders. An empty list deletes nothing.
     void ClearAll();
 
 private:

@@ -1,4 +1,4 @@
-#include "batch/ImgItem.h"
+#include "engine/ThumbLoader.h"
 
 #include <mutex>
 #include <utility>

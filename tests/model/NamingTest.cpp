@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/Text.h"
-#include "batch/Naming.h"
+#include "model/Naming.h"
 #include "tests/platform/TestEnv.h"
 
 namespace fs = std::filesystem;
@@ -33,9 +33,14 @@ TEST(Naming, FormatSize) {
 
 TEST(Naming, DimensionsAndSuffixes) {
     EXPECT_EQ(FormatDimensions(1960, 1180), L"1960*1180");
-    const std::pair<int, std::wstring> suffixes[] = {
-        {5, L"_zip"},     {6, L"_beautify"}, {7, L"_resize"}, {8, L"_watermark"},
-        {9, L"_convert"}, {0, L""},          {4, L""},
+    const std::pair<Operation, std::wstring> suffixes[] = {
+        {Operation::Zip, L"_zip"},
+        {Operation::Beautify, L"_beautify"},
+        {Operation::Resize, L"_resize"},
+        {Operation::Watermark, L"_watermark"},
+        {Operation::Convert, L"_convert"},
+        {static_cast<Operation>(0), L""},  // a queue event's number names no operation
+        {static_cast<Operation>(4), L""},
     };
     for (const auto& [operation, suffix] : suffixes) EXPECT_EQ(OperationSuffix(operation), suffix);
 }
@@ -61,11 +66,13 @@ TEST(Naming, UniqueNameSequenceReservesEachName) {
     const std::wstring expected[] = {L"photo.jpg", L"photo_zip.jpg", L"photo_zip(0).jpg",
                                      L"photo_zip(1).jpg"};
     for (const std::wstring& name : expected) {
-        const std::wstring got = MakeUniqueOutputPath(photo, true, 5);
+        const std::wstring got =
+            MakeUniqueOutputPath(photo, OutputNaming::WithSuffix, Operation::Zip);
         EXPECT_EQ(got, folder.dir() + name);
         EXPECT_TRUE(fs::exists(got));
     }
-    EXPECT_EQ(MakeUniqueOutputPath(photo, false, 5), folder.dir() + L"photo(0).jpg");
+    EXPECT_EQ(MakeUniqueOutputPath(photo, OutputNaming::Plain, Operation::Zip),
+              folder.dir() + L"photo(0).jpg");
 }
 
 TEST(Naming, ExistingFilesAndLinksAreNeverOpened) {
@@ -74,7 +81,8 @@ TEST(Naming, ExistingFilesAndLinksAreNeverOpened) {
     WriteBytes(folder / "photo.jpg", "original");
     fs::create_symlink(outside / "created-through-link.jpg", folder / "photo_zip.jpg");
 
-    const std::wstring got = MakeUniqueOutputPath(folder.dir() + L"photo.jpg", true, 5);
+    const std::wstring got =
+        MakeUniqueOutputPath(folder.dir() + L"photo.jpg", OutputNaming::WithSuffix, Operation::Zip);
     EXPECT_EQ(got, folder.dir() + L"photo_zip(0).jpg");
     EXPECT_EQ(ReadBytes(folder / "photo.jpg"), "original");
     EXPECT_FALSE(fs::exists(outside / "created-through-link.jpg"));
@@ -83,7 +91,7 @@ TEST(Naming, ExistingFilesAndLinksAreNeverOpened) {
 TEST(Naming, MissingFolderHandsBackTheNameUnreserved) {
     TempFolder folder;
     const std::wstring path = folder.dir() + L"missing/photo.jpg";
-    EXPECT_EQ(MakeUniqueOutputPath(path, true, 5), path);
+    EXPECT_EQ(MakeUniqueOutputPath(path, OutputNaming::WithSuffix, Operation::Zip), path);
     EXPECT_FALSE(fs::exists(folder / "missing"));
 }
 
@@ -101,7 +109,9 @@ TEST(Naming, RacingThreadsAndProcessesGetDistinctFiles) {
     if (child == 0) {
         std::ofstream out(childList);
         for (int i = 0; i < kEach; ++i)
-            out << Unicode2Utf8(MakeUniqueOutputPath(photo, true, 5)) << '\n';
+            out << Unicode2Utf8(
+                       MakeUniqueOutputPath(photo, OutputNaming::WithSuffix, Operation::Zip))
+                << '\n';
         out.close();
         _exit(0);
     }
@@ -109,7 +119,9 @@ TEST(Naming, RacingThreadsAndProcessesGetDistinctFiles) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 2; ++t)
         threads.emplace_back([&, t] {
-            for (int i = 0; i < kEach; ++i) got[t].push_back(MakeUniqueOutputPath(photo, true, 5));
+            for (int i = 0; i < kEach; ++i)
+                got[t].push_back(
+                    MakeUniqueOutputPath(photo, OutputNaming::WithSuffix, Operation::Zip));
         });
     for (auto& thread : threads) thread.join();
     int status = 0;

@@ -2,7 +2,6 @@
 // The record of one source image. A plain value: threads exchange copies.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,9 +29,3 @@ struct ImgItem {
     // the window layer (which knows its real type); empty until loaded.
     std::shared_ptr<void> thumb;
 };
-
-// Loads a thumbnail bitmap from a file. The window layer installs one at
-// start-up; without it LoadThumb returns an empty pointer. Any thread.
-using ThumbLoader = std::function<std::shared_ptr<void>(const std::wstring& path)>;
-void SetThumbLoader(ThumbLoader loader);
-std::shared_ptr<void> LoadThumb(const std::wstring& path);

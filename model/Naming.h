@@ -6,20 +6,23 @@
 #include <cstdint>
 #include <string>
 
+#include "model/ImgEvt.h"
+
 // "0", "1", "2", ... process-wide; never repeats within a run.
 std::wstring NextTempNumber();
 
-// The name suffix of an operation kind: 5 "_zip", 6 "_beautify", 7 "_resize",
-// 8 "_watermark", 9 "_convert"; any other value none.
-std::wstring OperationSuffix(int operation);
+// The name suffix of an operation kind: "_zip", "_beautify", "_resize",
+// "_watermark", "_convert"; a value outside the enum has none.
+std::wstring OperationSuffix(Operation operation);
 
 // A free name for `path`, reserved by creating it as an empty file with an
 // exclusive create (an existing file is never opened, let alone truncated).
 // The sequence with suffix "_zip": photo.jpg, photo_zip.jpg, photo_zip(0).jpg,
-// photo_zip(1).jpg, ... (suffix only when useSuffix). When the folder cannot
+// photo_zip(1).jpg, ... (suffix only with OutputNaming::WithSuffix). When the folder cannot
 // be written, the first name not already present is returned unreserved and
 // the caller's own write fails later.
-std::wstring MakeUniqueOutputPath(const std::wstring& path, bool useSuffix, int operation);
+std::wstring MakeUniqueOutputPath(const std::wstring& path, OutputNaming naming,
+                                  Operation operation);
 
 // "%.2f %s" in B, KB, MB or GB (1024 steps, stopping at GB), always with a
 // '.' as decimal point; empty for a negative value.

@@ -1,4 +1,4 @@
-#include "batch/Naming.h"
+#include "model/Naming.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,6 +10,7 @@
 
 #include "base/Text.h"
 #include "platform/CAppPath.h"
+#include "platform/UniqueFd.h"
 
 namespace {
 
@@ -23,11 +24,8 @@ enum class Reserve { Reserved, Taken, Failed };
 Reserve ReserveName(const std::wstring& path) {
     std::string bytes;
     if (!Unicode2Utf8(path, bytes) || bytes.empty()) return Reserve::Failed;
-    const int fd = open(bytes.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-        close(fd);
-        return Reserve::Reserved;
-    }
+    const UniqueFd fd(open(bytes.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (fd.valid()) return Reserve::Reserved;
     return errno == EEXIST ? Reserve::Taken : Reserve::Failed;
 }
 
@@ -38,26 +36,27 @@ std::wstring NextTempNumber() {
     return std::to_wstring(g_nextTemp++);
 }
 
-std::wstring OperationSuffix(int operation) {
+std::wstring OperationSuffix(Operation operation) {
     switch (operation) {
-        case 5:
+        case Operation::Zip:
             return L"_zip";
-        case 6:
+        case Operation::Beautify:
             return L"_beautify";
-        case 7:
+        case Operation::Resize:
             return L"_resize";
-        case 8:
+        case Operation::Watermark:
             return L"_watermark";
-        case 9:
+        case Operation::Convert:
             return L"_convert";
-        default:
-            return {};
     }
+    return {};
 }
 
-std::wstring MakeUniqueOutputPath(const std::wstring& path, bool useSuffix, int operation) {
+std::wstring MakeUniqueOutputPath(const std::wstring& path, OutputNaming naming,
+                                  Operation operation) {
     std::lock_guard<std::mutex> lock(g_namingMutex);
-    const std::wstring suffix = useSuffix ? OperationSuffix(operation) : std::wstring();
+    const std::wstring suffix =
+        naming == OutputNaming::WithSuffix ? OperationSuffix(operation) : std::wstring();
     const std::wstring dir = CAppPath::GetDirPart(path);
     const std::wstring base = CAppPath::GetBaseName(path);
     const std::wstring ext = CAppPath::GetExtension(path);
