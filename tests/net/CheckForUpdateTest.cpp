@@ -10,6 +10,7 @@
 #include "net/CCmdLineParse.h"
 #include "net/CUpdateFetch.h"
 #include "net/CheckForUpdate.h"
+#include "net/ServiceFacts.h"
 #include "net/UpdateDocument.h"
 #include "tests/net/LoopbackServer.h"
 #include "tests/net/SelfSignedCert.h"
@@ -318,6 +319,51 @@ TEST(CUpdateFetch, EndToEndFromTheConfiguredDocument) {
     EXPECT_FALSE(
         CheckForUpdate(quiet, MakeUpdateFacts(got, L"3.4.6", L"vi"), false, process.get()));
     EXPECT_TRUE(quiet.shown.empty());
+}
+
+}  // namespace
+
+namespace {
+
+class FakeService : public IServiceExport, IOnlineInfo, IInstalledInfo {
+public:
+    std::wstring latest, force;
+    void SetConfigFile(const std::wstring&) override {}
+    void SetProductIdentity(const std::wstring&, const std::wstring&, const std::wstring&,
+                            const std::wstring&, const std::wstring&) override {}
+    IOnlineInfo* OnlineInfo() override { return this; }
+    IInstalledInfo* InstalledInfo() override { return this; }
+    IUserInfo* UserInfo() override { return nullptr; }
+    std::wstring BuildUrl(const std::wstring&, const std::wstring&, const std::wstring&) override {
+        return {};
+    }
+    void Release() override {}
+    std::wstring version() const override { return latest; }
+    std::wstring value(const std::wstring& key) const override {
+        return key == L"ForceUpdate" ? force : L"";
+    }
+    std::wstring websiteUrl() const override { return {}; }
+    std::wstring customerServiceUrl() const override { return {}; }
+    std::wstring signInUrl() const override { return {}; }
+    bool autoUpdateCheck() const override { return true; }
+    bool signInOffered() const override { return false; }
+    bool advertisingShown() const override { return false; }
+    std::wstring versionInfo() const override { return L"vi"; }
+    std::wstring machineCode() const override { return L"mc"; }
+};
+
+TEST(ServiceFacts, UpdateFactsComeFromTheServiceModule) {
+    FakeService service;
+    service.latest = L"3.5.0";
+    service.force = L"1";
+    UpdateFacts facts = UpdateFactsFrom(service);
+    EXPECT_TRUE(facts.onlineKnown);
+    EXPECT_EQ(facts.latestVersion, L"3.5.0");
+    EXPECT_EQ(facts.forceUpdate, L"1");
+    EXPECT_EQ(facts.installedVersion, L"3.5.0");  // the fake answers both with one version
+    EXPECT_EQ(facts.versionInfo, L"vi");
+    service.latest.clear();
+    EXPECT_FALSE(UpdateFactsFrom(service).onlineKnown);
 }
 
 }  // namespace
