@@ -23,6 +23,14 @@
 
 namespace loopback {
 
+// Requests to the loopback server never go through a proxy the machine may
+// have configured (the programs a test starts inherit this).
+inline const bool kLoopbackBypassesProxies = [] {
+    setenv("no_proxy", "127.0.0.1,localhost", 1);
+    setenv("NO_PROXY", "127.0.0.1,localhost", 1);
+    return true;
+}();
+
 struct Request {
     std::string raw;   // the head and the body as received
     std::string head;  // up to and including the blank line
