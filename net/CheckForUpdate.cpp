@@ -1,0 +1,77 @@
+#include "net/CheckForUpdate.h"
+
+#include <unistd.h>
+
+#include <cwchar>
+
+#include "base/Text.h"
+#include "net/CCmdLineParse.h"
+#include "platform/Spawn.h"
+
+namespace {
+
+constexpr wchar_t kTitle[] = L"新版本更新提示";
+constexpr int kIdOk = 1;
+
+std::wstring ReadExecutablePath() {
+    std::string buffer(4096, '\0');
+    const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (n <= 0 || static_cast<size_t>(n) >= buffer.size()) return {};
+    buffer.resize(static_cast<size_t>(n));
+    return Utf82Unicode(buffer);
+}
+
+}  // namespace
+
+UpdateProcess DefaultUpdateProcess() {
+    return {ReadExecutablePath,
+            [](const std::vector<std::wstring>& argv) {
+                return StartProgram(argv, SpawnOutput::Inherit);
+            },
+            [] { return static_cast<int>(getpid()); }};
+}
+
+bool IsNewerVersion(const std::wstring& latest, const std::wstring& installed) {
+    return latest.compare(installed) > 0;
+}
+
+long ForceUpdateLevel(const std::wstring& text) { return std::wcstol(text.c_str(), nullptr, 10); }
+
+bool CheckForUpdate(IUpdateUi& ui, const UpdateFacts& facts, bool userAsked,
+                    const UpdateProcess& process) {
+    if (!facts.onlineKnown) {
+        // Without the online facts no update is known: said only when asked.
+        if (userAsked)
+            ui.ShowTip({kTitle, L"", L"无法获取更新信息，请检查网络后重试。", facts.onlineError,
+                        L"确定", L""});
+        return false;
+    }
+    if (!IsNewerVersion(facts.latestVersion, facts.installedVersion)) {
+        if (userAsked) ui.ShowTip({kTitle, L"", L"当前已是最新版！", L"", L"确定", L""});
+        return false;
+    }
+    const bool forced = ForceUpdateLevel(facts.forceUpdate) >= 1;
+    const int answer = ui.ShowTip(
+        {kTitle, L"", L"检测到新版本，是否更新？", L"", L"更新", forced ? L"" : L"取消"});
+    if (answer != kIdOk && !forced) return false;
+
+    const std::wstring program = process.executablePath ? process.executablePath() : L"";
+    if (program.empty()) {
+        ui.ShowTip({L"", L"Error:无法本产品路径", L"", L"", L"确定", L""});
+        return false;
+    }
+    CCmdLineParse parameters;
+    parameters.Set(L"/verinfo", facts.versionInfo);
+    parameters.Set(L"/appfile", program);
+    parameters.Set(L"/ppid", std::to_wstring(process.processId()));
+    // The updater sits beside the program; its parameters travel as an
+    // argument vector, one key="value" each, never through a shell.
+    std::vector<std::wstring> argv{program.substr(0, program.rfind(L'/') + 1) + kUpdaterName};
+    for (std::wstring& pair : parameters.BuildArgs()) argv.push_back(std::move(pair));
+    const int error = process.start(argv);
+    if (error == 0) return true;
+    wchar_t text[64];
+    std::swprintf(text, 64, L"Error:无法启动更新器,%d", error);
+    ui.ShowTip({L"", text, L"", L"", L"确定", L""});
+    return false;
+}

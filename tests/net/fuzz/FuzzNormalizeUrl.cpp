@@ -1,0 +1,6 @@
+#include "tests/net/fuzz/FuzzTargets.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzzcheck::NormalizeUrlInput(data, size);
+    return 0;
+}
