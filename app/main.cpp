@@ -1,10 +1,17 @@
-// kestrune: the desktop program. Start-up, the message loop and teardown live
-// in app/startup; this file only names the main window.
+// kestrune: the desktop program. Crash capture comes first and goes last;
+// start-up, the message loop and teardown live in app/startup; this file only
+// names the main window.
 
 #include "app/CMainDlg.h"
 #include "app/startup/CAppStartup.h"
+#include "net/CBLLDumpCatchUpload.h"
+#include "net/CCatchHelperDll.h"
 
 int main(int argc, char** argv) {
+    CCatchHelperDll catcher;  // the configured catcher module, or the built-in one
+    CBLLDumpCatchUpload upload;
+    catcher.registerObserver(&upload);
+
     CStartupOptions options;
     options.makeMainWindow = [](IServiceExport& service) -> std::unique_ptr<SHostWnd> {
         return std::make_unique<CMainDlg>(service);

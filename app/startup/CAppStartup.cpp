@@ -14,6 +14,7 @@
 #include "base/Text.h"
 #include "engine/MagickSetup.h"
 #include "engine/ThumbLoader.h"
+#include "net/ServiceFacts.h"
 #include "platform/CAppPath.h"
 #include "platform/KnownFolders.h"
 #include "platform/ProductSettings.h"
@@ -86,6 +87,8 @@ int CAppStartup::RunWith(SApplication& app) {
         ProductSetting("service.identity1"), ProductSetting("service.identity2"),
         ProductSetting("service.identity3"), ProductSetting("service.appkey"),
         ProductSetting("service.appserver"));
+    // A crash report names the installation and the signed-in user.
+    SetCrashIdentityFrom(service);
 
     m_ini = std::make_unique<CFileIni>();
     m_ini->SetPath(CAppPath::GetConfigFile());
