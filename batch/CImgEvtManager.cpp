@@ -71,6 +71,8 @@ void CImgEvtManager::ProcessNext() {
         case EventKind::Clear:
             if (clearList) clearList();
             m_queue.clear();
+            // A run it dropped will not end: the estimator may walk again.
+            if (m_estimator) m_estimator->SetConverting(false);
             // On the window thread the send is a direct call: the handler
             // runs now and ends in OnEventDone.
             m_window.SendMessage(kmsg::EventDone, 0, static_cast<std::intptr_t>(EventKind::Clear));

@@ -6,6 +6,23 @@
 //
 // Threads: window thread only. The window owns this object beside the list,
 // the estimator and the event manager, which must outlive it.
+//
+// The main window's part (window thread):
+//  - members in this order: the list, the estimator and the event manager
+//    (both given the window's message handle), this object (given the window
+//    as IListWindow and its own ImgSettings, whose operation is
+//    Operation::Zip); events.clearList runs ClearList, events.closeWindow
+//    closes the window for good.
+//  - handlers: 1030 -> OnItemLoaded; 1031 -> its own part (overlay, progress
+//    dialog, MakeResultView(events.LastOutcome()) for a run), then
+//    events.OnEventDone; 1032 progress; 1033 preview; 1034 the row's estimate
+//    (FormatSize, empty for -1); 1036 the tip; 1037 the row marked failed.
+//  - gestures: the pickers and the drop call AddPickedFiles, AddPickedFolders
+//    or AddDropped and show the text returned; selection and level changes
+//    call RefreshSettings; a confirmed removal calls RemoveItem.
+//  - teardown: the window is destroyed first (its handle then answers 0),
+//    then this object, the event manager and the estimator, never inside a
+//    message handler (a worker waiting for that handler would be waited for).
 
 #include <string>
 #include <vector>

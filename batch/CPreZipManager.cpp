@@ -112,7 +112,15 @@ void CPreZipManager::MarkShown(const std::wstring& path, int level) {
         if (task.srcPath == path) task.shownLevel = level;
 }
 
-bool CPreZipManager::IsEntryLoaded(int index) const { return !m_list || m_list->At(index).loaded; }
+bool CPreZipManager::EntryReady(int index, const PreZipTask& task) const {
+    if (!m_list) return true;
+    const ImgItem entry = m_list->At(index);
+    return entry.loaded && entry.addedPath == task.srcPath;
+}
+
+bool CPreZipManager::EntryStill(int index, const PreZipTask& task) const {
+    return !m_list || m_list->At(index).addedPath == task.srcPath;
+}
 
 void CPreZipManager::Start(int level) {
     level = std::clamp(level, 0, kEffectLevels - 1);
@@ -160,8 +168,9 @@ void CPreZipManager::Work(int level) {
             MustRestart(i, level, count, compressor);
             if (i >= count) break;
             const PreZipTask task = Get(i);
-            // Not loaded yet: its load makes the walk begin again.
-            if (!IsEntryLoaded(i)) {
+            // Not loaded yet (its load makes the walk begin again), or the
+            // list is being changed beside the tasks (the change restarts it).
+            if (!EntryReady(i, task)) {
                 ++i;
                 continue;
             }
@@ -175,6 +184,12 @@ void CPreZipManager::Work(int level) {
                 continue;
             }
             const int32_t size = m_measure(compressor, i, task, level);
+            // The compressor reads the entry by index: when an entry before
+            // it went meanwhile, it may have measured its neighbour.
+            if (!EntryStill(i, task)) {
+                ++i;
+                continue;
+            }
             const int stored = StoreSize(task.srcPath, level, size);
             if (!MayGoOn()) break;
             // A level or list change while measuring: this size belongs to

@@ -112,7 +112,10 @@ private:
     void Work(int level);
     // The restart check of the walk: true when it must begin again.
     bool MustRestart(int& index, int& level, int& count, CImgCompressor& compressor);
-    bool IsEntryLoaded(int index) const;
+    // The list entry at `index` was made from the task and is loaded.
+    bool EntryReady(int index, const PreZipTask& task) const;
+    // The list entry at `index` was made from the task.
+    bool EntryStill(int index, const PreZipTask& task) const;
     void MarkShown(const std::wstring& path, int level);
     bool MayGoOn() const { return !m_converting.load() && !m_closing.load(); }
     void MarkChanged() {

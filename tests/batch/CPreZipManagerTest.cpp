@@ -205,16 +205,22 @@ TEST_F(CPreZipManagerTest, ABatchMakesTheWorkerYieldAfterItsCurrentImage) {
 
 TEST_F(CPreZipManagerTest, ARemovalWhileMeasuringRestartsAndNoSizeLandsInAnotherTask) {
     AddEntries(4, false);
-    const std::wstring removed = estimator_->Get(0).srcPath;
-    ScriptedMeasure measure;
-    measure.onCall = [&](int index) {
-        // The window removes the first entry while the second is measured.
-        if (index == 1 && estimator_->Get(0).srcPath == removed) {
+    // A size that tells the pictures apart: "p0.jpg" -> 1000, "p1.png" -> 1001, ...
+    const auto sizeOf = [](const std::wstring& path) {
+        return static_cast<int32_t>(1000 + (path[path.rfind(L'/') + 2] - L'0'));
+    };
+    bool removed = false;
+    std::atomic<int> calls{0};
+    estimator_->SetMeasure([&](CImgCompressor&, int index, const PreZipTask&, int) {
+        ++calls;
+        // The window removes the first entry while the second is measured;
+        // like the engine, the measuring step reads its entry by index.
+        if (index == 1 && !removed) {
+            removed = true;
+            list_.RemoveAt(0);
             estimator_->RemoveAt(0);
         }
-    };
-    estimator_->SetMeasure([&](CImgCompressor&, int index, const PreZipTask& task, int level) {
-        return measure(index, task, level);
+        return sizeOf(list_.At(index).addedPath);
     });
 
     estimator_->Start(5);
@@ -222,7 +228,7 @@ TEST_F(CPreZipManagerTest, ARemovalWhileMeasuringRestartsAndNoSizeLandsInAnother
     ASSERT_EQ(estimator_->Count(), 3);
     for (int i = 0; i < 3; ++i) {
         const PreZipTask task = estimator_->Get(i);
-        EXPECT_EQ(task.sizes[5], 6000 + static_cast<int32_t>(task.srcPath.size())) << i;
+        EXPECT_EQ(task.sizes[5], sizeOf(task.srcPath)) << i;
     }
     // After the restart every remaining task was shown at its new index.
     std::map<int, int64_t> last;
