@@ -51,14 +51,27 @@ std::wstring CSingleInstance::Folder() {
     return CAppPath::GetDataDir();
 }
 
-std::wstring CSingleInstance::LockPath() const { return Folder() + m_name + L".lock"; }
-std::wstring CSingleInstance::SocketPath() const { return Folder() + m_name + L".sock"; }
+std::wstring CSingleInstance::LockPath() const {
+    return (m_folder.empty() ? Folder() : m_folder) + m_name + L".lock";
+}
+std::wstring CSingleInstance::SocketPath() const {
+    return (m_folder.empty() ? Folder() : m_folder) + m_name + L".sock";
+}
 
 CSingleInstance::Result CSingleInstance::Acquire() {
     if (m_lockFd >= 0) return Result::First;
-    const std::string lockPath = Unicode2Utf8(LockPath());
-    const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return Result::Failed;
+    // The runtime folder, else (unset, or no lock can be made there) the data
+    // folder; every copy takes the same way, so all meet at the same lock.
+    int fd = -1;
+    for (const std::wstring& folder : {Folder(), CAppPath::GetDataDir()}) {
+        m_folder = folder;
+        fd = open(Unicode2Utf8(LockPath()).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd >= 0) break;
+    }
+    if (fd < 0) {
+        m_folder.clear();
+        return Result::Failed;
+    }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const bool held = errno == EWOULDBLOCK;
         close(fd);

@@ -35,13 +35,16 @@ public:
     // while (the first copy may be starting). True when delivered.
     bool AskFirstToRaise() const;
 
-    // Where the lock and the socket live (ends with '/').
+    // Where the lock and the socket live by default (ends with '/'):
+    // $XDG_RUNTIME_DIR, else the data folder. Acquire falls back to the data
+    // folder when no lock can be made in the runtime folder.
     static std::wstring Folder();
     std::wstring LockPath() const;
     std::wstring SocketPath() const;
 
 private:
     std::wstring m_name;
+    std::wstring m_folder;  // the one Acquire settled on
     int m_lockFd = -1;
     int m_listenFd = -1;
 };

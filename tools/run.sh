@@ -11,4 +11,6 @@ bash tools/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)"
 cmake --install build --prefix "$PWD/build/stage" >/dev/null
+# The staged icon theme and application entry, for the window's icon.
+export XDG_DATA_DIRS="$PWD/build/stage/share:${XDG_DATA_DIRS:-/usr/local/share:/usr/share}"
 exec "$PWD/build/stage/bin/kestrune" "$@"

@@ -250,20 +250,28 @@ void SHostWnd::UpdateLayout() {
     if (!m_root) return;
     m_root->setGeometry(rect());
     m_root->UpdateChildrenPosition();
-    const QMargins b = m_resizeBands;
+    // The bands reach a few pixels into the visible window, so that its own
+    // border resizes it and not only the invisible shadow margin around it;
+    // corner grips are twice as long as the bands are thick.
+    constexpr int kGripInside = 6;
+    const QMargins b = m_resizeBands + QMargins(kGripInside, kGripInside, kGripInside, kGripInside);
     const int w = width(), h = height();
-    for (QObject* child : children()) {
+    const QObjectList kids = children();  // raise() below reorders the list
+    for (QObject* child : kids) {
         auto* band = dynamic_cast<ResizeBand*>(child);
         if (!band) continue;
         const Qt::Edges e = band->Edges();
-        const int x = (e & Qt::RightEdge) ? w - b.right() : (e & Qt::LeftEdge) ? 0 : b.left();
-        const int y = (e & Qt::BottomEdge) ? h - b.bottom() : (e & Qt::TopEdge) ? 0 : b.top();
-        const int bw = (e & Qt::RightEdge)  ? b.right()
-                       : (e & Qt::LeftEdge) ? b.left()
+        const bool corner =
+            (e & (Qt::LeftEdge | Qt::RightEdge)) && (e & (Qt::TopEdge | Qt::BottomEdge));
+        const int grow = corner ? 2 : 1;
+        const int bw = (e & Qt::RightEdge)  ? b.right() * grow
+                       : (e & Qt::LeftEdge) ? b.left() * grow
                                             : w - b.left() - b.right();
-        const int bh = (e & Qt::BottomEdge) ? b.bottom()
-                       : (e & Qt::TopEdge)  ? b.top()
+        const int bh = (e & Qt::BottomEdge) ? b.bottom() * grow
+                       : (e & Qt::TopEdge)  ? b.top() * grow
                                             : h - b.top() - b.bottom();
+        const int x = (e & Qt::RightEdge) ? w - bw : (e & Qt::LeftEdge) ? 0 : b.left();
+        const int y = (e & Qt::BottomEdge) ? h - bh : (e & Qt::TopEdge) ? 0 : b.top();
         band->setGeometry(x, y, bw, bh);
         band->setVisible(!isMaximized());
         band->raise();

@@ -9,6 +9,7 @@
 #include "app/startup/CInstallCheck.h"
 #include "app/startup/CInstanceGuard.h"
 #include "app/startup/CleanPreviousRun.h"
+#include "app/startup/DesktopIdentity.h"
 #include "app/startup/DisplayCheck.h"
 #include "app/startup/MainWindowStart.h"
 #include "base/Text.h"
@@ -50,6 +51,7 @@ int CAppStartup::Run(int& argc, char** argv) {
     BeginDisplayGuard();
     m_app = std::make_unique<SApplication>(argc, argv);
     EndDisplayGuard();
+    ApplyDesktopIdentity();
     RegisterControls(*m_app);
     if (!m_app->LoadUIDef()) {
         std::fprintf(stderr, "kestrune: cannot load the UI definitions\n");

@@ -426,6 +426,11 @@ QImage CArtPainter::Logo(int size, int scale, bool inverse) {
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(scale, scale);
+    PaintLogo(painter, size, inverse);
+    return image;
+}
+
+void CArtPainter::PaintLogo(QPainter& painter, int size, bool inverse) {
     const QRectF box(0, 0, size, size);
     QLinearGradient gradient(box.topLeft(), box.bottomRight());
     gradient.setColorAt(0, inverse ? QColor(Qt::white) : kAccentLight);
@@ -457,7 +462,6 @@ QImage CArtPainter::Logo(int size, int scale, bool inverse) {
         QPolygonF({QPointF(1.9 * u, 6.2 * u), QPointF(3.2 * u, 8 * u), QPointF(1.9 * u, 9.8 * u)}));
     painter.drawPolyline(QPolygonF(
         {QPointF(14.1 * u, 6.2 * u), QPointF(12.8 * u, 8 * u), QPointF(14.1 * u, 9.8 * u)}));
-    return image;
 }
 
 QImage CArtPainter::TargetCursor(int scale) {

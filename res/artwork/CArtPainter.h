@@ -23,6 +23,9 @@ public:
 
     // The program's logo; `inverse` draws it light for the accent title bar.
     QImage Logo(int size, int scale, bool inverse = false);
+    // The logo drawn into a size × size box at the painter's origin (any
+    // device: a picture, or a vector document for the scalable icon).
+    static void PaintLogo(QPainter& painter, int size, bool inverse = false);
     QImage TargetCursor(int scale);
     // The frames of the loading animation, drawn on the dialogs' white.
     QList<QImage> LoadingFrames(int size, int frameCount);

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPainter>
+#include <QSvgGenerator>
 #include <QTextStream>
 #include <cstdio>
 
@@ -24,6 +26,29 @@ int Fail(const QString& message) {
 
 bool Save(const QImage& image, const QString& path) {
     return !image.isNull() && image.save(path, "PNG");
+}
+
+// The desktop's icon set: hicolor/<n>x<n>/apps/kestrune.png for the usual
+// sizes and hicolor/scalable/apps/kestrune.svg, each drawn at its own size.
+bool WriteIconTheme(CArtPainter& painter, const QDir& out) {
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+        const QString folder = QStringLiteral("hicolor/%1x%1/apps").arg(size);
+        if (!out.mkpath(folder) ||
+            !Save(painter.Logo(size, 1), out.filePath(folder + QStringLiteral("/kestrune.png"))))
+            return false;
+    }
+    const QString folder = QStringLiteral("hicolor/scalable/apps");
+    if (!out.mkpath(folder)) return false;
+    QSvgGenerator svg;
+    svg.setFileName(out.filePath(folder + QStringLiteral("/kestrune.svg")));
+    svg.setSize(QSize(256, 256));
+    svg.setViewBox(QRect(0, 0, 256, 256));
+    svg.setTitle(QStringLiteral("Kestrune"));
+    QPainter vector;
+    if (!vector.begin(&svg)) return false;
+    vector.setRenderHint(QPainter::Antialiasing);
+    CArtPainter::PaintLogo(vector, 256);
+    return vector.end();
 }
 
 }  // namespace
@@ -63,6 +88,7 @@ int main(int argc, char** argv) {
         !Save(painter.TargetCursor(1), out.filePath(QStringLiteral("CURSOR/target.png"))) ||
         !Save(painter.TargetCursor(2), out.filePath(QStringLiteral("CURSOR/target@2x.png"))))
         return Fail(QStringLiteral("cannot write the icon or the cursor"));
+    if (!WriteIconTheme(painter, out)) return Fail(QStringLiteral("cannot write the icon set"));
     QString error;
     if (!WriteAnimatedGif(painter.LoadingFrames(48, 12), 8,
                           out.filePath(QStringLiteral("gif/loading_gif.gif")), &error))

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -47,6 +49,42 @@ TEST(CSingleInstance, LockGoesWithItsHolderAndAStaleSocketIsReplaced) {
 TEST(CSingleInstance, NoFirstCopyListeningMeansNotDelivered) {
     CSingleInstance lonely(UniqueName() + L"-nobody");
     EXPECT_FALSE(lonely.AskFirstToRaise());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CSingleInstance, UnusableRuntimeFolderFallsBackToTheDataFolder) {
+    const char* saved = std::getenv("XDG_RUNTIME_DIR");
+    const std::string keep = saved ? saved : "";
+    const char* savedData = std::getenv("XDG_DATA_HOME");
+    const std::string keepData = savedData ? savedData : "";
+    char pattern[] = "/tmp/kestrune-instance-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string data = pattern;
+    std::filesystem::create_directories(data + "/Kestrune");
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", "/nonexistent-runtime-folder", 1);
+    const std::wstring name = UniqueName() + L"-fallback";
+    {
+        CSingleInstance first(name);
+        ASSERT_EQ(first.Acquire(), CSingleInstance::Result::First);
+        EXPECT_EQ(first.LockPath().rfind(L"/nonexistent-runtime-folder", 0), std::wstring::npos);
+        CSingleInstance second(name);
+        EXPECT_EQ(second.Acquire(), CSingleInstance::Result::Running);
+        EXPECT_TRUE(second.AskFirstToRaise());
+        EXPECT_TRUE(first.AcceptRequest());
+    }
+    if (saved)
+        setenv("XDG_RUNTIME_DIR", keep.c_str(), 1);
+    else
+        unsetenv("XDG_RUNTIME_DIR");
+    if (savedData)
+        setenv("XDG_DATA_HOME", keepData.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    std::filesystem::remove_all(data);
 }
 
 }  // namespace

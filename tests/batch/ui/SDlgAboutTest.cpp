@@ -89,6 +89,17 @@ TEST_F(SDlgAboutTest, SettingsStandInForEmptyServiceAnswers) {
                                                    L"https://kestrune.example/chat"}));
 }
 
+TEST_F(SDlgAboutTest, VersionShownIsTheBuilds) {
+    SDlgAbout dlg(nullptr);
+    QString version;
+    stest::SetModalResponder([&](SHostDialog& d) {
+        version = d.FindChildByName("txt_version")->GetWindowText();
+        d.EndDialog(8);
+    });
+    dlg.DoModal();
+    EXPECT_EQ(version, KESTRUNE_VERSION);  // the layout's string table follows the build
+}
+
 TEST_F(SDlgAboutTest, NoAddressAnywhereOpensNothing) {
     setenv("KESTRUNE_SETTING_WEB_WEBSITE", "", 1);
     setenv("KESTRUNE_SETTING_WEB_CUSTOMERSERVICE", "", 1);
