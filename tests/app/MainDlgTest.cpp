@@ -605,7 +605,9 @@ TEST_F(MainDlgTest, AccountAreaFollowsTheServiceModule) {
         }
         EXPECT_EQ(Find("text_sign")->GetWindowText(), c.text);
         EXPECT_EQ(Find("img_head")->IsVisible(), c.avatarShown);
-        if (!c.avatarSkin.isEmpty()) EXPECT_EQ(SkinOf("img_head"), c.avatarSkin);
+        if (!c.avatarSkin.isEmpty()) {
+            EXPECT_EQ(SkinOf("img_head"), c.avatarSkin);
+        }
     }
     // Signing out lays the area out again.
     Reset();
