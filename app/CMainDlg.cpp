@@ -5,6 +5,7 @@
 #include "app/controls/SImageWndEx.h"
 #include "app/main/CAccountArea.h"
 #include "app/main/CFileListController.h"
+#include "app/main/CListWorkers.h"
 #include "app/main/CLoadingOverlay.h"
 #include "app/main/CMenuCommands.h"
 #include "app/main/COutputFolder.h"
@@ -15,8 +16,8 @@
 #include "app/main/MainWndPorts.h"
 #include "base/IMessageTarget.h"
 #include "batch/ui/CFileListViews.h"
+#include "batch/ui/SDlgAbout.h"
 #include "platform/IServiceExport.h"
-#include "ui/SHostDialog.h"
 #include "ui/STabCtrl.h"
 
 CMainDlg::CMainDlg(IServiceExport& service)
@@ -81,54 +82,13 @@ CMainDlg::CMainDlg(IServiceExport& service)
     });
 }
 
-namespace {
-
-class CNoServiceInfo : public IOnlineInfo, public IInstalledInfo, public IUserInfo {
-public:
-    std::wstring version() const override { return {}; }
-    std::wstring value(const std::wstring&) const override { return {}; }
-    std::wstring websiteUrl() const override { return {}; }
-    std::wstring customerServiceUrl() const override { return {}; }
-    std::wstring signInUrl() const override { return {}; }
-    bool autoUpdateCheck() const override { return false; }
-    bool signInOffered() const override { return false; }
-    bool advertisingShown() const override { return false; }
-    std::wstring versionInfo() const override { return {}; }
-    std::wstring machineCode() const override { return {}; }
-    std::wstring userId() const override { return {}; }
-    std::wstring nickname() const override { return {}; }
-    int signInKind() const override { return 0; }
-    std::wstring avatarUrl() const override { return {}; }
-    void SignOut() override {}
-};
-
-class CNoService : public IServiceExport {
-public:
-    void SetConfigFile(const std::wstring&) override {}
-    void SetProductIdentity(const std::wstring&, const std::wstring&, const std::wstring&,
-                            const std::wstring&, const std::wstring&) override {}
-    IOnlineInfo* OnlineInfo() override { return &m_info; }
-    IInstalledInfo* InstalledInfo() override { return &m_info; }
-    IUserInfo* UserInfo() override { return &m_info; }
-    std::wstring BuildUrl(const std::wstring&, const std::wstring&, const std::wstring&) override {
-        return {};
-    }
-    void Release() override {}
-
-private:
-    CNoServiceInfo m_info;
-};
-
-IServiceExport& NoService() {
-    static CNoService service;
-    return service;
-}
-
-}  // namespace
-
-CMainDlg::CMainDlg() : CMainDlg(NoService()) {}
-
 CMainDlg::~CMainDlg() {
+    // The workers stop once the window no longer serves their sends (a
+    // destroyed window's handle answers 0), so none waits on this thread.
+    if (m_workers) {
+        if (IsWindow()) DestroyWindow();
+        m_workers.reset();
+    }
     // The views let go of the adapters before the controls and adapters go.
     if (m_views) m_views->Detach();
 }
@@ -159,9 +119,8 @@ void CMainDlg::SetAdvertPort(IAdvertPort* port) {
 }
 
 void CMainDlg::OnInitDialog() {
-    // FIXME: 1, the list's workers over the list, once they exist; until then
-    // they come from UseListWorkers.
-    // 2: the loading overlay, created hidden, centred on this window.
+    // 2: the loading overlay, created hidden, centred on this window (1, the
+    // workers, need the list's window side, made below).
     m_loading = std::make_unique<CLoadingOverlay>(*this);
     // 3-4: the views with their adapters, and the controls kept.
     m_views->Attach(*this, m_list, this);
@@ -169,6 +128,14 @@ void CMainDlg::OnInitDialog() {
     m_output = std::make_unique<COutputFolder>(*this);
     m_listController = std::make_unique<CFileListController>(CFileListController::Parts{
         *this, m_list, m_files, *m_views, *m_preview, *m_loading, m_settings});
+    // 1: the list's workers over the list, unless others were given.
+    if (!m_queue && !m_listOps) {
+        m_workers =
+            std::make_unique<CListWorkers>(m_list, *m_listController, m_settings,
+                                           GetMessageTarget(), [this] { SendMessage(swm::Close); });
+        m_queue = m_workers.get();
+        m_listOps = m_workers.get();
+    }
     m_listController->SetQueue(m_queue);
     m_listController->SetListOps(m_listOps);
     m_listController->SetWorkflow(m_workflow);
@@ -224,12 +191,7 @@ void CMainDlg::CheckForUpdate(bool userAsked) {
 }
 
 void CMainDlg::ShowAbout() {
-    // FIXME: a stand-in until the about dialog class is available here.
-    SHostDialog about(QStringLiteral("LAYOUT:XML_ABOUT"));
-    about.EventMap().OnCommand("btn_dir_ok", [&about] { about.EndDialog(swm::IdClose); });
-    about.EventMap().OnCommand("btn_close", [&about] { about.EndDialog(swm::IdClose); });
-    about.EventMap().OnCommand("ui_weburl", [this] { m_menus->OpenWebsite(); });
-    about.EventMap().OnCommand("ui_weburlkf", [this] { m_menus->OpenCustomerService(); });
+    SDlgAbout about(&m_service);
     about.DoModal(this);
 }
 

@@ -21,6 +21,7 @@
 class CAccountArea;
 class CFileListController;
 class CFileListViews;
+class CListWorkers;
 class CLoadingOverlay;
 class CMenuCommands;
 class COutputFolder;
@@ -47,13 +48,11 @@ constexpr unsigned kAvatarLoadedMsg = 11025;
 class CMainDlg : public SHostWnd, public IListItemClickListener {
 public:
     explicit CMainDlg(IServiceExport& service);
-    // FIXME: until start-up passes its service module: a module that offers
-    // nothing (no sign-in, no addresses, no automatic update check).
-    CMainDlg();
     ~CMainDlg() override;
 
-    // The list's workers: the event queue and the list operations (which
-    // show their work through ListWindow()). Not owned.
+    // Instead of the list's own workers (made at initialisation): an event
+    // queue and list operations that show their work through ListWindow().
+    // Before WM_INITDIALOG; not owned.
     void UseListWorkers(IImgEvtQueue* queue, IListOps* ops);
     // What the list operations draw on; exists once the window is initialised.
     IListWindow* ListWindow() const;
@@ -75,6 +74,8 @@ public:
     const ImgSettings& Settings() const { return m_settings; }
     bool IsInitialised() const { return m_initialised; }
     CLoadingOverlay* Loading() const { return m_loading.get(); }
+    // The list's own workers; null when others were given.
+    CListWorkers* Workers() const { return m_workers.get(); }
     CFileListController* ListController() const { return m_listController.get(); }
 
 private:
@@ -103,6 +104,8 @@ private:
     std::unique_ptr<CAccountArea> m_account;
     std::unique_ptr<COutputFolder> m_output;
     std::unique_ptr<CScriptHandOver> m_scripts;
+    // After the list controller: the workers go first.
+    std::unique_ptr<CListWorkers> m_workers;
 
     IImgEvtQueue* m_queue = nullptr;
     IListOps* m_listOps = nullptr;

@@ -2,8 +2,8 @@
 // What the main window's controls and message handlers need of the list's
 // workers: the event queue (its clear and exit jobs, the end of a job) and
 // the list operations that keep entries, estimator tasks and rows together.
-// The event manager and the list operations implement them; tests use stubs.
-// Window thread only.
+// The window's set of list workers implements them over the event manager
+// and the list operations; tests use stubs. Window thread only.
 
 #include <string>
 

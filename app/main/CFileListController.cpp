@@ -2,10 +2,10 @@
 
 #include "app/main/CLoadingOverlay.h"
 #include "app/main/CPreviewPanel.h"
-#include "app/main/CTipPrompt.h"
 #include "app/main/IListWorkflow.h"
 #include "batch/ui/CAdapterFileList.h"
 #include "batch/ui/CFileListViews.h"
+#include "batch/ui/SDlgTip.h"
 #include "model/CImgItemList.h"
 #include "model/ImgSettings.h"
 #include "model/Naming.h"
@@ -71,11 +71,11 @@ void CFileListController::OnSizeKnown(int index, std::int64_t size) {
     m.files.SetEstimate(index, size);
 }
 
-void CFileListController::OnErrorText(const std::wstring& text) { AskTip(&m.host, text); }
+void CFileListController::OnErrorText(const std::wstring& text) { ShowTip(&m.host, text); }
 
 bool CFileListController::AskRemoveItem(int index) {
     if (!m_ops) return false;
-    if (AskTip(&m.host, L"是否从列表中移除该图片？") != swm::IdOk) return false;
+    if (ShowTip(&m.host, L"是否从列表中移除该图片？") != swm::IdOk) return false;
     m_ops->RemoveItem(index);
     return true;
 }
@@ -99,7 +99,7 @@ void CFileListController::OnEffectLevelChanged(int level) {
 
 void CFileListController::ClearGesture() {
     if (m.list.Count() == 0) return;
-    if (AskTip(&m.host, L"是否清空整个列表？") != swm::IdOk) return;
+    if (ShowTip(&m.host, L"是否清空整个列表？") != swm::IdOk) return;
     if (!m_queue) {
         if (m_ops) m_ops->ClearList();
         return;
@@ -119,6 +119,7 @@ void CFileListController::CloseGesture() {
         if (!m_queue->IsBusy()) m_queue->ProcessNext();
         return;
     }
+    m.loading.Hide();
     m.host.DestroyWindow();
     m.list.ClearAll();
     CAppPath::DeleteMagickTempFiles(CAppPath::GetMagickTempDir());

@@ -6,10 +6,16 @@
 
 #include <memory>
 
+#include "batch/ui/SDlgLoading.h"
+
 class SHostWnd;
 
 // The overlay's texts.
-enum class LoadingMode { Closing = -1, Clearing = -2, Stopping = -3 };
+enum class LoadingMode {
+    Closing = SDlgLoading::kClosing,
+    Clearing = SDlgLoading::kClearing,
+    Stopping = SDlgLoading::kStopping
+};
 
 class CLoadingOverlay {
 public:
@@ -18,9 +24,8 @@ public:
     void Show(LoadingMode mode);
     void Hide();
     bool IsShown() const;
-    SHostWnd* Window() const { return m_window.get(); }
+    SDlgLoading* Window() const { return m_window.get(); }
 
 private:
-    SHostWnd& m_main;
-    std::unique_ptr<SHostWnd> m_window;
+    std::unique_ptr<SDlgLoading> m_window;
 };

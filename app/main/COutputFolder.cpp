@@ -3,7 +3,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-#include "app/main/CTipPrompt.h"
+#include "batch/ui/SDlgTip.h"
 #include "platform/CAppPath.h"
 #include "platform/DesktopOpen.h"
 #include "ui/SHostWnd.h"
@@ -54,7 +54,7 @@ void COutputFolder::Open() {
     const std::wstring folder = Folder();
     if (folder.empty()) return;
     if (!QFileInfo(QString::fromStdWString(folder)).isDir()) {
-        AskTip(&m_host, L"输出目录不存在，请重新选择！");
+        ShowTip(&m_host, L"输出目录不存在，请重新选择！");
         return;
     }
     OpenInDesktop(folder);

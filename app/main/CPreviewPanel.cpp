@@ -30,9 +30,12 @@ void CPreviewPanel::Refresh(int selectedRow) {
     m_picture->SetImage(nullptr);
     if (path.empty() || !QFileInfo(QString::fromStdWString(path)).isFile()) {
         m_area->SetAttribute(QStringLiteral("skin"), QStringLiteral("_skin.empty_background.bg"));
+        m_picture->RequestRelayout();
         return;
     }
     m_area->SetAttribute(QStringLiteral("skin"), QStringLiteral("_skin.black_bg"));
     // A file that cannot be decoded leaves the dark background without a picture.
     m_picture->SetImage(SResLoadFromFile(path), 0);
+    // The control takes its picture's size; the box around it is centred again.
+    m_picture->RequestRelayout();
 }

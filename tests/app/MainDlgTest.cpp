@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -15,11 +16,14 @@
 #include "app/controls/SImageWndEx.h"
 #include "app/main/CAccountArea.h"
 #include "app/main/CFileListController.h"
+#include "app/main/CListWorkers.h"
 #include "app/main/CLoadingOverlay.h"
 #include "app/main/CMenuCommands.h"
 #include "app/main/COutputFolder.h"
 #include "base/ScriptRequest.h"
 #include "batch/ui/CAdapterFileList.h"
+#include "engine/MagickSetup.h"
+#include "engine/ThumbLoader.h"
 #include "model/Naming.h"
 #include "platform/CAppPath.h"
 #include "platform/CFileIni.h"
@@ -33,6 +37,7 @@
 #include "ui/SSliderBar.h"
 #include "ui/STabCtrl.h"
 #include "ui/STestHooks.h"
+#include "ui/SThumbLoader.h"
 #include "ui/STileView.h"
 
 using namespace mainwndtest;
@@ -600,7 +605,9 @@ TEST_F(MainDlgTest, AccountAreaFollowsTheServiceModule) {
         }
         EXPECT_EQ(Find("text_sign")->GetWindowText(), c.text);
         EXPECT_EQ(Find("img_head")->IsVisible(), c.avatarShown);
-        if (!c.avatarSkin.isEmpty()) EXPECT_EQ(SkinOf("img_head"), c.avatarSkin);
+        if (!c.avatarSkin.isEmpty()) {
+            EXPECT_EQ(SkinOf("img_head"), c.avatarSkin);
+        }
     }
     // Signing out lays the area out again.
     Reset();
@@ -693,12 +700,21 @@ TEST_F(MainDlgTest, PreviewShowsTheChosenPictureOrTheEmptyBackground) {
     dlg->List().SetAt(1, second);
 
     ASSERT_EQ(combo->GetCurSel(), 1);  // the effect picture at start
+    // First no picture (its file is not written yet), then the picture: the
+    // control grows to it and stays centred.
+    ImgItem waiting = second;
+    waiting.previewPath = L"/nonexistent/preview.png";
+    dlg->List().SetAt(1, waiting);
+    dlg->ListWindow()->RefreshPreview();
+    EXPECT_EQ(picture->GetWindowRect().size(), QSize(0, 0));
+    dlg->List().SetAt(1, second);
     dlg->ListWindow()->RefreshPreview();
     ASSERT_NE(picture->GetImage(), nullptr);
     EXPECT_EQ(picture->GetImage()->Size(), QSize(60, 40));
     EXPECT_EQ(SkinOf("bg1_preview"), QStringLiteral("_skin.black_bg"));
     // Centred in the area.
     const QRect area = Find("bg1_preview")->GetWindowRect();
+    EXPECT_EQ(picture->GetWindowRect().size(), QSize(60, 40));
     EXPECT_EQ(picture->GetWindowRect().center(), area.center());
 
     combo->SetCurSel(0);  // the original
@@ -801,4 +817,40 @@ TEST_F(MainDlgTest, ShippedLayoutHoldsEveryControlTheWindowUses) {
     for (const char* name : {"win_name", "img_tv_thumb", "text_tv_thumb", "win_tv_thumb",
                              "btn_thumb_close", "btn_thumb_out"})
         EXPECT_NE(tile->FindChildByName(QString::fromLatin1(name)), nullptr) << name;
+}
+
+// Without stand-ins the window makes the list's own workers: an added picture
+// loads and gets its estimate through the real queue, and closing with an
+// empty queue ends the window.
+TEST_F(MainDlgTest, OwnWorkersLoadAnAddedPictureAndCloseCleanly) {
+    static const bool started = [] {
+        StartImageLibrary();
+        SetThumbLoader(MakeThumbLoader());
+        return true;
+    }();
+    ASSERT_TRUE(started);
+    CAppPath::EnsureDir(CAppPath::GetDataDir());
+    CAppPath::EnsureDir(CAppPath::GetZipDir());
+    const std::wstring path = WritePicture("source-photo.png", Qt::darkCyan);
+
+    auto own = std::make_unique<CMainDlg>(service);
+    ASSERT_TRUE(own->Create());
+    own->SendMessage(swm::InitDialog);
+    ASSERT_NE(own->Workers(), nullptr);
+    EXPECT_TRUE(own->Workers()->Ops().AddFile(path));
+    const auto& rows = own->FileAdapter().Rows();
+    QDeadlineTimer deadline(20000);
+    while ((rows.empty() || rows[0].state != 1 || rows[0].estimateText == kRowEstimatingText) &&
+           !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].key, L"source-photo.png");
+    EXPECT_EQ(rows[0].dimsText, L"60*40");
+    EXPECT_NE(rows[0].estimateText, kRowEstimatingText);
+    EXPECT_EQ(own->FindChildByName2<STabCtrl>(QStringLiteral("tab_main"))->GetCurSel(), 1);
+
+    own->SendMessage(swm::Close);
+    EXPECT_FALSE(own->IsWindow());
+    EXPECT_EQ(own->List().Count(), 0);
+    own.reset();
 }

@@ -1,18 +1,21 @@
 #include "tools/gallery/CGalleryMainWindow.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
+#include <algorithm>
 
 #include "app/CMainDlg.h"
-#include "batch/BuildItem.h"
-#include "engine/ItemLoader.h"
+#include "app/main/CListWorkers.h"
+#include "app/service/CBuiltinService.h"
 #include "engine/MagickSetup.h"
 #include "engine/ThumbLoader.h"
 #include "platform/CAppPath.h"
 #include "ui/SComboBox.h"
+#include "ui/SImageWnd.h"
 #include "ui/SListView.h"
 #include "ui/SThumbLoader.h"
 
@@ -68,9 +71,9 @@ std::vector<std::wstring> MakePictures(const QString& folder) {
     return paths;
 }
 
-// The main window with the scene's pictures listed and loaded by the
-// program's own loader, as the list's workers leave it.
-// `loadedCount` of them have loaded (-1: all); the rest are still loading.
+// The main window with the scene's pictures added and loaded by the
+// program's own list workers; `loadedCount` of them have loaded (-1: all and
+// their estimates are known), the rest still show as loading.
 std::unique_ptr<CMainDlg> OpenWithPictures(const QString& sceneFolder, int loadedCount = -1) {
     static bool started = [] {
         StartImageLibrary();
@@ -78,33 +81,50 @@ std::unique_ptr<CMainDlg> OpenWithPictures(const QString& sceneFolder, int loade
         return true;
     }();
     (void)started;
-    auto dlg = std::make_unique<CMainDlg>();
+    static CBuiltinService service;
+    auto dlg = std::make_unique<CMainDlg>(service);
     if (!dlg->Create()) qFatal("gallery: cannot create the main window");
     dlg->SendMessage(swm::InitDialog);
     dlg->show();
-    IListWindow* window = dlg->ListWindow();
-    const std::wstring tempDir = CAppPath::GetTempDir();
     CAppPath::EnsureDir(CAppPath::GetDataDir());
-    CAppPath::EnsureDir(tempDir);
-    window->ShowPage(MainPage::Operation);
-    int index = 0;
-    for (const std::wstring& path : MakePictures(sceneFolder)) {
-        ImgItem item = BuildItem(path, tempDir);
-        dlg->List().Add(item);
-        window->AddRow(path, item);
-        if (loadedCount >= 0 && index >= loadedCount) {
-            ++index;
-            continue;
+    CAppPath::EnsureDir(CAppPath::GetTempDir());
+    CAppPath::EnsureDir(CAppPath::GetZipDir());
+    const std::vector<std::wstring> paths = MakePictures(sceneFolder);
+    const int wanted = loadedCount < 0 ? static_cast<int>(paths.size()) : loadedCount;
+    const auto& rows = dlg->FileAdapter().Rows();
+    const auto loadedRows = [&rows] {
+        return static_cast<int>(std::count_if(rows.begin(), rows.end(),
+                                              [](const FileRow& row) { return row.state == 1; }));
+    };
+    const auto settled = [&] {
+        if (loadedRows() < wanted) return false;
+        if (loadedCount >= 0) return true;
+        return std::none_of(rows.begin(), rows.end(), [](const FileRow& row) {
+            return row.estimateText == kRowEstimatingText;
+        });
+    };
+    // The first ones are added and loaded; the rest are added once those
+    // have loaded, and photographed before their turn comes.
+    for (int i = 0; i < static_cast<int>(paths.size()); ++i) {
+        if (i == wanted) {
+            QDeadlineTimer loads(30000);
+            while (loadedRows() < wanted && !loads.hasExpired()) QApplication::processEvents();
         }
-        if (!LoadItem(item, nullptr)) qFatal("gallery: cannot load %ls", path.c_str());
-        dlg->List().SetAt(index, item);
-        window->FillRow(index, item);
-        ++index;
+        dlg->Workers()->Ops().AddFile(paths[i]);
     }
-    // No estimator runs here: the estimates read "计算中...".
-    window->SelectRow(1);
-    window->RefreshPreview();
-    window->UpdateHeader();
+    QDeadlineTimer deadline(60000);
+    while (!settled() && !deadline.hasExpired()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    if (!settled()) qFatal("gallery: the pictures did not load in time");
+    dlg->ListWindow()->SelectRow(1);
+    dlg->ListWindow()->RefreshPreview();
+    // The effect picture may be being rewritten right now; its "preview
+    // ready" message shows it.
+    auto* picture = dlg->FindChildByName2<SImageWnd>(QStringLiteral("img_preview"));
+    QDeadlineTimer previewShown(10000);
+    while (!picture->GetImage() && !previewShown.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
     return dlg;
 }
 
@@ -137,7 +157,7 @@ std::vector<CGalleryScene> MainWindowScenes() {
     return {
         {"running_list", [pictures] { return RunningWindow(pictures, false, 0); }},
         {"running_tiles", [pictures] { return RunningWindow(pictures, true, 1); }},
-        {"running_list_loading", [pictures] { return RunningWindow(pictures, false, 1, 3); }},
-        {"running_tiles_loading", [pictures] { return RunningWindow(pictures, true, 1, 3); }},
+        {"running_list_loading", [pictures] { return RunningWindow(pictures, false, 0, 3); }},
+        {"running_tiles_loading", [pictures] { return RunningWindow(pictures, true, 0, 3); }},
     };
 }
