@@ -1,7 +1,6 @@
 #include "app/main/CUpdatePort.h"
 
 #include "app/service/IOnlineFactsRefresh.h"
-#include "base/IMessageTarget.h"
 #include "batch/ui/SDlgTip.h"
 #include "net/ServiceFacts.h"
 #include "ui/SHostWnd.h"
@@ -36,10 +35,11 @@ bool CUpdatePort::CheckForUpdate(SHostWnd& owner, bool userAsked) {
         if (!window) return;
         if (userAsked) {
             port.CheckNow(*window, true);
-        } else if (!port.m_askedWaiting) {
-            // Through the window again: it checks its flag and closes when
-            // the updater started. Skipped when the user's own check is due.
-            window->PostMessage(kmsg::AutoUpdate);
+        } else if (!port.m_askedWaiting && port.CheckNow(*window, false)) {
+            // The automatic check started the updater: the window's close
+            // gesture, as when the check answers at once. Skipped when the
+            // user's own check is about to answer.
+            window->PostMessage(swm::Close);
         }
     });
     return false;

@@ -3,10 +3,11 @@
 // for what the check shows, and the updater started beside the program.
 //
 // A module that reads its online facts on request (IOnlineFactsRefresh) is
-// asked first: the automatic check reads them once, then asks the window for
-// the check again (message 1035), so a started updater closes it the usual
-// way; a check the user asked for always reads them afresh and shows its
-// answer when they are in. Until then nothing shows. Window thread only.
+// asked first, and the check runs when they are in; until then nothing shows.
+// The automatic check reads them once and, when it then starts the updater,
+// closes the window (WM_CLOSE: the close gesture) as the window itself does
+// for a check that answers at once. A check the user asked for always reads
+// them afresh. Window thread only.
 
 #include <QPointer>
 #include <memory>
