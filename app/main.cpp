@@ -3,6 +3,8 @@
 // names the main window.
 
 #include "app/CMainDlg.h"
+#include "app/main/CUpdatePort.h"
+#include "app/service/IOnlineFactsRefresh.h"
 #include "app/startup/CAppStartup.h"
 #include "net/CBLLDumpCatchUpload.h"
 #include "net/CCatchHelperDll.h"
@@ -12,9 +14,14 @@ int main(int argc, char** argv) {
     CBLLDumpCatchUpload upload;
     catcher.registerObserver(&upload);
 
+    std::unique_ptr<CUpdatePort> update;  // outlives the window
     CStartupOptions options;
-    options.makeMainWindow = [](IServiceExport& service) -> std::unique_ptr<SHostWnd> {
-        return std::make_unique<CMainDlg>(service);
+    options.makeMainWindow = [&update](IServiceExport& service) -> std::unique_ptr<SHostWnd> {
+        auto window = std::make_unique<CMainDlg>(service);
+        update =
+            std::make_unique<CUpdatePort>(service, dynamic_cast<IOnlineFactsRefresh*>(&service));
+        window->SetUpdatePort(update.get());
+        return window;
     };
     CAppStartup startup(std::move(options));
     return startup.Run(argc, argv);
