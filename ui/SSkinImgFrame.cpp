@@ -36,6 +36,8 @@ void SSkinImgFrame::Draw(QPainter& painter, const QRect& rect, int state, int al
     if (m_image.isNull() || rect.isEmpty()) return;
     const QRect src = CellRect(state);
     const QMargins m = m_margin;
+    int scale = 1;
+    const QImage& image = SourceFor(painter, scale);
     painter.save();
     painter.setOpacity(painter.opacity() * (alpha / 255.0) * (m_alpha / 255.0));
     // Nine parts: corners unscaled, edges stretched along their long axis, centre stretched.
@@ -49,13 +51,17 @@ void SSkinImgFrame::Draw(QPainter& painter, const QRect& rect, int state, int al
                        rect.top() + rect.height()};
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
-            const QRect s(QPoint(sx[col], sy[row]), QPoint(sx[col + 1] - 1, sy[row + 1] - 1));
+            const QRect s(QPoint(sx[col], sy[row]) * scale,
+                          QPoint(sx[col + 1], sy[row + 1]) * scale - QPoint(1, 1));
             const QRect d(QPoint(dx[col], dy[row]), QPoint(dx[col + 1] - 1, dy[row + 1] - 1));
             if (s.width() <= 0 || s.height() <= 0 || d.width() <= 0 || d.height() <= 0) continue;
-            if (m_tile && row == 1 && col == 1)
-                painter.fillRect(d, QBrush(m_image.copy(s)));
-            else
-                painter.drawImage(d, m_image, s);
+            if (m_tile && row == 1 && col == 1) {
+                QImage tile = image.copy(s);
+                tile.setDevicePixelRatio(scale);
+                painter.fillRect(d, QBrush(tile));
+            } else {
+                painter.drawImage(d, image, s);
+            }
         }
     }
     painter.restore();

@@ -1,6 +1,8 @@
 #include "ui/SSkinImgList.h"
 
 #include <QDebug>
+#include <QPaintDevice>
+#include <QPainter>
 
 #include "ui/SAttrParse.h"
 #include "ui/SResProvider.h"
@@ -28,6 +30,11 @@ bool SSkinImgList::SetAttribute(const QString& name, const QString& value) {
             return false;
         }
         m_image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage doubled = QImage::fromData(
+            SResProvider::Instance().Load(value.trimmed() + QStringLiteral("@2x")));
+        m_image2x = doubled.size() == m_image.size() * 2
+                        ? doubled.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                        : QImage();
         return true;
     }
     if (name == "states") {
@@ -53,19 +60,29 @@ bool SSkinImgList::SetAttribute(const QString& name, const QString& value) {
     return ISkinObj::SetAttribute(name, value);
 }
 
+const QImage& SSkinImgList::SourceFor(const QPainter& painter, int& scale) const {
+    const QPaintDevice* device = painter.device();
+    scale = !m_image2x.isNull() && device && device->devicePixelRatioF() > 1.0 ? 2 : 1;
+    return scale == 2 ? m_image2x : m_image;
+}
+
 void SSkinImgList::Draw(QPainter& painter, const QRect& rect, int state, int alpha) {
     if (m_image.isNull() || rect.isEmpty()) return;
-    const QRect src = CellRect(state);
+    const QRect cell = CellRect(state);
+    int scale = 1;
+    const QImage& image = SourceFor(painter, scale);
+    const QRect src(cell.topLeft() * scale, cell.size() * scale);
     painter.save();
     painter.setOpacity(painter.opacity() * (alpha / 255.0) * (m_alpha / 255.0));
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (m_tile) {
-        const QImage cell = m_image.copy(src);
-        painter.fillRect(rect, QBrush(cell));
+        QImage tile = image.copy(src);
+        tile.setDevicePixelRatio(scale);
+        painter.fillRect(rect, QBrush(tile));
     } else if (!m_autoFit) {
-        painter.drawImage(QRect(rect.topLeft(), src.size()), m_image, src);
+        painter.drawImage(QRect(rect.topLeft(), cell.size()), image, src);
     } else {
-        painter.drawImage(rect, m_image, src);
+        painter.drawImage(rect, image, src);
     }
     painter.restore();
 }

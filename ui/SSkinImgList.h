@@ -1,7 +1,10 @@
 #pragma once
 // "imglist": src cut into `states` equal cells, side by side or stacked
 // (vertical="1"); a cell is stretched into the target (tile="1" tiles,
-// autoFit="0" draws it at natural size).
+// autoFit="0" draws it at natural size). When the resources also hold the
+// picture drawn at twice the size (src + "@2x"), painting on a screen with a
+// device pixel ratio above 1 takes its cells from that one, so skins stay
+// sharp on HiDPI screens; sizes stay those of the normal picture.
 #include <QImage>
 
 #include "ui/ISkinObj.h"
@@ -19,7 +22,11 @@ public:
 
 protected:
     QRect CellRect(int state) const;
+    // The picture to paint from on this painter's device, and its scale
+    // against m_image (1 or 2).
+    const QImage& SourceFor(const QPainter& painter, int& scale) const;
     QImage m_image;
+    QImage m_image2x;  // src + "@2x"; null when absent or not twice the size
     int m_states = 1;
     bool m_vertical = false;
     bool m_tile = false;
