@@ -11,6 +11,7 @@
 
 #include "UiTestApp.h"
 #include "ui/SAttrParse.h"
+#include "ui/SButton.h"
 #include "ui/SResProvider.h"
 #include "ui/SSkinImgFrame.h"
 #include "ui/SSkinPool.h"
@@ -177,4 +178,39 @@ TEST(Bitmaps, ThumbLoaderDecodesFilesIntoBitmaps) {
     EXPECT_FALSE(BitmapFromThumb(nullptr));
     EXPECT_FALSE(SResLoadFromMemory(QByteArray("not a picture")));
     QFile::remove(path);
+}
+
+// animate="1": the hover cell fades in over the normal one and back out; a
+// button without it switches at once.
+TEST(SkinState, AnimatedButtonCrossFadesBetweenNormalAndHover) {
+    TestApp();
+    SResProvider::Instance().AddMemory("png:test_fade4", StatesPng(4));
+    SUIDef::Instance().LoadFromXml(*SXmlNode::Parse(
+        R"(<UIDEF><skin><imglist name="f4" src="png:test_fade4" states="4" vertical="1"/></skin></UIDEF>)"));
+    auto host = MakeHost(
+        R"(<button name="a" pos="0,0" size="40,40" skin="f4" animate="1"/><button name="p" pos="50,0" size="40,40" skin="f4"/>)",
+        100, 50);
+    auto* animated = host->FindChildByName2<SButton>(QString("a"));
+    auto* plain = host->FindChildByName2<SButton>(QString("p"));
+    ASSERT_TRUE(animated && plain);
+
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(plain, &enter);
+    EXPECT_EQ(plain->HoverLevel(), 1.0);
+    EXPECT_EQ(CentreColour(*host, plain), QColor(Qt::green));
+
+    animated->SetFadeDuration(2000);  // long enough to look at it halfway on a busy machine
+    QCoreApplication::sendEvent(animated, &enter);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return animated->HoverLevel() > 0.0; }, 1000));
+    EXPECT_LT(animated->HoverLevel(), 1.0);
+    const QColor blend = CentreColour(*host, animated);  // red under green
+    EXPECT_GT(blend.red(), 0);
+    EXPECT_GT(blend.green(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return animated->HoverLevel() == 1.0; }, 5000));
+    EXPECT_EQ(CentreColour(*host, animated), QColor(Qt::green));
+
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(animated, &leave);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return animated->HoverLevel() == 0.0; }, 5000));
+    EXPECT_EQ(CentreColour(*host, animated), QColor(Qt::red));
 }
