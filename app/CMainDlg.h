@@ -57,6 +57,7 @@ public:
     // What the list operations draw on; exists once the window is initialised.
     IListWindow* ListWindow() const;
     void SetWorkflow(IListWorkflow* workflow);
+    IListWorkflow* Workflow() const { return m_workflow; }
     void SetUpdatePort(IUpdatePort* port) { m_update = port; }
     void SetAccountPort(IAccountPort* port);
     void SetAdvertPort(IAdvertPort* port);

@@ -3,6 +3,7 @@
 // names the main window.
 
 #include "app/CMainDlg.h"
+#include "app/main/IListWorkflow.h"
 #include "app/startup/CAppStartup.h"
 #include "net/CBLLDumpCatchUpload.h"
 #include "net/CCatchHelperDll.h"
@@ -15,6 +16,10 @@ int main(int argc, char** argv) {
     CStartupOptions options;
     options.makeMainWindow = [](IServiceExport& service) -> std::unique_ptr<SHostWnd> {
         return std::make_unique<CMainDlg>(service);
+    };
+    options.openPaths = [](SHostWnd& window, const std::vector<std::wstring>& paths) {
+        if (IListWorkflow* workflow = static_cast<CMainDlg&>(window).Workflow())
+            workflow->AddPaths(paths);
     };
     CAppStartup startup(std::move(options));
     return startup.Run(argc, argv);

@@ -5,6 +5,7 @@
 #include "app/main/CFilePickers.h"
 #include "app/main/CListWorkers.h"
 #include "app/main/CMenuCommands.h"
+#include "base/CDebugStr.h"
 #include "batch/ui/SDlgTip.h"
 
 CListWorkflow::CListWorkflow(CMainDlg& window, IServiceExport& service)
@@ -40,7 +41,10 @@ void CListWorkflow::PickFolders() {
 void CListWorkflow::AddPaths(const std::vector<std::wstring>& paths) {
     CListWorkers* workers = m_window.Workers();
     if (!workers || paths.empty() || !m_window.IsWindow()) return;
-    Report(workers->Ops().AddDropped(paths));
+    const std::wstring report = workers->Ops().AddDropped(paths);
+    CDebugStr::DebugPrint(L"list: %d path(s) added, %d listed", static_cast<int>(paths.size()),
+                          m_window.List().Count());
+    Report(report);
 }
 
 void CListWorkflow::Report(const std::wstring& text) {

@@ -33,7 +33,7 @@ public:
 
     // Files and folders dropped, or handed over on the command line or by a
     // later copy: added in order, then reported as a drop is.
-    void AddPaths(const std::vector<std::wstring>& paths);
+    void AddPaths(const std::vector<std::wstring>& paths) override;
 
     CBatchRunner& Runner() { return m_runner; }
 
