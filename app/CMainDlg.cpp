@@ -250,7 +250,7 @@ std::intptr_t CMainDlg::ProcessWindowMessage(unsigned msg, std::uintptr_t wParam
         return 0;
     }
     // The workers' messages need the initialised window.
-    if (!list || msg < kmsg::ItemLoaded || msg > kmsg::ErrorText) {
+    if (!list || msg < kmsg::ItemLoaded || msg > kmsg::ItemFailed) {
         handled = false;
         return 0;
     }
@@ -277,6 +277,9 @@ std::intptr_t CMainDlg::ProcessWindowMessage(unsigned msg, std::uintptr_t wParam
             list->OnErrorText(text ? text : L"");
             return 0;
         }
+        case kmsg::ItemFailed:
+            list->OnItemFailed(static_cast<int>(wParam));
+            return 0;
         default:
             handled = false;
             return 0;

@@ -3,7 +3,9 @@
 // names the main window.
 
 #include "app/CMainDlg.h"
+#include "app/main/CUpdatePort.h"
 #include "app/main/IListWorkflow.h"
+#include "app/service/IOnlineFactsRefresh.h"
 #include "app/startup/CAppStartup.h"
 #include "net/CBLLDumpCatchUpload.h"
 #include "net/CCatchHelperDll.h"
@@ -13,9 +15,14 @@ int main(int argc, char** argv) {
     CBLLDumpCatchUpload upload;
     catcher.registerObserver(&upload);
 
+    std::unique_ptr<CUpdatePort> update;  // outlives the window
     CStartupOptions options;
-    options.makeMainWindow = [](IServiceExport& service) -> std::unique_ptr<SHostWnd> {
-        return std::make_unique<CMainDlg>(service);
+    options.makeMainWindow = [&update](IServiceExport& service) -> std::unique_ptr<SHostWnd> {
+        auto window = std::make_unique<CMainDlg>(service);
+        update =
+            std::make_unique<CUpdatePort>(service, dynamic_cast<IOnlineFactsRefresh*>(&service));
+        window->SetUpdatePort(update.get());
+        return window;
     };
     options.openPaths = [](SHostWnd& window, const std::vector<std::wstring>& paths) {
         if (IListWorkflow* workflow = static_cast<CMainDlg&>(window).Workflow())

@@ -73,6 +73,8 @@ void CFileListController::OnSizeKnown(int index, std::int64_t size) {
 
 void CFileListController::OnErrorText(const std::wstring& text) { ShowTip(&m.host, text); }
 
+void CFileListController::OnItemFailed(int index) { m.files.MarkFailed(index); }
+
 bool CFileListController::AskRemoveItem(int index) {
     if (!m_ops) return false;
     if (ShowTip(&m.host, L"是否从列表中移除该图片？") != swm::IdOk) return false;

@@ -60,6 +60,7 @@ public:
     void OnPreviewReady();                                     // 1033
     void OnSizeKnown(int index, std::int64_t size);            // 1034
     void OnErrorText(const std::wstring& text);                // 1036
+    void OnItemFailed(int index);                              // 1037
 
     // ---- controls
     // The remove button: asks first; true when the entry was removed.

@@ -1,18 +1,14 @@
 #include "app/main/CMenuCommands.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPoint>
 
+#include "net/FeedbackLink.h"
 #include "platform/DesktopOpen.h"
 #include "platform/IServiceExport.h"
 #include "platform/ProductSettings.h"
 #include "ui/SMenu.h"
 
 namespace {
-
-// The path of the maker's app server that signs a user in and forwards to a page.
-constexpr wchar_t kFeedbackLoginPath[] = L"Index/UserLogin/morvanesoft?";
 
 std::wstring OnlineValue(IServiceExport& service, const std::wstring& key) {
     const IOnlineInfo* online = service.OnlineInfo();
@@ -106,19 +102,15 @@ void CMenuCommands::OpenTutorial() {
 }
 
 void CMenuCommands::OpenFeedback() {
-    std::wstring page = OnlineValue(m_service, L"squrl");
-    if (page.empty()) page = ProductSetting("web.community");
     IUserInfo* user = m_service.UserInfo();
     const std::wstring userId = user ? user->userId() : std::wstring();
-    if (userId.empty()) {
-        OpenLink(page);
+    const FeedbackRequest request = MakeFeedbackRequest(
+        OnlineValue(m_service, L"squrl"), ProductSetting("web.community"), !userId.empty(), userId);
+    if (request.loginRecord.empty()) {
+        OpenLink(request.page);
         return;
     }
     // A signed-in user reaches the page through the app server, signed in there too.
-    QJsonObject record;
-    record.insert(QStringLiteral("url"), QString::fromStdWString(page));
-    record.insert(QStringLiteral("u_id"), QString::fromStdWString(userId));
-    const std::wstring json =
-        QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact)).toStdWString();
-    OpenLink(m_service.BuildUrl(json, kFeedbackLoginPath, ProductSetting("service.appserver")));
+    OpenLink(m_service.BuildUrl(request.loginRecord, kFeedbackLoginPath,
+                                ProductSetting("service.appserver")));
 }

@@ -3,9 +3,12 @@
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
+#include <QMetaObject>
+#include <QObject>
 #include <QUrl>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "base/Text.h"
 #include "platform/ProductSettings.h"
@@ -33,7 +36,42 @@ std::wstring MakeMachineCode() {
 std::wstring InstalledVersion() { return Utf82Unicode(KESTRUNE_VERSION); }
 
 CBuiltinService::CBuiltinService()
-    : m_installedVersion(InstalledVersion()), m_machineCode(MakeMachineCode()) {}
+    : m_installedVersion(InstalledVersion()),
+      m_machineCode(MakeMachineCode()),
+      m_receiver(std::make_unique<QObject>()) {}
+
+CBuiltinService::~CBuiltinService() = default;
+
+void CBuiltinService::RefreshOnlineFacts(std::function<void()> arrived) {
+    if (arrived) m_waiting.push_back(std::move(arrived));
+    if (m_fetching) return;  // the read under way answers this caller too
+    m_fetching = true;
+    QObject* receiver = m_receiver.get();
+    m_fetch.Start(
+        [this, receiver](const UpdateFetchResult& result) {
+            // Worker thread: only hand the result over. The receiver outlives
+            // the worker (the fetch waits for it on destruction); a result
+            // still queued when the receiver goes is dropped with it.
+            QMetaObject::invokeMethod(
+                receiver, [this, result] { OnFetched(result); }, Qt::QueuedConnection);
+        },
+        m_timeoutMs);
+}
+
+void CBuiltinService::OnFetched(const UpdateFetchResult& result) {
+    m_fetching = false;
+    m_onlineKnown = result.ok;
+    m_document = result.ok ? result.document : UpdateDocument();
+    m_onlineError = result.ok ? std::wstring() : result.error;
+    // Callers may ask again from here; they start a read of their own.
+    std::vector<std::function<void()>> waiting = std::move(m_waiting);
+    m_waiting.clear();
+    for (const auto& arrived : waiting) arrived();
+}
+
+std::wstring CBuiltinService::onlineVersion() const {
+    return m_onlineKnown ? m_document.version : std::wstring();
+}
 
 void CBuiltinService::SetProductIdentity(const std::wstring& id1, const std::wstring& id2,
                                          const std::wstring& id3, const std::wstring&,
@@ -46,6 +84,11 @@ void CBuiltinService::SetProductIdentity(const std::wstring& id1, const std::wst
 }
 
 std::wstring CBuiltinService::value(const std::wstring& key) const {
+    if (m_onlineKnown) {
+        if (key == L"ForceUpdate") return m_document.forceUpdate;
+        if (key == L"url") return m_document.packageUrl;
+        if (key == L"page") return m_document.page;
+    }
     std::string name;
     if (key.empty() || !Unicode2Utf8(key, name)) return {};
     return ProductSetting("service.value." + name);

@@ -1,19 +1,59 @@
 #pragma once
 // The service module built into the program. It answers from the product
-// settings (platform/ProductSettings.h): no newer version than the installed
-// one, the web addresses "web.website", "web.customerservice" and
-// "web.signin", the flags "service.autoupdate", "service.signin" and
-// "service.advertising", named values "service.value.<key>" (empty when
-// unset); nobody is signed in. The installed version is the build's.
+// settings (platform/ProductSettings.h): the web addresses "web.website",
+// "web.customerservice" and "web.signin", the flags "service.autoupdate",
+// "service.signin" and "service.advertising", named values
+// "service.value.<key>" (empty when unset); nobody is signed in. The installed
+// version is the build's.
+//
+// The online facts come from the update document (setting update.url), read
+// on request (RefreshOnlineFacts) off the window thread: the latest version,
+// value("ForceUpdate"), value("url") (the package) and value("page") (the
+// download page). Until a read succeeds the latest version is empty, which
+// means "no update known"; a failed read keeps nothing of an earlier one.
 // Same threading contract as IServiceExport.
 
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "app/service/IOnlineFactsRefresh.h"
+#include "net/CUpdateFetch.h"
 #include "platform/IServiceExport.h"
 
-class CBuiltinService final : public IServiceExport, IOnlineInfo, IInstalledInfo, IUserInfo {
+class QObject;
+
+// The online and the installed information both have a version(); these give
+// each its own name so one object can answer both.
+class COnlineVersionPart : public IOnlineInfo {
+public:
+    std::wstring version() const final { return onlineVersion(); }
+
+protected:
+    virtual std::wstring onlineVersion() const = 0;
+};
+class CInstalledVersionPart : public IInstalledInfo {
+public:
+    std::wstring version() const final { return installedVersion(); }
+
+protected:
+    virtual std::wstring installedVersion() const = 0;
+};
+
+class CBuiltinService final : public IServiceExport,
+                              public IOnlineFactsRefresh,
+                              COnlineVersionPart,
+                              CInstalledVersionPart,
+                              IUserInfo {
 public:
     CBuiltinService();
+    ~CBuiltinService() override;
+
+    // IOnlineFactsRefresh
+    void RefreshOnlineFacts(std::function<void()> arrived) override;
+    std::wstring OnlineFactsError() const override { return m_onlineError; }
+    // The time-out of one read of the update document.
+    void SetOnlineFactsTimeout(int32_t timeoutMs) { m_timeoutMs = timeoutMs; }
 
     // IServiceExport
     void SetConfigFile(const std::wstring& path) override { m_configFile = path; }
@@ -33,7 +73,7 @@ public:
 
 private:
     // IOnlineInfo
-    std::wstring version() const override { return m_installedVersion; }
+    std::wstring onlineVersion() const override;
     std::wstring value(const std::wstring& key) const override;
     std::wstring websiteUrl() const override;
     std::wstring customerServiceUrl() const override;
@@ -42,7 +82,8 @@ private:
     bool signInOffered() const override;
     bool advertisingShown() const override;
 
-    // IInstalledInfo (version() is shared: the installed one is the latest)
+    // IInstalledInfo
+    std::wstring installedVersion() const override { return m_installedVersion; }
     std::wstring versionInfo() const override;
     std::wstring machineCode() const override { return m_machineCode; }
 
@@ -57,6 +98,19 @@ private:
     std::wstring m_machineCode;
     std::wstring m_configFile;
     std::wstring m_identity[3];
+
+    // The last read of the update document (window thread).
+    void OnFetched(const UpdateFetchResult& result);
+    bool m_onlineKnown = false;
+    UpdateDocument m_document;
+    std::wstring m_onlineError;
+    bool m_fetching = false;
+    std::vector<std::function<void()>> m_waiting;
+    int32_t m_timeoutMs = CUpdateFetch::kDefaultTimeoutMs;
+    // Receives the worker's result on the window thread; declared before the
+    // fetch so the fetch (which waits for its worker) ends first.
+    std::unique_ptr<QObject> m_receiver;
+    CUpdateFetch m_fetch;
 };
 
 // The version this program was built as ("3.4.6").

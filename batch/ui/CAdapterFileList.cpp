@@ -121,6 +121,12 @@ void CAdapterFileList::SetEstimate(int index, int64_t size) {
     notifyDataSetChanged();
 }
 
+void CAdapterFileList::MarkFailed(int index) {
+    if (index < 0 || index >= getCount()) return;
+    m_rows[index].estimateText = kRowFailedText;
+    notifyDataSetChanged();
+}
+
 void CAdapterFileList::ResetEstimates() {
     for (FileRow& row : m_rows) row.estimateText = kRowEstimatingText;
     notifyDataSetChanged();

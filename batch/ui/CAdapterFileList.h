@@ -14,6 +14,9 @@
 
 class IListItemClickListener;
 
+// The estimate column of a row whose image a run could not write.
+inline constexpr wchar_t kRowFailedText[] = L"导出失败";
+
 struct FileRow {
     std::wstring key;           // loading: the source path; loaded: the file name
     std::wstring dimsText;      // "加载中..." or "1960*1180"
@@ -41,6 +44,8 @@ public:
     // The estimate of one row: the size text, or empty for -1 (nothing
     // written). Out of range: nothing.
     void SetEstimate(int index, int64_t size);
+    // A row whose image a run could not write: its estimate column says so.
+    void MarkFailed(int index);
     // Every estimate reads "计算中..." again.
     void ResetEstimates();
     void SetListener(IListItemClickListener* listener) { m_listener = listener; }

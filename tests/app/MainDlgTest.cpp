@@ -344,6 +344,11 @@ TEST_F(MainDlgTest, WorkerMessagesReachTheirHandlers) {
 
     dlg->SendMessage(kmsg::ImageDone, 1);
     EXPECT_EQ(workflow.imagesDone, std::vector<int>{1});
+    const wchar_t* failure = L"写入失败";
+    dlg->SendMessage(kmsg::ItemFailed, 0, reinterpret_cast<std::intptr_t>(failure));
+    dlg->SendMessage(kmsg::ItemFailed, 7, reinterpret_cast<std::intptr_t>(failure));  // no such row
+    EXPECT_EQ(dlg->FileAdapter().Rows()[0].estimateText, L"导出失败");
+    EXPECT_EQ(dlg->FileAdapter().Rows()[1].estimateText, L"1.50 KB");
 
     // Job done: a load only moves the queue on; a run also ends the run.
     dlg->Loading()->Show(LoadingMode::Stopping);

@@ -15,8 +15,8 @@
 #include "engine/CImgProcessor.h"
 #include "engine/MagickSetup.h"
 #include "model/CImgItemList.h"
+#include "tests/engine/ImageLibraryTest.h"
 #include "tests/platform/TestEnv.h"
-#include "tests/tools/PrivateDataHome.h"
 
 namespace fs = std::filesystem;
 
@@ -44,12 +44,11 @@ public:
     int stopAfter = -1;
 };
 
-class BatchRunTest : public ::testing::Test {
+class BatchRunTest : public ImageLibraryTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(StartImageLibrary());
-        ASSERT_FALSE(tmp_.path().empty());
-        dir_ = tmp_.path();
+        ImageLibraryTest::SetUp();
+        if (HasFatalFailure()) return;
         fs::create_directories(dir_ / "src");
         fs::create_directories(dir_ / "temp");
         fs::create_directories(dir_ / "out");
@@ -77,8 +76,6 @@ protected:
         return names;
     }
 
-    TempFolder tmp_;
-    fs::path dir_;
     CImgItemList list_;
     CImgProcessor processor_;
     RecordingWindow window_;

@@ -20,13 +20,8 @@ std::set<std::string> Names(const fs::path& dir) {
     return names;
 }
 
-class CompressorTest : public ::testing::Test {
+class CompressorTest : public DataHomeTest {
 protected:
-    static void SetUpTestSuite() {
-        DataHome();
-        ASSERT_TRUE(StartImageLibrary());
-    }
-
     // Adds an entry whose working files live in the data temp folder.
     int AddItem(const std::string& src, uint32_t fileSize, bool isPng) {
         ImgItem item;

@@ -30,12 +30,8 @@ public:
     std::vector<Message> messages;
 };
 
-class ProcessorTest : public ::testing::Test {
+class ProcessorTest : public DataHomeTest {
 protected:
-    static void SetUpTestSuite() {
-        DataHome();
-        ASSERT_TRUE(StartImageLibrary());
-    }
     void SetUp() override {
         processor.itemList = &list;
         processor.target = &window;

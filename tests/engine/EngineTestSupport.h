@@ -71,6 +71,15 @@ inline const TempDir& DataHome() {
     return home;
 }
 
+// A test suite on the private data folder with the image library started.
+class DataHomeTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        DataHome();
+        ASSERT_TRUE(StartImageLibrary());
+    }
+};
+
 inline fs::path DataTempDir() { return DataHome().path() / "Kestrune" / "temp"; }
 
 inline fs::path DataZipDir() { return DataHome().path() / "Kestrune" / "zip"; }

@@ -11,12 +11,8 @@ using namespace enginetest;
 
 namespace {
 
-class ImageWriters : public ::testing::Test {
+class ImageWriters : public DataHomeTest {
 protected:
-    static void SetUpTestSuite() {
-        DataHome();
-        ASSERT_TRUE(StartImageLibrary());
-    }
     void SetUp() override {
         Save(MakePhoto(64, 48), "PNG", dir.File("photo.png"));
         WriteAll(dir.File("junk.jpg"), "this is no picture");

@@ -34,7 +34,7 @@ TEST_F(CServiceModuleTest, BuiltInAnswersFromSettingsAndTheBuild) {
     IServiceExport& service = module.Service();
     service.SetProductIdentity(L"1", L"2", L"3", L"KEY", L"https://app.example");
     EXPECT_EQ(service.InstalledInfo()->version(), L"" KESTRUNE_VERSION);
-    EXPECT_EQ(service.OnlineInfo()->version(), service.InstalledInfo()->version());  // no newer
+    EXPECT_EQ(service.OnlineInfo()->version(), L"");  // none known before the document is read
     EXPECT_EQ(service.InstalledInfo()->versionInfo().find(L"KEY"), std::wstring::npos);
     EXPECT_TRUE(service.OnlineInfo()->signInOffered());
     EXPECT_FALSE(service.OnlineInfo()->advertisingShown());
