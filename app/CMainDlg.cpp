@@ -6,6 +6,7 @@
 #include "app/main/CAccountArea.h"
 #include "app/main/CFileListController.h"
 #include "app/main/CListWorkers.h"
+#include "app/main/CListWorkflow.h"
 #include "app/main/CLoadingOverlay.h"
 #include "app/main/CMenuCommands.h"
 #include "app/main/COutputFolder.h"
@@ -27,7 +28,9 @@ CMainDlg::CMainDlg(IServiceExport& service)
       m_windowState(std::make_unique<CWindowState>(*this)),
       m_menus(std::make_unique<CMenuCommands>(*this, service)),
       m_account(std::make_unique<CAccountArea>(*this, service)),
-      m_scripts(std::make_unique<CScriptHandOver>()) {
+      m_scripts(std::make_unique<CScriptHandOver>()),
+      m_ownWorkflow(std::make_unique<CListWorkflow>(*this, service)) {
+    m_workflow = m_ownWorkflow.get();
     m_menus->SetActions({[this] { SignOut(); },
                          [this] {
                              if (m_accountPort) m_accountPort->ShowPersonalCentre(*this);

@@ -57,6 +57,7 @@ public:
     // What the list operations draw on; exists once the window is initialised.
     IListWindow* ListWindow() const;
     void SetWorkflow(IListWorkflow* workflow);
+    IListWorkflow* Workflow() const { return m_workflow; }
     void SetUpdatePort(IUpdatePort* port) { m_update = port; }
     void SetAccountPort(IAccountPort* port);
     void SetAdvertPort(IAdvertPort* port);
@@ -72,6 +73,7 @@ public:
     CImgItemList& List() { return m_list; }
     CAdapterFileList& FileAdapter() { return m_files; }
     const ImgSettings& Settings() const { return m_settings; }
+    ImgSettings& Settings() { return m_settings; }
     bool IsInitialised() const { return m_initialised; }
     CLoadingOverlay* Loading() const { return m_loading.get(); }
     // The list's own workers; null when others were given.
@@ -106,6 +108,10 @@ private:
     std::unique_ptr<CScriptHandOver> m_scripts;
     // After the list controller: the workers go first.
     std::unique_ptr<CListWorkers> m_workers;
+
+    // The add and run operations over the list's own workers, unless others
+    // are given with SetWorkflow.
+    std::unique_ptr<IListWorkflow> m_ownWorkflow;
 
     IImgEvtQueue* m_queue = nullptr;
     IListOps* m_listOps = nullptr;

@@ -4,6 +4,7 @@
 
 #include "app/CMainDlg.h"
 #include "app/main/CUpdatePort.h"
+#include "app/main/IListWorkflow.h"
 #include "app/service/IOnlineFactsRefresh.h"
 #include "app/startup/CAppStartup.h"
 #include "net/CBLLDumpCatchUpload.h"
@@ -22,6 +23,10 @@ int main(int argc, char** argv) {
             std::make_unique<CUpdatePort>(service, dynamic_cast<IOnlineFactsRefresh*>(&service));
         window->SetUpdatePort(update.get());
         return window;
+    };
+    options.openPaths = [](SHostWnd& window, const std::vector<std::wstring>& paths) {
+        if (IListWorkflow* workflow = static_cast<CMainDlg&>(window).Workflow())
+            workflow->AddPaths(paths);
     };
     CAppStartup startup(std::move(options));
     return startup.Run(argc, argv);

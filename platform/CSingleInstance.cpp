@@ -19,6 +19,29 @@
 namespace {
 
 constexpr char kRaise[] = "raise\n";
+constexpr char kOpen[] = "open\n";  // then each path in UTF-8, ended by a NUL
+
+// The request's bytes: until the peer closes, a timeout or `limit` bytes.
+std::string ReadRequest(int peer, size_t limit) {
+    std::string bytes;
+    char buffer[4096];
+    while (bytes.size() <= limit) {
+        const ssize_t n = read(peer, buffer, sizeof buffer);
+        if (n <= 0) break;
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    return bytes;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + sent, bytes.size() - sent);
+        if (n <= 0) return false;
+        sent += static_cast<size_t>(n);
+    }
+    return true;
+}
 
 bool MakeAddress(const std::wstring& path, sockaddr_un& address) {
     const std::string bytes = Unicode2Utf8(path);
@@ -96,11 +119,11 @@ CSingleInstance::Result CSingleInstance::Acquire() {
     return Result::First;
 }
 
-bool CSingleInstance::AcceptRequest() {
+bool CSingleInstance::AcceptRequest(std::vector<std::wstring>* paths) {
     if (m_listenFd < 0) return false;
     const int peer = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
     if (peer < 0) return false;
-    bool raise = false;
+    std::string request;
     ucred credentials{};
     socklen_t length = sizeof credentials;
     if (getsockopt(peer, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
@@ -108,20 +131,35 @@ bool CSingleInstance::AcceptRequest() {
         // The request follows the connection at once; do not wait long for it.
         timeval wait{0, 200 * 1000};
         setsockopt(peer, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-        char buffer[sizeof kRaise] = {};
-        std::size_t got = 0;
-        while (got < sizeof kRaise - 1) {
-            const ssize_t n = read(peer, buffer + got, sizeof kRaise - 1 - got);
-            if (n <= 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        raise = got == sizeof kRaise - 1 && std::memcmp(buffer, kRaise, got) == 0;
+        request = ReadRequest(peer, sizeof kOpen - 1 + kMaxOpenBytes);
     }
     close(peer);
-    return raise;
+    if (request == kRaise) return true;
+    if (!request.starts_with(kOpen) || request.size() > sizeof kOpen - 1 + kMaxOpenBytes)
+        return false;
+    // Only whole, absolute paths: a request cut short loses its last one.
+    size_t at = sizeof kOpen - 1;
+    while (at < request.size()) {
+        const size_t end = request.find('\0', at);
+        if (end == std::string::npos) break;
+        const std::string path = request.substr(at, end - at);
+        if (paths && !path.empty() && path[0] == '/') paths->push_back(Utf82Unicode(path));
+        at = end + 1;
+    }
+    return true;
 }
 
-bool CSingleInstance::AskFirstToRaise() const {
+bool CSingleInstance::AskFirstToRaise() const { return AskFirstToOpen({}); }
+
+bool CSingleInstance::AskFirstToOpen(const std::vector<std::wstring>& paths) const {
+    std::string request = paths.empty() ? kRaise : kOpen;
+    for (const std::wstring& path : paths) {
+        const std::string bytes = Unicode2Utf8(path);
+        if (bytes.empty() || bytes.find('\0') != std::string::npos) continue;
+        if (request.size() + bytes.size() + 1 > sizeof kOpen - 1 + kMaxOpenBytes) break;
+        request += bytes;
+        request += '\0';
+    }
     sockaddr_un address;
     if (!MakeAddress(SocketPath(), address)) return false;
     for (int attempt = 0; attempt < 30; ++attempt) {
@@ -132,7 +170,7 @@ bool CSingleInstance::AskFirstToRaise() const {
             close(fd);
             continue;
         }
-        const bool sent = write(fd, kRaise, sizeof kRaise - 1) == sizeof kRaise - 1;
+        const bool sent = WriteAll(fd, request);
         close(fd);
         return sent;
     }

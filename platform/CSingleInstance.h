@@ -5,11 +5,13 @@
 // stale. Beside it the first copy listens on the local socket "<name>.sock";
 // a later copy connects and asks it to come to the front, then ends.
 //
-// Only connections from the same user are taken (peer credentials checked),
-// and the only request is "raise". Window thread only (no Qt here: the caller
+// Only connections from the same user are taken (peer credentials checked).
+// The requests are "raise" and "open" with absolute paths of files and
+// folders to add (a later copy started with them). Window thread only (no Qt here: the caller
 // watches listenFd() with its event loop).
 
 #include <string>
+#include <vector>
 
 class CSingleInstance {
 public:
@@ -27,13 +29,19 @@ public:
 
     // The listening socket of the first copy (non-blocking), or -1.
     int listenFd() const { return m_listenFd; }
-    // Takes one waiting connection: true when it asked to raise the window.
+    // Takes one waiting connection: true when it asked to raise the window
+    // (an open request does too; `paths`, when given, receives its paths).
     // False when none is waiting or it is not a valid request.
-    bool AcceptRequest();
+    bool AcceptRequest(std::vector<std::wstring>* paths = nullptr);
 
     // A later copy: asks the first to come to the front. Tries for a short
     // while (the first copy may be starting). True when delivered.
     bool AskFirstToRaise() const;
+    // The same, also handing over absolute paths of files and folders to add.
+    bool AskFirstToOpen(const std::vector<std::wstring>& paths) const;
+
+    // An open request carries at most this many bytes of paths.
+    static constexpr size_t kMaxOpenBytes = 1 << 20;
 
     // Where the lock and the socket live by default (ends with '/'):
     // $XDG_RUNTIME_DIR, else the data folder. Acquire falls back to the data

@@ -4,6 +4,9 @@
 // export of one entry, with the run's progress and end. Built with the
 // list's workers; without one, those controls do nothing. Window thread only.
 
+#include <string>
+#include <vector>
+
 class SHostWnd;
 
 class IListWorkflow {
@@ -22,4 +25,7 @@ public:
     // Message 1031 of a run: the run is over with `count` images done; the
     // progress dialog closes and the result is shown.
     virtual void OnRunDone(int count) = 0;
+    // Files and folders given on the command line or handed over by a later
+    // copy: added as a drop is, with its report.
+    virtual void AddPaths(const std::vector<std::wstring>& /*paths*/) {}
 };

@@ -3,12 +3,14 @@
 #include <unistd.h>
 
 #include <QMessageBox>
+#include <QTimer>
 #include <cstdio>
 
 #include "app/controls/RegisterControls.h"
 #include "app/startup/CInstallCheck.h"
 #include "app/startup/CInstanceGuard.h"
 #include "app/startup/CleanPreviousRun.h"
+#include "app/startup/CommandLinePaths.h"
 #include "app/startup/DesktopIdentity.h"
 #include "app/startup/DisplayCheck.h"
 #include "app/startup/MainWindowStart.h"
@@ -36,9 +38,11 @@ CAppStartup::~CAppStartup() { Teardown(); }
 int CAppStartup::Run(int& argc, char** argv) {
     if (!CheckDisplay()) return 1;
 
+    // Relative names are the caller's: taken before anything changes folder.
+    m_startPaths = PathsFromArguments(argc, argv);
     switch (m_instance.Acquire()) {
         case CSingleInstance::Result::Running:
-            if (!m_instance.AskFirstToRaise())
+            if (!m_instance.AskFirstToOpen(m_startPaths))
                 std::fprintf(stderr, "kestrune: already running; its window did not answer\n");
             return 0;
         case CSingleInstance::Result::First:
@@ -65,8 +69,8 @@ int CAppStartup::Run(int& argc, char** argv) {
 
 int CAppStartup::RunWith(SApplication& app) {
     if (m_instanceHeld)
-        m_instanceGuard =
-            std::make_unique<CInstanceGuard>(m_instance, [this] { return m_mainWnd.get(); });
+        m_instanceGuard = std::make_unique<CInstanceGuard>(
+            m_instance, [this] { return m_mainWnd.get(); }, m_options.openPaths);
 
     // Helper programs installed beside the program are found from its folder.
     if (const std::wstring dir = ProgramDir(); !dir.empty())
@@ -105,6 +109,12 @@ int CAppStartup::RunWith(SApplication& app) {
         std::fprintf(stderr, "kestrune: cannot load the main window\n");
         Teardown();
         return 1;
+    }
+    if (!m_startPaths.empty() && m_options.openPaths) {
+        // Added once the loop runs: the report may be a modal dialog.
+        QTimer::singleShot(0, m_mainWnd.get(), [this, paths = m_startPaths] {
+            if (m_mainWnd) m_options.openPaths(*m_mainWnd, paths);
+        });
     }
     const int code = app.Run(m_mainWnd.get());
     Teardown();

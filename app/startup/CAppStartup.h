@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/service/CServiceModule.h"
 #include "app/startup/CDiskSpaceCheck.h"
@@ -33,6 +34,9 @@ struct CStartupOptions {
     CDiskSpaceCheck::FreeBytesQuery freeBytes = QueryFreeBytes;
     // Problems before any window exists (a system message box captioned "提示").
     std::function<void(const std::wstring& text)> messageBox;
+    // Adds files and folders to the main window: those the program was
+    // started with, and those a later copy hands over. Unset: ignored.
+    std::function<void(SHostWnd& window, const std::vector<std::wstring>& paths)> openPaths;
 };
 
 class CAppStartup {
@@ -62,6 +66,7 @@ private:
     CServiceModule m_service;
     std::unique_ptr<CFileIni> m_ini;
     std::unique_ptr<SHostWnd> m_mainWnd;
+    std::vector<std::wstring> m_startPaths;  // from the command line
 };
 
 // The default message box for CStartupOptions (QMessageBox, caption "提示").

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/CSingleInstance.h"
 
@@ -26,6 +27,27 @@ TEST(CSingleInstance, SecondHolderIsToldAndItsRequestReachesTheFirst) {
     EXPECT_TRUE(second.AskFirstToRaise());
     EXPECT_TRUE(first.AcceptRequest());
     EXPECT_FALSE(first.AcceptRequest());
+}
+
+// A later copy started with files hands them over: absolute paths arrive in
+// order, whatever their characters or length; anything else is dropped.
+TEST(CSingleInstance, OpenRequestCarriesTheLaterCopysPaths) {
+    const std::wstring name = UniqueName() + L"-open";
+    CSingleInstance first(name);
+    ASSERT_EQ(first.Acquire(), CSingleInstance::Result::First);
+    CSingleInstance second(name);
+    ASSERT_EQ(second.Acquire(), CSingleInstance::Result::Running);
+
+    const std::wstring longName = L"/photos/" + std::wstring(600, L'p') + L" 照片.jpg";
+    ASSERT_TRUE(second.AskFirstToOpen({L"/photos/a b.jpg", L"relative.jpg", longName, L"/x/"}));
+    std::vector<std::wstring> paths;
+    EXPECT_TRUE(first.AcceptRequest(&paths));
+    EXPECT_EQ(paths, (std::vector<std::wstring>{L"/photos/a b.jpg", longName, L"/x/"}));
+
+    paths.clear();
+    ASSERT_TRUE(second.AskFirstToRaise());
+    EXPECT_TRUE(first.AcceptRequest(&paths));
+    EXPECT_TRUE(paths.empty());
 }
 
 TEST(CSingleInstance, LockGoesWithItsHolderAndAStaleSocketIsReplaced) {

@@ -6,17 +6,23 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
+#include <QTimer>
 #include <algorithm>
 
 #include "app/CMainDlg.h"
 #include "app/main/CListWorkers.h"
+#include "app/main/CListWorkflow.h"
 #include "app/service/CBuiltinService.h"
+#include "batch/ui/SDlgOutPut.h"
+#include "batch/ui/SDlgProgress.h"
 #include "engine/MagickSetup.h"
 #include "engine/ThumbLoader.h"
 #include "platform/CAppPath.h"
 #include "ui/SComboBox.h"
+#include "ui/SHostDialog.h"
 #include "ui/SImageWnd.h"
 #include "ui/SListView.h"
+#include "ui/STestHooks.h"
 #include "ui/SThumbLoader.h"
 
 namespace {
@@ -147,6 +153,68 @@ QImage RunningWindow(const QString& sceneFolder, bool tiles, int previewChoice,
     return Shoot(*dlg);
 }
 
+// The main window with a dialog over it, centred as the dialog centres itself.
+QImage ShootWithDialog(CMainDlg& dlg, SHostWnd& dialog) {
+    QImage picture = Shoot(dlg);
+    dialog.UpdateLayout();
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    const QImage over = dialog.Capture();
+    QPainter painter(&picture);
+    painter.drawImage((picture.width() - over.width()) / 2, (picture.height() - over.height()) / 2,
+                      over);
+    return picture;
+}
+
+// The window's own workflow, photographed while the batch reports its third
+// image (the run waits for the window meanwhile) and with the result dialog.
+class CPhotographedRun : public IListWorkflow {
+public:
+    CPhotographedRun(CMainDlg& dlg, IServiceExport& service) : m_dlg(dlg), m_real(dlg, service) {}
+    QImage during, after;
+
+    void RegisterDropTargets(SHostWnd& host) override { m_real.RegisterDropTargets(host); }
+    void PickFiles() override {}
+    void PickFolders() override {}
+    void StartRequested() override { m_real.StartRequested(); }
+    bool ExportOne(int index) override { return m_real.ExportOne(index); }
+    void OnImageDone(int index) override {
+        m_real.OnImageDone(index);
+        if (index == 2 && m_real.Runner().Progress())
+            during = ShootWithDialog(m_dlg, *m_real.Runner().Progress());
+    }
+    void OnRunDone(int count) override { m_real.OnRunDone(count); }
+
+private:
+    CMainDlg& m_dlg;
+    CListWorkflow m_real;
+};
+
+QImage BatchRun(const QString& sceneFolder, bool resultShown) {
+    // An earlier scene's main window asked the application to end when it
+    // went, which keeps modal loops from running: a short loop clears that.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    auto dlg = OpenWithPictures(sceneFolder);
+    static CBuiltinService service;
+    CPhotographedRun run(*dlg, service);
+    dlg->SetWorkflow(&run);
+    const QString output = QDir::cleanPath(sceneFolder + "/../output");
+    QDir(output).removeRecursively();
+    QDir().mkpath(output);
+    dlg->FindChildByName(QStringLiteral("edit_output1"))->SetWindowText(output);
+    stest::SetModalResponder([&](SHostDialog& shown) {
+        if (dynamic_cast<SDlgOutPut*>(&shown)) {
+            run.after = ShootWithDialog(*dlg, shown);
+            shown.EndDialog(swm::IdCancel);
+        }
+    });
+    dlg->FindChildByName(QStringLiteral("btn_start"))->FireCommand();
+    stest::SetModalResponder(nullptr);
+    dlg->SetWorkflow(nullptr);
+    if (run.during.isNull() || run.after.isNull()) qFatal("gallery: the batch run was not seen");
+    return resultShown ? run.after : run.during;
+}
+
 }  // namespace
 
 std::vector<CGalleryScene> MainWindowScenes() {
@@ -159,5 +227,7 @@ std::vector<CGalleryScene> MainWindowScenes() {
         {"running_tiles", [pictures] { return RunningWindow(pictures, true, 1); }},
         {"running_list_loading", [pictures] { return RunningWindow(pictures, false, 0, 3); }},
         {"running_tiles_loading", [pictures] { return RunningWindow(pictures, true, 0, 3); }},
+        {"running_batch_progress", [pictures] { return BatchRun(pictures, false); }},
+        {"running_batch_result", [pictures] { return BatchRun(pictures, true); }},
     };
 }

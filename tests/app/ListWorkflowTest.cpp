@@ -1,0 +1,546 @@
+// The list at work in the real main window, with its own workers and real
+// pictures: adding a folder through the folder picker, the estimates and
+// their cache, the batch run against kestrune-cli, a stop, one export,
+// removal and clearing, drops of file URLs, and closing while the workers
+// are busy. Dialogs are answered through the window layer's test hook.
+
+#include <Magick++.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QListView>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "MainWndTestSupport.h"
+#include "app/main/CFileListController.h"
+#include "app/main/CFilePickers.h"
+#include "app/main/CListWorkers.h"
+#include "app/main/CListWorkflow.h"
+#include "app/main/CLoadingOverlay.h"
+#include "batch/OutputPath.h"
+#include "batch/ui/CAdapterFileList.h"
+#include "batch/ui/SDlgOutPut.h"
+#include "batch/ui/SDlgProgress.h"
+#include "batch/ui/SDlgTip.h"
+#include "engine/MagickSetup.h"
+#include "engine/ThumbLoader.h"
+#include "platform/CAppPath.h"
+#include "platform/DesktopOpen.h"
+#include "tests/tools/ProgramRun.h"
+#include "ui/SHostDialog.h"
+#include "ui/STabCtrl.h"
+#include "ui/STestHooks.h"
+#include "ui/SThumbLoader.h"
+
+using namespace mainwndtest;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kSub = "Kestrune图片压缩软件";
+
+void MakePhoto(const fs::path& path, const char* colour, size_t width = 320, size_t height = 240) {
+    Magick::Image image(Magick::Geometry(width, height), Magick::Color(colour));
+    image.addNoise(Magick::GaussianNoise);
+    image.quality(97);
+    image.write(path.string());
+}
+
+void WriteText(const fs::path& path) {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("not a picture\n", f);
+    std::fclose(f);
+}
+
+// Output file name -> size.
+std::map<std::string, uintmax_t> Listing(const fs::path& folder) {
+    std::map<std::string, uintmax_t> files;
+    if (!fs::exists(folder)) return files;
+    for (const auto& e : fs::directory_iterator(folder))
+        files[e.path().filename().string()] = e.is_regular_file() ? e.file_size() : 0;
+    return files;
+}
+
+bool WaitUntil(const std::function<bool()>& done, int ms = 60000) {
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+int FilesIn(const std::wstring& dir) {
+    int n = 0;
+    std::error_code ec;
+    for (const auto& e : fs::recursive_directory_iterator(fs::path(dir), ec))
+        if (e.is_regular_file()) ++n;
+    return n;
+}
+
+// The real workflow, with a probe on the run's messages.
+class ProbeWorkflow : public IListWorkflow {
+public:
+    ProbeWorkflow(CMainDlg& dlg, IServiceExport& service) : real(dlg, service) {}
+    CListWorkflow real;
+    std::function<void(int)> onImageDone;
+    std::vector<int> imagesDone;
+
+    void RegisterDropTargets(SHostWnd& host) override { real.RegisterDropTargets(host); }
+    void PickFiles() override { real.PickFiles(); }
+    void PickFolders() override { real.PickFolders(); }
+    void StartRequested() override { real.StartRequested(); }
+    bool ExportOne(int index) override { return real.ExportOne(index); }
+    void OnImageDone(int index) override {
+        imagesDone.push_back(index);
+        real.OnImageDone(index);
+        if (onImageDone) onImageDone(index);
+    }
+    void OnRunDone(int count) override { real.OnRunDone(count); }
+};
+
+struct Shown {
+    std::string kind;  // tip, progress, result
+    QString text;      // tip: its line; result: title
+    QString detail;    // result: detail; tip: describe
+    bool success = false;
+    int batch = -1;
+};
+
+class ListWorkflowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(StartApp());
+        static const bool started = [] {
+            StartImageLibrary();
+            SetThumbLoader(MakeThumbLoader());
+            return true;
+        }();
+        ASSERT_TRUE(started);
+        for (const std::wstring& dir : {CAppPath::GetDataDir(), CAppPath::GetTempDir(),
+                                        CAppPath::GetZipDir(), CAppPath::GetDngDir()})
+            ASSERT_TRUE(CAppPath::EnsureDir(dir));
+        char pattern[] = "/tmp/kestrune-flow-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+        previousOpener = SetDesktopOpener([this](const std::wstring& what) {
+            opened.push_back(what);
+            return true;
+        });
+        previousFiles = SetFilesPicker([this](SHostWnd*) { return pickFiles; });
+        previousFolders = SetFoldersPicker([this](SHostWnd*) { return pickFolders; });
+        stest::SetModalResponder([this](SHostDialog& dialog) { Answer(dialog); });
+    }
+    void TearDown() override {
+        if (dlg && dlg->IsWindow()) {
+            dlg->SendMessage(swm::Close);
+            WaitUntil([this] { return !dlg->IsWindow(); });
+        }
+        dlg.reset();
+        workflow.reset();
+        stest::SetModalResponder(nullptr);
+        SetDesktopOpener(previousOpener);
+        SetFilesPicker(previousFiles);
+        SetFoldersPicker(previousFolders);
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+
+    void Answer(SHostDialog& dialog) {
+        Shown shown;
+        if (auto* tip = dynamic_cast<SDlgTip*>(&dialog)) {
+            shown.kind = "tip";
+            shown.text = tip->FindChildByName(QStringLiteral("txt_tip"))->GetWindowText();
+            if (SWindow* describe = tip->FindChildByName(QStringLiteral("txt_describe")))
+                shown.detail = describe->GetWindowText();
+            shows.push_back(shown);
+            dialog.EndDialog(tipAnswer);
+            return;
+        }
+        if (auto* result = dynamic_cast<SDlgOutPut*>(&dialog)) {
+            shown.kind = "result";
+            shown.text = result->FindChildByName(QStringLiteral("flush_str1"))->GetWindowText();
+            shown.detail = result->FindChildByName(QStringLiteral("flush_str2"))->GetWindowText();
+            shown.success = result->success();
+            shown.batch = result->batch() ? 1 : 0;
+            shows.push_back(shown);
+            dialog.EndDialog(swm::IdOk);
+            return;
+        }
+        if (auto* progress = dynamic_cast<SDlgProgress*>(&dialog)) {
+            shown.kind = "progress";
+            shown.batch = progress->batch();
+            shows.push_back(shown);
+            return;  // runs until the run ends or the test stops it
+        }
+        dialog.EndDialog(swm::IdCancel);
+    }
+
+    void Open() {
+        // A main window destroyed earlier asked the application to end, which
+        // keeps every later modal loop from running: a short application
+        // loop clears that.
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+        dlg = std::make_unique<CMainDlg>(service);
+        workflow = std::make_unique<ProbeWorkflow>(*dlg, service);
+        dlg->SetWorkflow(workflow.get());
+        ASSERT_TRUE(dlg->Create());
+        dlg->SendMessage(swm::InitDialog);
+        dlg->ShowWindow(swm::SwShowNormal);
+        QApplication::processEvents();
+        ASSERT_NE(dlg->Workers(), nullptr);
+        dlg->Workers()->Estimator().SetMeasure(
+            [this](CImgCompressor& compressor, int index, const PreZipTask& task, int level) {
+                ++compressions;
+                return CPreZipManager::MeasureWithEngine(compressor, index, task, level);
+            });
+    }
+    void SetOutput(const fs::path& folder) {
+        dlg->FindChildByName(QStringLiteral("edit_output1"))->SetWindowText(folder.wstring());
+    }
+    void Fire(const char* name, int eventId = 10000, int newSel = -1) {
+        EventArgs args;
+        args.id = eventId;
+        args.newSel = newSel;
+        args.value = newSel;
+        dlg->FindChildByName(QString::fromLatin1(name))->FireEvent(args);
+    }
+    const std::vector<FileRow>& Rows() { return dlg->FileAdapter().Rows(); }
+    bool AllEstimated() {
+        if (Rows().empty()) return false;
+        for (const FileRow& row : Rows())
+            if (row.state != 1 || row.estimateText == kRowEstimatingText) return false;
+        return true;
+    }
+    std::vector<std::wstring> Estimates() {
+        std::vector<std::wstring> out;
+        for (const FileRow& row : Rows()) out.push_back(row.estimateText);
+        return out;
+    }
+    int MainPage() {
+        return dlg->FindChildByName2<STabCtrl>(QStringLiteral("tab_main"))->GetCurSel();
+    }
+    std::vector<Shown> Of(const std::string& kind) {
+        std::vector<Shown> found;
+        for (const Shown& s : shows)
+            if (s.kind == kind) found.push_back(s);
+        return found;
+    }
+
+    // A folder of five photos (one PNG), two text files at the top and a
+    // nested folder with one more photo and one more text file.
+    fs::path MakeSources() {
+        const fs::path src = root / "photos";
+        fs::create_directories(src / "nested");
+        MakePhoto(src / "alps.jpg", "olive");
+        MakePhoto(src / "beach.jpg", "skyblue");
+        MakePhoto(src / "city.png", "firebrick", 200, 150);
+        MakePhoto(src / "dunes.bmp", "tan", 240, 160);
+        WriteText(src / "notes.txt");
+        WriteText(src / "readme.md");
+        MakePhoto(src / "nested" / "elk.jpg", "darkgreen");
+        WriteText(src / "nested" / "list.txt");
+        return src;
+    }
+
+    fs::path root;
+    FakeService service;
+    std::unique_ptr<CMainDlg> dlg;
+    std::unique_ptr<ProbeWorkflow> workflow;
+    std::vector<std::wstring> pickFiles, pickFolders, opened;
+    std::vector<Shown> shows;
+    int tipAnswer = swm::IdOk;
+    std::atomic<int> compressions{0};
+    DesktopOpener previousOpener;
+    PathsPicker previousFiles, previousFolders;
+};
+
+TEST_F(ListWorkflowTest, AFolderRunsLikeTheCommandLineToolAndStopsAfterTheImageInProgress) {
+    Open();
+    const fs::path src = MakeSources();
+
+    // Add: five pictures among eight files.
+    pickFolders = {src.wstring()};
+    Fire("btn_addFolder");
+    ASSERT_EQ(Rows().size(), 5u);
+    ASSERT_EQ(Of("tip").size(), 1u);
+    EXPECT_EQ(Of("tip")[0].text, QStringLiteral("选中的文件夹中有3个不支持的文件！"));
+    EXPECT_EQ(MainPage(), 1);
+
+    // Every estimate; then another level and back: the first sizes return
+    // without compressing again.
+    ASSERT_TRUE(WaitUntil([this] { return AllEstimated(); }));
+    ASSERT_TRUE(WaitUntil([this] { return !dlg->Workers()->Estimator().IsEstimating(); }));
+    const std::vector<std::wstring> atFive = Estimates();
+    const int firstWalk = compressions.load();
+    EXPECT_EQ(firstWalk, 5);
+    Fire("sb_quarlity", sevt::SliderPos, 60);
+    ASSERT_TRUE(WaitUntil([this] { return AllEstimated(); }));
+    ASSERT_TRUE(WaitUntil([this] { return !dlg->Workers()->Estimator().IsEstimating(); }));
+    EXPECT_EQ(compressions.load(), firstWalk + 5);
+    Fire("sb_quarlity", sevt::SliderPos, 5);
+    ASSERT_TRUE(WaitUntil([this] { return AllEstimated(); }));
+    ASSERT_TRUE(WaitUntil([this] { return !dlg->Workers()->Estimator().IsEstimating(); }));
+    EXPECT_EQ(Estimates(), atFive);
+    EXPECT_EQ(compressions.load(), firstWalk + 5);
+
+    // The whole list, compared with kestrune-cli at the same level.
+    const fs::path out = root / "out";
+    fs::create_directories(out);
+    SetOutput(out);
+    shows.clear();
+    Fire("btn_start");
+    ASSERT_EQ(Of("progress").size(), 1u);
+    EXPECT_EQ(Of("progress")[0].batch, 1);
+    ASSERT_EQ(Of("result").size(), 1u);
+    EXPECT_EQ(Of("result")[0].text, QStringLiteral("导出成功"));
+    EXPECT_EQ(Of("result")[0].detail, QStringLiteral("成功5个，失败0个"));
+    EXPECT_TRUE(Of("result")[0].success);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(QString::fromStdWString(opened[0]).toStdString(), (out / kSub).string());
+    EXPECT_EQ(workflow->imagesDone, (std::vector<int>{0, 1, 2, 3, 4}));
+
+    const fs::path cliOut = root / "cli";
+    fs::create_directories(cliOut);
+    const programrun::Outcome cli = programrun::Run(
+        {KESTRUNE_CLI, "-q", "-j", "1", "-l", "5", "-o", cliOut.string(), src.string()}, {},
+        root.string());
+    ASSERT_EQ(cli.exitCode, 0) << cli.err;
+    const auto windowFiles = Listing(out / kSub);
+    EXPECT_EQ(windowFiles.size(), 5u);
+    EXPECT_EQ(windowFiles, Listing(cliOut / kSub));
+
+    // A stop asked while the second of five images is reported: that image
+    // counts, the other three are never started.
+    const fs::path stopped = root / "stopped";
+    fs::create_directories(stopped);
+    SetOutput(stopped);
+    shows.clear();
+    workflow->onImageDone = [this](int index) {
+        if (index != 1) return;
+        SDlgProgress* progress = workflow->real.Runner().Progress();
+        ASSERT_NE(progress, nullptr);
+        stest::FireEvent(*progress, QStringLiteral("btn_no"));
+    };
+    Fire("btn_start");
+    workflow->onImageDone = nullptr;
+    ASSERT_TRUE(WaitUntil([this] { return !Of("result").empty(); }));
+    ASSERT_EQ(Of("tip").size(), 1u);
+    EXPECT_EQ(Of("tip")[0].text, QStringLiteral("当前有图片正在转换，"));
+    EXPECT_EQ(Of("tip")[0].detail, QStringLiteral("是否停止转换？"));
+    EXPECT_EQ(Of("result")[0].detail, QStringLiteral("成功2个，失败3个"));
+    EXPECT_EQ(Listing(stopped / kSub).size(), 2u);
+    EXPECT_FALSE(dlg->Loading()->IsShown());
+
+    // One row: its own progress look and the one-image result.
+    const fs::path single = root / "single";
+    fs::create_directories(single);
+    SetOutput(single);
+    shows.clear();
+    opened.clear();
+    EXPECT_TRUE(dlg->OnItemExport(2));
+    ASSERT_EQ(Of("progress").size(), 1u);
+    EXPECT_EQ(Of("progress")[0].batch, 0);
+    ASSERT_EQ(Of("result").size(), 1u);
+    EXPECT_EQ(Of("result")[0].text, QStringLiteral("导出成功"));
+    EXPECT_EQ(Of("result")[0].detail, QString());
+    const auto one = Listing(single / kSub);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one.begin()->second, windowFiles.at(one.begin()->first));
+    EXPECT_EQ(dlg->Settings().exportIndex, -1);
+    EXPECT_FALSE(dlg->OnItemExport(-1));
+
+    // Remove two rows, then clear the rest.
+    ASSERT_TRUE(dlg->OnItemRemove(0));
+    ASSERT_TRUE(dlg->OnItemRemove(0));
+    EXPECT_EQ(dlg->List().Count(), 3);
+    EXPECT_EQ(Rows().size(), 3u);
+    Fire("btn_empty");
+    ASSERT_TRUE(WaitUntil([this] { return dlg->List().Count() == 0; }));
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_EQ(MainPage(), 0);
+
+    // The sources are untouched.
+    EXPECT_EQ(FilesIn(src.wstring()), 8);
+}
+
+TEST_F(ListWorkflowTest, StartWithAnEmptyListDoesNothingAndWhileLoadingAsksToWait) {
+    Open();
+    Fire("btn_start");
+    EXPECT_TRUE(shows.empty());
+
+    const fs::path src = MakeSources();
+    pickFiles = {(src / "alps.jpg").wstring(), (src / "notes.txt").wstring(),
+                 (src / "beach.jpg").wstring()};
+    Fire("btn_addFile");
+    ASSERT_EQ(Of("tip").size(), 1u);
+    EXPECT_EQ(Of("tip")[0].text, QStringLiteral("有1个不支持的文件格式无法载入！"));
+    ASSERT_EQ(dlg->List().Count(), 2);
+    // The loads are queued: the run waits for them.
+    ASSERT_TRUE(dlg->Workers()->Events().IsBusy());
+    shows.clear();
+    Fire("btn_start");
+    ASSERT_EQ(shows.size(), 1u);
+    EXPECT_EQ(shows[0].text, QStringLiteral("请等待文件加载完成后重试！"));
+
+    // Picking the same file again adds nothing and reports nothing.
+    shows.clear();
+    pickFiles = {(src / "alps.jpg").wstring()};
+    Fire("imgcanvas_add");
+    EXPECT_TRUE(shows.empty());
+    EXPECT_EQ(dlg->List().Count(), 2);
+}
+
+TEST_F(ListWorkflowTest, AFailedSingleExportLeadsToCustomerService) {
+    setenv("KESTRUNE_SETTING_WEB_CUSTOMERSERVICE", "https://kestrune.example/chat", 1);
+    Open();
+    const fs::path src = root / "bad";
+    fs::create_directories(src);
+    MakePhoto(src / "good.jpg", "olive");
+    pickFiles = {(src / "good.jpg").wstring()};
+    Fire("btn_addFile");
+    ASSERT_TRUE(WaitUntil([this] { return AllEstimated(); }));
+    // The source goes bad after it was listed.
+    {
+        std::FILE* f = std::fopen((src / "good.jpg").c_str(), "w");
+        std::fputs("truncated", f);
+        std::fclose(f);
+    }
+    const fs::path out = root / "out";
+    fs::create_directories(out);
+    SetOutput(out);
+    EXPECT_TRUE(dlg->OnItemExport(0));
+    ASSERT_EQ(Of("result").size(), 1u);
+    EXPECT_EQ(Of("result")[0].text, QStringLiteral("导出失败"));
+    EXPECT_FALSE(Of("result")[0].success);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], L"https://kestrune.example/chat");
+    // No empty reserved file is left behind.
+    EXPECT_TRUE(Listing(out / kSub).empty());
+}
+
+// Drops from a file manager: a text/uri-list of file URLs, percent-encoded,
+// with a name far longer than 260 characters, on the empty page.
+TEST_F(ListWorkflowTest, DroppedFileUrlsAreDecodedAndAdded) {
+    Open();
+    const fs::path src = root / "drop zone" / std::string(120, 'd') / std::string(120, 'e');
+    fs::create_directories(src);
+    const fs::path photo = src / (std::string(150, 'p') + " 照片.jpg");
+    MakePhoto(photo, "olive", 80, 60);
+    WriteText(src / "x.txt");
+    ASSERT_GT(photo.string().size(), 400u);
+
+    auto drop = [this](SWindow* target, const QList<QUrl>& urls) {
+        ASSERT_NE(target, nullptr);
+        QMimeData mime;
+        mime.setUrls(urls);
+        EXPECT_TRUE(mime.hasFormat(QStringLiteral("text/uri-list")));
+        const QPoint at(5, 5);
+        QDragEnterEvent enter(at, Qt::LinkAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        EXPECT_EQ(enter.dropAction(), Qt::LinkAction);
+        QDropEvent dropEvent(at, Qt::LinkAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &dropEvent);
+        QApplication::processEvents();
+    };
+    ASSERT_EQ(MainPage(), 0);
+    const QUrl fileUrl = QUrl::fromLocalFile(QString::fromStdString(photo.string()));
+    ASSERT_TRUE(fileUrl.toEncoded().contains("%20"));
+    drop(dlg->FindChildByID(2002), {fileUrl});
+    ASSERT_EQ(dlg->List().Count(), 1);
+    EXPECT_EQ(dlg->List().At(0).srcPath, QString::fromStdString(photo.string()).toStdWString());
+    EXPECT_EQ(MainPage(), 1);
+    EXPECT_TRUE(shows.empty());
+
+    // A folder and an unsupported file on the list: the folder's report.
+    drop(dlg->FindChildByName(QStringLiteral("lv_test1")),
+         {QUrl::fromLocalFile(QString::fromStdString((src / "x.txt").string())),
+          QUrl::fromLocalFile(QString::fromStdString(src.string()))});
+    ASSERT_EQ(Of("tip").size(), 1u);
+    EXPECT_EQ(Of("tip")[0].text, QStringLiteral("该目录下有2个不支持的文件！"));
+    EXPECT_EQ(dlg->List().Count(), 1);
+
+    // Nothing but a web address: refused, nothing added, nothing shown.
+    shows.clear();
+    drop(dlg->GetRoot(), {QUrl(QStringLiteral("https://example.com/a.jpg"))});
+    EXPECT_TRUE(shows.empty());
+    EXPECT_EQ(dlg->List().Count(), 1);
+}
+
+// The folder picker is Qt's own dialog with several folders selectable.
+TEST_F(ListWorkflowTest, TheFolderDialogAnswersSeveralFolders) {
+    fs::create_directories(root / "one");
+    fs::create_directories(root / "two");
+    fs::create_directories(root / "three");
+    const std::unique_ptr<QFileDialog> dialog = MakeFoldersDialog(nullptr);
+    dialog->setDirectory(QString::fromStdString(root.string()));
+    dialog->open();
+    auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->selectionMode(), QAbstractItemView::ExtendedSelection);
+    dialog->selectFile(QStringLiteral("one"));
+    ASSERT_TRUE(WaitUntil([&] { return view->model()->rowCount(view->rootIndex()) == 3; }, 5000));
+    view->selectAll();
+    QApplication::processEvents();
+    std::set<std::string> chosen;
+    for (const QString& path : dialog->selectedFiles()) chosen.insert(path.toStdString());
+    EXPECT_EQ(chosen, (std::set<std::string>{(root / "one").string(), (root / "three").string(),
+                                             (root / "two").string()}));
+    dialog->close();
+
+    const QStringList filters = FilePickerFilters();
+    ASSERT_EQ(filters.size(), 5);
+    EXPECT_EQ(filters[0], QStringLiteral("ALL (*)"));
+    EXPECT_TRUE(filters[1].contains(QStringLiteral("*.heic")));
+    EXPECT_TRUE(filters[1].contains(QStringLiteral("*.jpg")));
+    EXPECT_EQ(filters[2], QStringLiteral("JPG (*.jpg *.jpeg)"));
+}
+
+// Closing while the workers are busy ends cleanly: nothing hangs, nothing
+// is left in the temp and estimate folders.
+TEST_F(ListWorkflowTest, ClosingWhileLoadingEstimatingOrRunningEndsCleanly) {
+    for (const char* phase : {"loading", "estimating", "running"}) {
+        SCOPED_TRACE(phase);
+        shows.clear();
+        Open();
+        const fs::path src = MakeSources();
+        pickFolders = {src.wstring()};
+        Fire("btn_addFolder");
+        if (std::string(phase) == "estimating") {
+            ASSERT_TRUE(WaitUntil([this] { return !dlg->Workers()->Events().IsBusy(); }));
+        }
+        if (std::string(phase) == "running") {
+            ASSERT_TRUE(WaitUntil([this] { return !dlg->Workers()->Events().IsBusy(); }));
+            SetOutput(root / "out");
+            workflow->onImageDone = [this](int index) {
+                if (index == 0) dlg->SendMessage(swm::Close);
+            };
+            Fire("btn_start");
+            workflow->onImageDone = nullptr;
+        } else {
+            dlg->SendMessage(swm::Close);
+        }
+        ASSERT_TRUE(WaitUntil([this] { return !dlg->IsWindow(); }));
+        EXPECT_TRUE(Of("result").empty());
+        dlg.reset();
+        workflow.reset();
+        EXPECT_EQ(FilesIn(CAppPath::GetTempDir()), 0);
+        EXPECT_EQ(FilesIn(CAppPath::GetZipDir()), 0);
+        fs::remove_all(src);
+        fs::remove_all(root / "out");
+    }
+}
+
+}  // namespace
