@@ -8,6 +8,7 @@
 
 #include "engine/FileBytes.h"
 #include "engine/ImageLimits.h"
+#include "engine/PngMetadataCap.h"
 #include "model/ImgItem.h"
 
 namespace {
@@ -60,14 +61,27 @@ bool DecodePng(const std::string& path, QuantInput& input) {
     FileBytes file;
     std::string error;
     if (!ReadRegularFile(path, file, error)) return false;
+    // Only the pixels are needed: no text, and colour profiles within the
+    // metadata budget.
+    std::string capped;
+    const unsigned char* bytes = file.data.get();
+    size_t size = file.size;
+    if (CapPngMetadata(bytes, size, capped)) {
+        bytes = reinterpret_cast<const unsigned char*>(capped.data());
+        size = capped.size();
+    }
     // Check the declared size before decoding: a tiny file may claim a
     // picture of many gigabytes.
-    PngEncoderState header;
+    PngEncoderState state;
     unsigned w = 0, h = 0;
-    if (lodepng_inspect(&w, &h, header.get(), file.data.get(), file.size) != 0) return false;
+    if (lodepng_inspect(&w, &h, state.get(), bytes, size) != 0) return false;
     if (!ImageSizeAllowed(w, h)) return false;
+    state.get()->decoder.read_text_chunks = 0;
+    state.get()->decoder.remember_unknown_chunks = 0;
+    state.get()->info_raw.colortype = LCT_RGBA;
+    state.get()->info_raw.bitdepth = 8;
     unsigned char* pixels = nullptr;
-    unsigned err = lodepng_decode32(&pixels, &w, &h, file.data.get(), file.size);
+    unsigned err = lodepng_decode(&pixels, &w, &h, state.get(), bytes, size);
     input.rgba.reset(pixels);
     if (err != 0) return false;
     input.width = w;

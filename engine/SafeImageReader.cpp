@@ -11,6 +11,7 @@
 #include "engine/FileBytes.h"
 #include "engine/ImageLimits.h"
 #include "engine/MagickSetup.h"
+#include "engine/PngMetadataCap.h"
 #include "engine/SvgRasterizer.h"
 #include "platform/UniqueFd.h"
 
@@ -193,8 +194,13 @@ void ReadImageFile(const std::wstring& path, Magick::Image& image) {
     }
 
     Magick::Blob blob;
-    const size_t size = file.size;
-    blob.updateNoCopy(file.data.release(), size, Magick::Blob::MallocAllocator);
+    std::string capped;
+    if (decoder == "PNG" && CapPngMetadata(file.data.get(), file.size, capped)) {
+        blob.update(capped.data(), capped.size());
+    } else {
+        const size_t size = file.size;
+        blob.updateNoCopy(file.data.release(), size, Magick::Blob::MallocAllocator);
+    }
     DecodeWithLibrary(blob, decoder, utf8, image);
 }
 
