@@ -103,18 +103,16 @@ int QuantizePng(int qualityMin, int qualityMax, const std::string& inPath,
     if (!DecodePng(inPath, input)) return -1;
 
     attr.reset(liq_attr_create());
-    if (!attr) {
-        std::fputs("Quantization failed\n", stderr);
-        return 0;
-    }
+    if (!attr) return 0;
     (void)liq_set_quality(attr.get(), qualityMin, qualityMax);
     input.image.reset(liq_image_create_rgba(attr.get(), input.rgba.get(),
                                             static_cast<int>(input.width),
                                             static_cast<int>(input.height), 0.0));
     liq_result* result = nullptr;
     if (!input.image || liq_image_quantize(input.image.get(), attr.get(), &result) != LIQ_OK) {
+        // The quality target was missed: a decision for the caller, not a
+        // fault worth a message.
         quant.result.reset(result);
-        std::fputs("Quantization failed\n", stderr);
         return 0;
     }
     quant.result.reset(result);
@@ -146,10 +144,8 @@ int QuantizePng(int qualityMin, int qualityMax, const std::string& inPath,
     }
 
     std::string writeError;
-    if (!WriteWholeFile(outPath, encoded.get(), pngSize, writeError)) {
-        std::fprintf(stderr, "Unable to write to %s\n", outPath.c_str());
-        return 0;
-    }
+    // The reason stays in LastWriteFailure for the caller to report.
+    if (!WriteWholeFile(outPath, encoded.get(), pngSize, writeError)) return 0;
     if (item) item->resultSize = static_cast<uint32_t>(pngSize);
     return 1;
 }

@@ -3,7 +3,9 @@
 #include <Magick++.h>
 #include <gtest/gtest.h>
 #include <json/json.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -287,4 +289,81 @@ TEST_F(CliTest, InterruptStopsAfterTheImageInProgress) {
     // Every image that was started is complete: no empty reservation is left.
     EXPECT_EQ(static_cast<int>(Outputs(out).size()), succeeded);
     EXPECT_EQ(finished(), succeeded);
+}
+
+// A small tmpfs mounted for one test (only where the test may mount: as
+// root); unmounted when the object goes.
+class SmallTmpfs {
+public:
+    SmallTmpfs(const fs::path& at, const char* options) : at_(at) {
+        fs::create_directories(at);
+        mounted_ = mount("tmpfs", at.c_str(), "tmpfs", 0, options) == 0;
+    }
+    ~SmallTmpfs() {
+        if (mounted_) umount2(at_.c_str(), MNT_DETACH);
+    }
+    SmallTmpfs(const SmallTmpfs&) = delete;
+    SmallTmpfs& operator=(const SmallTmpfs&) = delete;
+    bool mounted() const { return mounted_; }
+
+private:
+    fs::path at_;
+    bool mounted_ = false;
+};
+
+// Every failure to write names the source and gives the system's reason.
+TEST_F(CliTest, WriteFailuresSayWhy) {
+    const std::string src = (dir_ / "src").string() + "/";
+    Image(dir_ / "src" / "photo.png", 300, 200);
+    const std::string longName(251, 'n');
+    fs::copy_file(dir_ / "src" / "photo.png", dir_ / "src" / (longName + ".png"));
+
+    // A full disk: the reservation fits, the image does not.
+    SmallTmpfs full(dir_ / "full", "size=80k");
+    if (full.mounted()) {
+        fs::create_directories(dir_ / "full" / kSub);
+        std::ofstream(dir_ / "full" / "filler", std::ios::binary) << std::string(70000, 'x');
+    }
+    SmallTmpfs readOnly(dir_ / "ro", "ro,size=64k");
+    fs::create_directories(dir_ / "locked");
+    chmod((dir_ / "locked").c_str(), 0555);
+    // The second run needs a suffixed name one byte over the limit.
+    const programrun::Outcome first =
+        Cli({"-o", (dir_ / "long").string(), src + longName + ".png"});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+
+    struct Case {
+        const char* what;
+        bool possible;
+        std::vector<std::string> args;
+        std::string expected;
+    } cases[] = {
+        {"full disk",
+         full.mounted(),
+         {"-o", (dir_ / "full").string(), src + "photo.png"},
+         "kestrune-cli: " + src + "photo.png: compression failed: unable to write '" +
+             (dir_ / "full" / kSub / "photo.png").string() + "': No space left on device"},
+        {"read-only file system",
+         readOnly.mounted(),
+         {"-o", (dir_ / "ro").string(), src + "photo.png"},
+         "kestrune-cli: " + src + "photo.png: cannot create the output file " +
+             (dir_ / "ro" / "photo.png").string() + ": Read-only file system"},
+        {"permission denied",
+         geteuid() != 0,
+         {"-o", (dir_ / "locked").string(), src + "photo.png"},
+         "kestrune-cli: " + src + "photo.png: cannot create the output file " +
+             (dir_ / "locked" / "photo.png").string() + ": Permission denied"},
+        {"name too long",
+         true,
+         {"-o", (dir_ / "long").string(), src + longName + ".png"},
+         "kestrune-cli: " + src + longName + ".png: cannot create the output file " +
+             (dir_ / "long" / kSub / (longName + "_zip.png")).string() + ": File name too long"},
+    };
+    for (const Case& k : cases) {
+        if (!k.possible) continue;
+        const programrun::Outcome outcome = Cli(k.args);
+        EXPECT_EQ(outcome.exitCode, 1) << k.what;
+        EXPECT_EQ(outcome.err, k.expected + "\n") << k.what;
+    }
+    chmod((dir_ / "locked").c_str(), 0755);
 }
