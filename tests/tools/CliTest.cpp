@@ -367,3 +367,28 @@ TEST_F(CliTest, WriteFailuresSayWhy) {
     }
     chmod((dir_ / "locked").c_str(), 0755);
 }
+
+// A run over its own output folder (the default output is ~/Downloads) does
+// not compress its earlier outputs again, and says so once; inputs come in
+// byte order of their names whatever order the folder lists them in.
+TEST_F(CliTest, OutputFolderInsideTheInputsIsSkipped) {
+    const fs::path folder = dir_ / "downloads";
+    for (const char* name : {"c.png", "a.png", "B.png", "sub/d.png"}) Image(folder / name, 40, 30);
+    const std::string out = folder.string();
+    for (int run = 1; run <= 3; ++run) {
+        const programrun::Outcome outcome = Cli({"--json", "-o", out, out});
+        ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+        Json::Value root;
+        ASSERT_TRUE(Json::Reader().parse(outcome.out, root)) << outcome.out;
+        std::vector<std::string> sources;
+        for (const Json::Value& image : root["images"])
+            sources.push_back(image["source"].asString());
+        EXPECT_EQ(sources, (std::vector<std::string>{out + "/B.png", out + "/a.png", out + "/c.png",
+                                                     out + "/sub/d.png"}))
+            << "run " << run;
+        EXPECT_EQ(Outputs(folder).size(), 4u + 4u * static_cast<size_t>(run)) << "run " << run;
+        const std::string said =
+            (folder / kSub).string() + ": the output folder, skipped as an input\n";
+        EXPECT_EQ(outcome.err, run == 1 ? "" : "kestrune-cli: " + said) << "run " << run;
+    }
+}

@@ -17,13 +17,14 @@
 
 #include "base/Text.h"
 #include "batch/BuildItem.h"
+#include "batch/OutputPath.h"
+#include "batch/OutputPath.h"
 #include "engine/FormatTables.h"
 #include "engine/MagickSetup.h"
 #include "model/CImgItemList.h"
 #include "platform/CAppPath.h"
 #include "tools/kestrune-cli/CliOptions.h"
 #include "tools/kestrune-cli/CliReport.h"
-#include "tools/kestrune-cli/CliRun.h"
 #include "tools/kestrune-cli/InputScan.h"
 
 #ifndef KESTRUNE_VERSION
@@ -154,7 +155,14 @@ int main(int argc, char** argv) {
         return kExitFailed;
     }
 
-    const InputScan scan = ScanInputs(options.inputs);
+    // The output sub-folder is never an input: a run over the output folder
+    // itself (the default ~/Downloads) would compress its earlier outputs.
+    const std::string outputSub =
+        Unicode2Utf8(options.outputDir) + "/" + Unicode2Utf8(std::wstring(kOutputSubfolder));
+    const InputScan scan = ScanInputs(options.inputs, {outputSub});
+    if (!scan.skipped.empty() && !options.quiet)
+        std::fprintf(stderr, "kestrune-cli: %s: the output folder, skipped as an input\n",
+                     OneLine(scan.skipped.front()).c_str());
     CImgItemList list;
     CliReportInput report;
     report.outputDir = options.outputDir;
