@@ -18,7 +18,6 @@
 #include "base/Text.h"
 #include "batch/BuildItem.h"
 #include "batch/OutputPath.h"
-#include "batch/OutputPath.h"
 #include "engine/FormatTables.h"
 #include "engine/MagickSetup.h"
 #include "model/CImgItemList.h"
