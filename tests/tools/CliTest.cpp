@@ -392,3 +392,40 @@ TEST_F(CliTest, OutputFolderInsideTheInputsIsSkipped) {
         EXPECT_EQ(outcome.err, run == 1 ? "" : "kestrune-cli: " + said) << "run " << run;
     }
 }
+
+// Three shares run as three processes at once into one output folder give
+// the outputs of one run, name for name and byte for byte: images whose
+// outputs share a name (x/a.png and y/a.png; a.jpg and a.bmp) are always in
+// one share, in the order one run takes them.
+TEST_F(CliTest, SharesRunTogetherGiveTheOutputsOfOneRun) {
+    const fs::path src = dir_ / "src";
+    const std::vector<std::string> names = {"x/a.png", "y/a.png", "a.jpg",     "a.bmp",
+                                            "b.png",   "c.jpg",   "d.png",     "e.gif",
+                                            "f.png",   "g.jpg",   "sub/h.png", "i.tif"};
+    size_t side = 30;
+    for (const std::string& name : names) Image(src / name, side++, 24);
+    const std::string one = (dir_ / "one").string(), many = (dir_ / "many").string();
+    ASSERT_EQ(Cli({"-j", "1", "-o", one, src.string()}).exitCode, 0);
+
+    std::vector<pid_t> pids;
+    for (int k = 1; k <= 3; ++k) {
+        const fs::path scratch = dir_ / ("shard" + std::to_string(k));
+        fs::create_directories(scratch);
+        pids.push_back(programrun::Start({KESTRUNE_CLI, "-j", "1", "--shard",
+                                          std::to_string(k) + "/3", "-o", many, src.string()},
+                                         Env(), scratch.string()));
+    }
+    std::set<size_t> shareSizes;
+    for (int k = 1; k <= 3; ++k) {
+        const fs::path scratch = dir_ / ("shard" + std::to_string(k));
+        const programrun::Outcome outcome = programrun::Wait(pids[k - 1], scratch.string());
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+        shareSizes.insert(Lines(outcome.out).size());
+    }
+    EXPECT_GT(shareSizes.size(), 1u);  // the shares are not all alike
+    EXPECT_EQ(Outputs(dir_ / "many"), Outputs(dir_ / "one"));
+    EXPECT_EQ(Snapshot(dir_ / "many"), Snapshot(dir_ / "one"));
+
+    const programrun::Outcome bad = Cli({"--shard", "4/3", src.string()});
+    EXPECT_EQ(bad.exitCode, 2);
+}

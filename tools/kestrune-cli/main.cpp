@@ -170,6 +170,7 @@ int main(int argc, char** argv) {
     report.unsupported = scan.unsupported;
     report.problems = scan.problems;
     for (const std::wstring& path : scan.images) {
+        if (!InShard(options, Unicode2Utf8(path))) continue;
         ImgItem item = BuildItem(path, runFolder.Path());
         // A converted raw file stays in this run's folder too.
         if (!item.rawPngPath.empty())
@@ -210,11 +211,14 @@ int main(int argc, char** argv) {
     }
 
     PrintErrors(stderr, report);
-    if (report.sources.empty() && report.problems.empty())
+    if (scan.images.empty() && report.problems.empty())
         std::fputs("kestrune-cli: no supported image found\n", stderr);
     if (options.json)
         PrintJson(stdout, report, KESTRUNE_VERSION);
     else if (!options.quiet)
         PrintTable(stdout, report);
-    return AllSucceeded(report) ? kExitOk : kExitFailed;
+    // A share that holds none of the images found has nothing to fail.
+    const bool emptyShare =
+        report.sources.empty() && !scan.images.empty() && report.problems.empty();
+    return AllSucceeded(report) || emptyShare ? kExitOk : kExitFailed;
 }
