@@ -249,6 +249,8 @@ TEST_F(CliTest, NoSupportedImageFails) {
     EXPECT_NE(outcome.err.find((dir_ / "missing").string() + ": No such file or directory"),
               std::string::npos);
     EXPECT_NE(outcome.err.find("a.txt: unsupported file type, skipped"), std::string::npos);
+    // Nothing to compress: no output folder is made.
+    EXPECT_FALSE(fs::exists(dir_ / "out"));
 }
 
 // Ctrl-C: the image in progress completes, the rest is reported as not

@@ -60,9 +60,8 @@ bool IsFolder(const std::wstring& path) {
     return ::stat(Unicode2Utf8(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The output folder as an absolute path, made when missing (with at most one
-// missing parent, like the window).
-bool PrepareOutputDir(std::wstring& dir, std::string& error) {
+// The output folder as an absolute path.
+bool ResolveOutputDir(std::wstring& dir, std::string& error) {
     if (dir.front() != L'/') {
         std::error_code ec;
         const std::filesystem::path cwd = std::filesystem::current_path(ec);
@@ -74,6 +73,12 @@ bool PrepareOutputDir(std::wstring& dir, std::string& error) {
         dir = base + L"/" + dir;
     }
     while (dir.size() > 1 && dir.back() == L'/') dir.pop_back();
+    return true;
+}
+
+// Makes the output folder when missing (with at most one missing parent,
+// like the window).
+bool PrepareOutputDir(const std::wstring& dir, std::string& error) {
     if (!CAppPath::EnsureDir(dir) || !IsFolder(dir)) {
         error = "cannot use the output folder '" + Unicode2Utf8(dir) + "'";
         return false;
@@ -130,7 +135,7 @@ int main(int argc, char** argv) {
     if (options.outputDir.empty()) options.outputDir = CAppPath::GetDownloadsDir();
     if (options.outputDir.empty())
         return UsageError("no Downloads folder is known here: name the output folder with -o");
-    if (!PrepareOutputDir(options.outputDir, error)) return UsageError(error);
+    if (!ResolveOutputDir(options.outputDir, error)) return UsageError(error);
     if (options.jobs == 0)
         options.jobs = static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
 
@@ -183,6 +188,10 @@ int main(int argc, char** argv) {
     }
 
     if (!options.quiet && !options.json) PrintUnsupported(stderr, report);
+
+    // Only a run with images to compress makes the output folder: a missing
+    // input or an empty folder leaves no trace.
+    if (list.Count() > 0 && !PrepareOutputDir(options.outputDir, error)) return UsageError(error);
 
     CliRunResult run;
     if (list.Count() > 0) {
