@@ -348,12 +348,16 @@ TEST_F(CliTest, WriteFailuresSayWhy) {
         {"read-only file system",
          readOnly.mounted(),
          {"-o", (dir_ / "ro").string(), src + "photo.png"},
-         "kestrune-cli: " + src + "photo.png: cannot create the output file " +
+         "kestrune-cli: cannot make " + (dir_ / "ro" / kSub).string() +
+             " (Read-only file system): outputs go into " + (dir_ / "ro").string() +
+             "\nkestrune-cli: " + src + "photo.png: cannot create the output file " +
              (dir_ / "ro" / "photo.png").string() + ": Read-only file system"},
         {"permission denied",
          geteuid() != 0,
          {"-o", (dir_ / "locked").string(), src + "photo.png"},
-         "kestrune-cli: " + src + "photo.png: cannot create the output file " +
+         "kestrune-cli: cannot make " + (dir_ / "locked" / kSub).string() +
+             " (Permission denied): outputs go into " + (dir_ / "locked").string() +
+             "\nkestrune-cli: " + src + "photo.png: cannot create the output file " +
              (dir_ / "locked" / "photo.png").string() + ": Permission denied"},
         {"name too long",
          true,

@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -192,6 +194,18 @@ int main(int argc, char** argv) {
     // Only a run with images to compress makes the output folder: a missing
     // input or an empty folder leaves no trace.
     if (list.Count() > 0 && !PrepareOutputDir(options.outputDir, error)) return UsageError(error);
+    if (list.Count() > 0 && !options.quiet) {
+        // The batch falls back to the output folder itself when its
+        // sub-folder cannot be made: say so once instead of staying silent.
+        struct stat st {};
+        if (::mkdir(outputSub.c_str(), 0755) != 0 && errno != EEXIST)
+            std::fprintf(stderr, "kestrune-cli: cannot make %s (%s): outputs go into %s\n",
+                         outputSub.c_str(), std::strerror(errno),
+                         Unicode2Utf8(options.outputDir).c_str());
+        else if (::stat(outputSub.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+            std::fprintf(stderr, "kestrune-cli: %s is not a folder: outputs go into %s\n",
+                         outputSub.c_str(), Unicode2Utf8(options.outputDir).c_str());
+    }
 
     CliRunResult run;
     if (list.Count() > 0) {
