@@ -1,5 +1,6 @@
 #include "batch/CBatchRun.h"
 
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -9,6 +10,7 @@
 #include "engine/CImgProcessor.h"
 #include "engine/ItemLoader.h"
 #include "model/CImgItemList.h"
+#include "model/Naming.h"
 #include "platform/CAppPath.h"
 
 namespace {
@@ -85,7 +87,9 @@ BatchImageResult RunBatchImage(int index, const ImgSettings& settings, CImgItemL
         return result;
     }
     if (CAppPath::GetFileSizeLow(outPath) == kMissing) {
-        result.error = L"cannot create the output file " + outPath;
+        const int err = LastReservationErrno();
+        result.error = L"cannot create the output file " + outPath +
+                       (err != 0 ? L": " + Utf82Unicode(std::strerror(err)) : std::wstring());
         return result;
     }
 
@@ -94,7 +98,8 @@ BatchImageResult RunBatchImage(int index, const ImgSettings& settings, CImgItemL
     const uint32_t written = CAppPath::GetFileSizeLow(outPath);
     if (ok == 0 || written == 0 || written == kMissing) {
         DropFailedOutput(outPath);
-        result.error = L"compression failed";
+        result.error = processor.lastError.empty() ? L"compression failed"
+                                                   : L"compression failed: " + processor.lastError;
         return result;
     }
     result.ok = true;

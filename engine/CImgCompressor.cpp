@@ -40,7 +40,10 @@ void CImgCompressor::CompressSteps(ImgItem& item, const std::wstring& inputPath,
     } else {
         int r = QuantizePng(pngQuality, pngQuality, NarrowPath(inputPath), NarrowPath(outputPath),
                             &item);
-        if (r == -1) {
+        if (r == -1 && HasTransparentPixel(inputPath)) {
+            // JPEG data would lose the transparency: the library's PNG instead.
+            PngWrite(NarrowPath(inputPath), NarrowPath(outputPath), &item, jpegQuality);
+        } else if (r == -1) {
             // Not decodable as PNG: JPEG data instead, made beside the output
             // (batch: kept there) or as a numbered scratch file (estimator).
             std::wstring jpgPath =
@@ -76,9 +79,12 @@ void CImgCompressor::CompressSteps(ImgItem& item, const std::wstring& inputPath,
         }
     }
 
-    // Rule B: JPEG data (under the .png name) when the palette PNG saved too little.
+    // Rule B: JPEG data (under the .png name) when the palette PNG saved too
+    // little. Never for a picture with transparency: JPEG has none, and
+    // losing it would corrupt the picture.
     if (item.isPng &&
-        (item.fileSize - item.resultSize <= kSavingThreshold || item.fileSize < item.resultSize))
+        (item.fileSize - item.resultSize <= kSavingThreshold || item.fileSize < item.resultSize) &&
+        !HasTransparentPixel(inputPath))
         JpegWrite(inputPath, outputPath, &item, jpegQuality);
 }
 

@@ -1,7 +1,9 @@
 #include "engine/CImgProcessor.h"
 
 #include "base/IMessageTarget.h"
+#include "base/Text.h"
 #include "engine/EngineFiles.h"
+#include "engine/FileBytes.h"
 #include "engine/FormatTables.h"
 #include "engine/ImageWriters.h"
 #include "model/ImgItem.h"
@@ -28,7 +30,9 @@ std::wstring CImgProcessor::PrepareWorkCopy(const ImgItem& item) {
     // coding is the quick kind (same pixels), which saves two thirds of a PNG
     // working copy and most of a JPEG one's encode.
     const int formatId = item.isPng == 1 ? 2 : 0;
+    ClearWriteFailure();
     (void)WriteCopy(formatId, item.srcPath, workPath, CopyEncoding::Quick);
+    m_workCopyFailure = LastWriteFailure();
     m_quickCopyPath = workPath;
     m_quickCopySource = item.srcPath;
     m_quickCopyFormat = formatId;
@@ -46,6 +50,14 @@ bool CImgProcessor::PutWorkingCopyInPlace(const std::wstring& workPath,
 int CImgProcessor::CompressItem(const ImgItem& item, const ImgSettings& settings,
                                 const std::wstring& workPath, const std::wstring& outPath,
                                 int index) {
+    lastError.clear();
+    ClearWriteFailure();
+    // The reason of a failure: the last write that failed on this thread,
+    // else what the caller names.
+    auto fail = [&](const std::wstring& otherwise) {
+        lastError = LastWriteFailure().empty() ? otherwise : Utf82Unicode(LastWriteFailure());
+        return 0;
+    };
     try {
         compressor.itemList = itemList;
         compressor.SetLevelFactor(CImgCompressor::BatchFactor(settings.effectLevel));
@@ -60,7 +72,9 @@ int CImgProcessor::CompressItem(const ImgItem& item, const ImgSettings& settings
             // an empty file reported as a success.
             if (!HasContent(workPath) || !PutWorkingCopyInPlace(workPath, outPath)) {
                 if (CAppPath::GetFileSizeLow(outPath) == 0) DeleteFileIfAny(outPath);
-                return 0;
+                if (HasContent(workPath)) return fail(L"the output could not be written");
+                return fail(m_workCopyFailure.empty() ? L"the working copy could not be made"
+                                                      : Utf82Unicode(m_workCopyFailure));
             }
             size = item.fileSize;
         }
@@ -68,7 +82,7 @@ int CImgProcessor::CompressItem(const ImgItem& item, const ImgSettings& settings
             target->SendMessage(kmsg::SizeKnown, static_cast<std::uintptr_t>(index),
                                 static_cast<std::intptr_t>(size));
         return 1;
-    } catch (const std::exception&) {
-        return 0;
+    } catch (const std::exception& e) {
+        return fail(Utf82Unicode(e.what()));
     }
 }

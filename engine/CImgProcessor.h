@@ -22,6 +22,9 @@ public:
     CImgCompressor compressor;
     std::atomic<bool> running{false};  // the batch loop runs while true
     std::atomic<int> previewBusy{0};   // settings/preview workers alive
+    // Why the last CompressItem that returned 0 failed, in the system's or
+    // the image library's words; empty after a success. Worker thread only.
+    std::wstring lastError;
     IMessageTarget* target = nullptr;  // the main window; not owned
 
     CImgProcessor();
@@ -52,4 +55,5 @@ private:
     std::wstring m_quickCopyPath;
     std::wstring m_quickCopySource;
     int m_quickCopyFormat = 0;
+    std::string m_workCopyFailure;  // why the last working copy could not be written
 };

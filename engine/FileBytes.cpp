@@ -15,7 +15,13 @@ std::string Reason(const char* what, const std::string& path, int err) {
     return std::string(what) + " '" + path + "': " + std::strerror(err);
 }
 
+thread_local std::string t_lastWriteFailure;
+
 }  // namespace
+
+const std::string& LastWriteFailure() { return t_lastWriteFailure; }
+
+void ClearWriteFailure() { t_lastWriteFailure.clear(); }
 
 bool ReadRegularFile(const std::string& utf8Path, FileBytes& out, std::string& error,
                      uint64_t maxBytes) {
@@ -57,8 +63,10 @@ bool ReadRegularFile(const std::string& utf8Path, FileBytes& out, std::string& e
     return true;
 }
 
-bool WriteWholeFile(const std::string& utf8Path, const void* data, size_t size,
-                    std::string& error) {
+namespace {
+
+bool WriteWholeFileOnce(const std::string& utf8Path, const void* data, size_t size,
+                        std::string& error) {
     // O_NONBLOCK: a FIFO at the destination fails at once instead of waiting
     // for a reader; it is then refused as not a regular file.
     UniqueFd fd(::open(utf8Path.c_str(),
@@ -93,4 +101,13 @@ bool WriteWholeFile(const std::string& utf8Path, const void* data, size_t size,
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool WriteWholeFile(const std::string& utf8Path, const void* data, size_t size,
+                    std::string& error) {
+    if (WriteWholeFileOnce(utf8Path, data, size, error)) return true;
+    t_lastWriteFailure = error;
+    return false;
 }

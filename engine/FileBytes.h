@@ -29,3 +29,9 @@ bool ReadRegularFile(const std::string& utf8Path, FileBytes& out, std::string& e
 // Creates or truncates utf8Path and writes the bytes. On a failed write the
 // file is truncated to nothing, so no half-written image is left behind.
 bool WriteWholeFile(const std::string& utf8Path, const void* data, size_t size, std::string& error);
+
+// The reason of the last failed WriteWholeFile on this thread (path and the
+// system's words, as its error); ClearWriteFailure forgets it. The engine's
+// writers that swallow failures leave it here for the caller to report.
+const std::string& LastWriteFailure();
+void ClearWriteFailure();

@@ -69,6 +69,16 @@ size_t EncodeImageToFile(Magick::Image& image, const std::wstring& dstPath) {
     return EncodeToFile(image, ToUtf8(dstPath));
 }
 
+bool HasTransparentPixel(const std::wstring& srcPath) {
+    try {
+        Magick::Image image;
+        ReadImageFile(srcPath, image);
+        return image.matte() && !image.isOpaque();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 void JpegWrite(const std::wstring& srcPath, const std::wstring& dstPath, ImgItem* item, int q) {
     if (!PathExists(srcPath)) return;
     try {

@@ -43,6 +43,10 @@ bool ConvertWrite(const std::wstring& srcPath, const std::wstring& dstPath,
 // id, missing source, or failure other than a coder warning).
 int ConvertFormat(int formatId, const std::wstring& srcPath, const std::wstring& dstPath);
 
+// True when the image at srcPath has at least one pixel that is not fully
+// opaque. False when it is opaque or cannot be read.
+bool HasTransparentPixel(const std::wstring& srcPath);
+
 // How the engine's intermediate copies (working copies, decoded again at
 // once) are encoded. Quick changes only the lossless entropy coding, several
 // times faster than the library's default: for PNG zlib's run-length

@@ -169,13 +169,18 @@ bool MagickPolicyInForce(std::wstring* reason) {
     };
     using MagickCore::CoderPolicyDomain;
     using MagickCore::PathPolicyDomain;
+    // Every coder the policy file blocks, so that a policy lacking any of
+    // its lines (or one of the user's that allows it again) is refused.
     for (const char* coder :
-         {"MVG", "MSL", "TXT", "TEXT", "LABEL", "URL", "HTTPS", "EPHEMERAL", "PDF", "PS"}) {
+         {"URL", "HTTP", "HTTPS", "FTP",   "FILE",    "EPHEMERAL", "MPR",    "MPRI", "MSL",
+          "MVG", "TEXT", "TXT",   "LABEL", "CAPTION", "PANGO",     "INLINE", "DATA", "SHOW",
+          "WIN", "X",    "PS",    "PS2",   "PS3",     "EPS",       "EPSF",   "EPSI", "EPI",
+          "EPT", "PDF",  "PDFA",  "AI",    "XPS",     "PCL"}) {
         if (!Refused(CoderPolicyDomain, coder))
             return fail(L"coder " + Utf82Unicode(coder) + L" allowed");
     }
-    if (!Refused(PathPolicyDomain, "@/tmp/list") || !Refused(PathPolicyDomain, "|ls"))
-        return fail(L"indirect or piped names allowed");
+    if (!Refused(PathPolicyDomain, "@/tmp/list")) return fail(L"indirect names (@*) allowed");
+    if (!Refused(PathPolicyDomain, "|ls")) return fail(L"piped names (|*) allowed");
     if (!Refused(MagickCore::DelegatePolicyDomain, "*")) return fail(L"outside programs allowed");
 
     // The limits must be ours, not "unlimited" or a larger system value.

@@ -8,6 +8,7 @@
 
 #include "engine/FileBytes.h"
 #include "engine/ImageLimits.h"
+#include "engine/PngMetadataCap.h"
 #include "model/ImgItem.h"
 
 namespace {
@@ -60,14 +61,27 @@ bool DecodePng(const std::string& path, QuantInput& input) {
     FileBytes file;
     std::string error;
     if (!ReadRegularFile(path, file, error)) return false;
+    // Only the pixels are needed: no text, and colour profiles within the
+    // metadata budget.
+    std::string capped;
+    const unsigned char* bytes = file.data.get();
+    size_t size = file.size;
+    if (CapPngMetadata(bytes, size, capped)) {
+        bytes = reinterpret_cast<const unsigned char*>(capped.data());
+        size = capped.size();
+    }
     // Check the declared size before decoding: a tiny file may claim a
     // picture of many gigabytes.
-    PngEncoderState header;
+    PngEncoderState state;
     unsigned w = 0, h = 0;
-    if (lodepng_inspect(&w, &h, header.get(), file.data.get(), file.size) != 0) return false;
+    if (lodepng_inspect(&w, &h, state.get(), bytes, size) != 0) return false;
     if (!ImageSizeAllowed(w, h)) return false;
+    state.get()->decoder.read_text_chunks = 0;
+    state.get()->decoder.remember_unknown_chunks = 0;
+    state.get()->info_raw.colortype = LCT_RGBA;
+    state.get()->info_raw.bitdepth = 8;
     unsigned char* pixels = nullptr;
-    unsigned err = lodepng_decode32(&pixels, &w, &h, file.data.get(), file.size);
+    unsigned err = lodepng_decode(&pixels, &w, &h, state.get(), bytes, size);
     input.rgba.reset(pixels);
     if (err != 0) return false;
     input.width = w;
@@ -89,18 +103,16 @@ int QuantizePng(int qualityMin, int qualityMax, const std::string& inPath,
     if (!DecodePng(inPath, input)) return -1;
 
     attr.reset(liq_attr_create());
-    if (!attr) {
-        std::fputs("Quantization failed\n", stderr);
-        return 0;
-    }
+    if (!attr) return 0;
     (void)liq_set_quality(attr.get(), qualityMin, qualityMax);
     input.image.reset(liq_image_create_rgba(attr.get(), input.rgba.get(),
                                             static_cast<int>(input.width),
                                             static_cast<int>(input.height), 0.0));
     liq_result* result = nullptr;
     if (!input.image || liq_image_quantize(input.image.get(), attr.get(), &result) != LIQ_OK) {
+        // The quality target was missed: a decision for the caller, not a
+        // fault worth a message.
         quant.result.reset(result);
-        std::fputs("Quantization failed\n", stderr);
         return 0;
     }
     quant.result.reset(result);
@@ -132,10 +144,8 @@ int QuantizePng(int qualityMin, int qualityMax, const std::string& inPath,
     }
 
     std::string writeError;
-    if (!WriteWholeFile(outPath, encoded.get(), pngSize, writeError)) {
-        std::fprintf(stderr, "Unable to write to %s\n", outPath.c_str());
-        return 0;
-    }
+    // The reason stays in LastWriteFailure for the caller to report.
+    if (!WriteWholeFile(outPath, encoded.get(), pngSize, writeError)) return 0;
     if (item) item->resultSize = static_cast<uint32_t>(pngSize);
     return 1;
 }

@@ -12,8 +12,9 @@ struct ImgItem;
 // [qualityMin, qualityMax]. Results:
 //  -1  inPath could not be read or decoded as PNG (or declares a size above
 //      the decoder limit); nothing was written;
-//   0  quantization, encoding or writing failed; one line went to stderr
-//      ("Quantization failed", "Can't encode image: ...", "Unable to write to ...");
+//   0  quantization missed the quality range, or encoding or writing failed
+//      (an encoding failure writes "Can't encode image: ..." to stderr; a
+//      write failure leaves its reason in LastWriteFailure);
 //   1  outPath holds the palette PNG; item->resultSize (when item is given) is
 //      its size in bytes.
 int QuantizePng(int qualityMin, int qualityMax, const std::string& inPath,

@@ -1,6 +1,7 @@
 #include "engine/SafeImageReader.h"
 
 #include <Magick++.h>
+#include <lodepng.h>
 
 #include <cstring>
 #include <map>
@@ -11,6 +12,7 @@
 #include "engine/FileBytes.h"
 #include "engine/ImageLimits.h"
 #include "engine/MagickSetup.h"
+#include "engine/PngMetadataCap.h"
 #include "engine/SvgRasterizer.h"
 #include "platform/UniqueFd.h"
 
@@ -116,6 +118,54 @@ bool DecoderAvailable(const std::string& decoder) {
     return info != nullptr && MagickCore::GetImageDecoder(info) != nullptr;
 }
 
+// For a PNG the library could not read: the first fault a strict decoder
+// finds, worded for the reader; empty when it finds none.
+std::string PngFault(const Magick::Blob& blob) {
+    const auto* bytes = static_cast<const unsigned char*>(blob.data());
+    LodePNGState state;
+    lodepng_state_init(&state);
+    unsigned w = 0, h = 0;
+    unsigned err = lodepng_inspect(&w, &h, &state, bytes, blob.length());
+    if (err == 0 && ImageSizeAllowed(w, h)) {
+        state.decoder.read_text_chunks = 0;
+        state.decoder.remember_unknown_chunks = 0;
+        unsigned char* pixels = nullptr;
+        err = lodepng_decode(&pixels, &w, &h, &state, bytes, blob.length());
+        std::free(pixels);
+    }
+    lodepng_state_cleanup(&state);
+    if (err == 0) return {};
+    std::string text = lodepng_error_text(err);
+    // Advice to a programmer using the decoder, not to the reader.
+    const size_t advice = text.find(" (checking CRC can be disabled)");
+    if (advice != std::string::npos) text.erase(advice);
+    return text;
+}
+
+// The library's bare "No image was loaded." says nothing of why: a PNG's
+// own fault replaces it where one is found.
+void ExplainPngFailure(const std::exception& error, const Magick::Blob& blob,
+                       const std::string& decoder, const std::string& path) {
+    if (decoder != "PNG" ||
+        std::string(error.what()).find("No image was loaded") == std::string::npos)
+        return;
+    const std::string fault = PngFault(blob);
+    if (!fault.empty())
+        throw Magick::ErrorCorruptImage("damaged PNG data: " + fault + " `" + path + "'");
+}
+
+// KeepIfDecoded, with the PNG's own fault when nothing was decoded.
+void KeepIfDecodedFrom(const Magick::Warning& warning, const Magick::Image& image,
+                       const Magick::Blob& blob, const std::string& decoder,
+                       const std::string& path) {
+    try {
+        KeepIfDecoded(warning, image);
+    } catch (const Magick::Error& e) {
+        ExplainPngFailure(e, blob, decoder, path);
+        throw;
+    }
+}
+
 void DecodeWithLibrary(Magick::Blob& blob, const std::string& decoder, const std::string& path,
                        Magick::Image& image) {
     if (!DecoderAvailable(decoder)) {
@@ -130,7 +180,10 @@ void DecodeWithLibrary(Magick::Blob& blob, const std::string& decoder, const std
     try {
         probe.ping(blob);
     } catch (const Magick::Warning& w) {
-        KeepIfDecoded(w, probe);
+        KeepIfDecodedFrom(w, probe, blob, decoder, path);
+    } catch (const Magick::Error& e) {
+        ExplainPngFailure(e, blob, decoder, path);
+        throw;
     }
     CheckSize(probe.columns(), probe.rows(), path);
 
@@ -141,7 +194,10 @@ void DecodeWithLibrary(Magick::Blob& blob, const std::string& decoder, const std
     try {
         decoded.read(blob);
     } catch (const Magick::Warning& w) {
-        KeepIfDecoded(w, decoded);
+        KeepIfDecodedFrom(w, decoded, blob, decoder, path);
+    } catch (const Magick::Error& e) {
+        ExplainPngFailure(e, blob, decoder, path);
+        throw;
     }
     CheckSize(decoded.columns(), decoded.rows(), path);
     image = decoded;
@@ -193,8 +249,13 @@ void ReadImageFile(const std::wstring& path, Magick::Image& image) {
     }
 
     Magick::Blob blob;
-    const size_t size = file.size;
-    blob.updateNoCopy(file.data.release(), size, Magick::Blob::MallocAllocator);
+    std::string capped;
+    if (decoder == "PNG" && CapPngMetadata(file.data.get(), file.size, capped)) {
+        blob.update(capped.data(), capped.size());
+    } else {
+        const size_t size = file.size;
+        blob.updateNoCopy(file.data.release(), size, Magick::Blob::MallocAllocator);
+    }
     DecodeWithLibrary(blob, decoder, utf8, image);
 }
 

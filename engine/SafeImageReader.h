@@ -15,6 +15,7 @@
 //    never interprets the file name (no "|", "@", "[...]" or "format:");
 //  - checks the header's width and height against the pixel limit before
 //    decoding (kMaxImagePixels);
+//  - leaves out a PNG's compressed metadata beyond a budget (CapPngMetadata);
 //  - keeps the first frame only.
 // A library warning while decoding (a slightly damaged file) is harmless: the
 // image as decoded is kept. When nothing could be decoded the read fails.

@@ -19,14 +19,21 @@ int g_nextTemp = 0;  // Guarded by g_namingMutex
 
 enum class Reserve { Reserved, Taken, Failed };
 
+thread_local int t_lastReserveErrno = 0;
+
 // Creates `path` only when nothing exists there (a dangling link counts as
 // something), so no existing file is ever opened or truncated.
 Reserve ReserveName(const std::wstring& path) {
     std::string bytes;
-    if (!Unicode2Utf8(path, bytes) || bytes.empty()) return Reserve::Failed;
+    if (!Unicode2Utf8(path, bytes) || bytes.empty()) {
+        t_lastReserveErrno = EILSEQ;
+        return Reserve::Failed;
+    }
     const UniqueFd fd(open(bytes.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (fd.valid()) return Reserve::Reserved;
-    return errno == EEXIST ? Reserve::Taken : Reserve::Failed;
+    if (errno == EEXIST) return Reserve::Taken;
+    t_lastReserveErrno = errno;
+    return Reserve::Failed;
 }
 
 }  // namespace
@@ -74,6 +81,8 @@ std::wstring MakeUniqueOutputPath(const std::wstring& path, OutputNaming naming,
     }
     return result;
 }
+
+int LastReservationErrno() { return t_lastReserveErrno; }
 
 std::wstring FormatSize(int64_t bytes) {
     if (bytes < 0) return {};

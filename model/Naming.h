@@ -24,6 +24,10 @@ std::wstring OperationSuffix(Operation operation);
 std::wstring MakeUniqueOutputPath(const std::wstring& path, OutputNaming naming,
                                   Operation operation);
 
+// The errno of the last reservation that failed for another reason than an
+// existing name, on this thread (0 when none has).
+int LastReservationErrno();
+
 // "%.2f %s" in B, KB, MB or GB (1024 steps, stopping at GB), always with a
 // '.' as decimal point; empty for a negative value.
 std::wstring FormatSize(int64_t bytes);

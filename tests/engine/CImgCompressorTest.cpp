@@ -135,6 +135,44 @@ TEST_F(CompressorTest, RuleBJpegDataForPngThatSavesLittle) {
     }
 }
 
+// Pictures with transparency that would take the JPEG-data rule (the palette
+// result saves too little, or the quantizer misses the quality) stay PNG
+// with their transparency: JPEG data would make it black or opaque.
+TEST_F(CompressorTest, TransparentPngNeverBecomesJpegData) {
+    // A photo whose alpha falls from left to right.
+    Magick::Image gradient = MakePhoto(150, 100);
+    gradient.matte(true);
+    std::vector<unsigned char> rgba(150 * 100 * 4);
+    gradient.write(0, 0, 150, 100, "RGBA", Magick::CharPixel, rgba.data());
+    for (size_t i = 0; i < 150 * 100; ++i)
+        rgba[i * 4 + 3] = static_cast<unsigned char>(255 - (i % 150) * 255 / 150);
+    Save(Magick::Image(150, 100, "RGBA", Magick::CharPixel, rgba.data()), "PNG",
+         dir.File("gradient.png"));
+    // A small graphic: an opaque square on a clear background.
+    std::vector<unsigned char> icon(24 * 24 * 4, 0);
+    for (size_t y = 6; y < 18; ++y)
+        for (size_t x = 6; x < 18; ++x)
+            icon[(y * 24 + x) * 4 + 0] = icon[(y * 24 + x) * 4 + 3] = 255;
+    Save(Magick::Image(24, 24, "RGBA", Magick::CharPixel, icon.data()), "PNG",
+         dir.File("icon.png"));
+
+    for (const char* name : {"gradient.png", "icon.png"}) {
+        for (int level : {5, 60}) {
+            const std::string out = std::string("out-") + std::to_string(level) + "-" + name;
+            int index = AddItem(dir.File(name), FileSize(dir.File(name)), true);
+            CImgCompressor c(&list);
+            c.SetLevelFactor(CImgCompressor::BatchFactor(level));
+            testing::internal::CaptureStderr();
+            c.Compress(index, dir.WFile(name), dir.WFile(out));
+            testing::internal::GetCapturedStderr();
+            ASSERT_TRUE(IsPngData(dir.File(out))) << out;
+            Magick::Image result;
+            result.read(dir.File(out));
+            EXPECT_TRUE(result.matte() && !result.isOpaque()) << out;
+        }
+    }
+}
+
 TEST_F(CompressorTest, PngThatCannotBeDecodedLeavesJpegBesideTheOutput) {
     Save(MakePhoto(80, 60), "JPEG", dir.File("work.png"), 90);  // JPEG data, .png name
     int index = AddItem(dir.File("src.png"), 5000000, true);

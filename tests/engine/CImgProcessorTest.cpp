@@ -181,7 +181,10 @@ TEST_F(ProcessorTest, PngWriterFailureGivesZeroAndNoReport) {
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(window.messages.empty());
-    EXPECT_NE(err.find("Unable to write to"), std::string::npos) << err;
+    EXPECT_EQ(err, "");
+    // The reason travels with the result instead of to stderr.
+    EXPECT_EQ(Unicode2Utf8(processor.lastError),
+              "unable to open '" + dir.File("missing/out.png") + "': No such file or directory");
 }
 
 // A working copy the library cannot read leaves nothing to write: that is a

@@ -105,3 +105,39 @@ TEST(MagickSetupDeathTest, RefusesToReadWhenThePolicyIsNotInForce) {
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+// Whichever blocking line of the policy file a policy lacks (here: the
+// user's own policy allows it again), the library is not used.
+TEST(MagickSetupDeathTest, EveryBlockedCoderAndPathIsChecked) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const fs::path policy = KESTRUNE_POLICY_FILE;
+    const std::string text = ReadAll(policy.string());
+    ASSERT_FALSE(text.empty()) << policy;
+    std::vector<std::pair<std::string, std::string>> blocked;  // (domain, pattern)
+    const std::string marker = "rights=\"none\" pattern=\"";
+    for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) {
+        const size_t start = at + marker.size();
+        const std::string pattern = text.substr(start, text.find('"', start) - start);
+        const size_t domainAt = text.rfind("domain=\"", at) + 8;
+        const std::string domain = text.substr(domainAt, text.find('"', domainAt) - domainAt);
+        if (domain != "delegate") blocked.emplace_back(domain, pattern);
+    }
+    ASSERT_GE(blocked.size(), 30u);
+    for (const auto& [domain, pattern] : blocked) {
+        TempDir home;
+        fs::create_directories(home.path() / ".config" / "ImageMagick");
+        WriteAll((home.path() / ".config" / "ImageMagick" / "policy.xml").string(),
+                 "<policymap><policy domain=\"" + domain + "\" rights=\"read|write\" pattern=\"" +
+                     pattern + "\"/></policymap>\n");
+        const std::string homePath = home.path().string();
+        EXPECT_EXIT(
+            {
+                setenv("HOME", homePath.c_str(), 1);
+                setenv("XDG_CONFIG_HOME", (homePath + "/.config").c_str(), 1);
+                setenv("XDG_DATA_HOME", (homePath + "/data").c_str(), 1);
+                std::_Exit(StartImageLibrary() ? 1 : 0);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << domain << " " << pattern;
+    }
+}

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/FileBytes.h"
 #include "engine/PngQuantizer.h"
 #include "model/ImgItem.h"
 #include "tests/engine/EngineTestSupport.h"
@@ -106,14 +107,12 @@ TEST(PngQuantizer, FailuresGiveTheirResultAndMessage) {
         int result;
         std::string message;
     } cases[] = {
-        {"random noise cannot reach 66", dir.File("noise.png"), dir.File("a.png"), 0,
-         "Quantization failed\n"},
+        {"random noise cannot reach 66", dir.File("noise.png"), dir.File("a.png"), 0, ""},
         {"JPEG data under a .png name", dir.File("jpeg-data.png"), dir.File("b.png"), -1, ""},
         {"missing input", dir.File("absent.png"), dir.File("c.png"), -1, ""},
         {"truncated file declaring 20000x20000", dir.File("huge-header.png"), dir.File("d.png"), -1,
          ""},
-        {"output folder missing", dir.File("ten.png"), missingFolderOut, 0,
-         "Unable to write to " + missingFolderOut + "\n"},
+        {"output folder missing", dir.File("ten.png"), missingFolderOut, 0, ""},
     };
     for (const auto& c : cases) {
         ImgItem item;
@@ -122,6 +121,10 @@ TEST(PngQuantizer, FailuresGiveTheirResultAndMessage) {
         EXPECT_EQ(run.result, c.result) << c.name;
         EXPECT_EQ(run.stderrText, c.message) << c.name;
         EXPECT_EQ(item.resultSize, 12345u) << c.name;
+        if (c.out == missingFolderOut) {
+            EXPECT_EQ(LastWriteFailure(),
+                      "unable to open '" + missingFolderOut + "': No such file or directory");
+        }
         if (c.result == -1) {
             EXPECT_FALSE(fs::exists(c.out)) << c.name;
         }

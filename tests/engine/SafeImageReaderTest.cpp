@@ -174,3 +174,42 @@ TEST_F(SafeImageReader, OnlyTheFirstFrameIsKept) {
     ASSERT_TRUE(Read(dir.File("anim.gif"), image));
     EXPECT_EQ(image.columns(), 10u);
 }
+
+// Broken PNGs that the image library refuses with a bare "No image was
+// loaded." are reported with their own fault and the file's name.
+TEST_F(SafeImageReader, BrokenPngSaysWhatIsWrong) {
+    const std::string good = PngWithCoderWarning(16, 8);
+    std::string ihdr;
+    PutU32(ihdr, 16);
+    PutU32(ihdr, 8);
+    std::string sig = good.substr(0, 8);
+    auto withIhdr = [&](const std::string& body, uint32_t crc) {
+        std::string png = sig;
+        PutChunk(png, "IHDR", body, crc);
+        return png + good.substr(8 + 25);
+    };
+    std::string badZlib = sig;
+    PutChunk(badZlib, "IHDR", ihdr + std::string("\x08\x02\x00\x00\x00", 5));
+    PutChunk(badZlib, "IDAT", "not zlib at all");
+    PutChunk(badZlib, "IEND", "");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* fault;
+    } cases[] = {
+        {"header-crc.png", withIhdr(ihdr + std::string("\x08\x02\x00\x00\x00", 5), 1),
+         "invalid CRC encountered"},
+        {"bit-depth.png", withIhdr(ihdr + std::string("\x07\x02\x00\x00\x00", 5), 0),
+         "illegal bit depth for this color type given"},
+        {"bad-zlib.png", badZlib, "invalid FCHECK in zlib header"},
+    };
+    for (const Case& k : cases) {
+        WriteAll(dir.File(k.name), k.bytes);
+        Magick::Image image;
+        std::string error;
+        EXPECT_FALSE(Read(dir.File(k.name), image, &error));
+        EXPECT_EQ(error,
+                  std::string("damaged PNG data: ") + k.fault + " `" + dir.File(k.name) + "'")
+            << k.name;
+    }
+}

@@ -3,7 +3,9 @@
 #include <Magick++.h>
 #include <gtest/gtest.h>
 #include <json/json.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -247,6 +249,8 @@ TEST_F(CliTest, NoSupportedImageFails) {
     EXPECT_NE(outcome.err.find((dir_ / "missing").string() + ": No such file or directory"),
               std::string::npos);
     EXPECT_NE(outcome.err.find("a.txt: unsupported file type, skipped"), std::string::npos);
+    // Nothing to compress: no output folder is made.
+    EXPECT_FALSE(fs::exists(dir_ / "out"));
 }
 
 // Ctrl-C: the image in progress completes, the rest is reported as not
@@ -287,4 +291,147 @@ TEST_F(CliTest, InterruptStopsAfterTheImageInProgress) {
     // Every image that was started is complete: no empty reservation is left.
     EXPECT_EQ(static_cast<int>(Outputs(out).size()), succeeded);
     EXPECT_EQ(finished(), succeeded);
+}
+
+// A small tmpfs mounted for one test (only where the test may mount: as
+// root); unmounted when the object goes.
+class SmallTmpfs {
+public:
+    SmallTmpfs(const fs::path& at, const char* options) : at_(at) {
+        fs::create_directories(at);
+        mounted_ = mount("tmpfs", at.c_str(), "tmpfs", 0, options) == 0;
+    }
+    ~SmallTmpfs() {
+        if (mounted_) umount2(at_.c_str(), MNT_DETACH);
+    }
+    SmallTmpfs(const SmallTmpfs&) = delete;
+    SmallTmpfs& operator=(const SmallTmpfs&) = delete;
+    bool mounted() const { return mounted_; }
+
+private:
+    fs::path at_;
+    bool mounted_ = false;
+};
+
+// Every failure to write names the source and gives the system's reason.
+TEST_F(CliTest, WriteFailuresSayWhy) {
+    const std::string src = (dir_ / "src").string() + "/";
+    Image(dir_ / "src" / "photo.png", 300, 200);
+    const std::string longName(251, 'n');
+    fs::copy_file(dir_ / "src" / "photo.png", dir_ / "src" / (longName + ".png"));
+
+    // A full disk: the reservation fits, the image does not.
+    SmallTmpfs full(dir_ / "full", "size=80k");
+    if (full.mounted()) {
+        fs::create_directories(dir_ / "full" / kSub);
+        std::ofstream(dir_ / "full" / "filler", std::ios::binary) << std::string(70000, 'x');
+    }
+    SmallTmpfs readOnly(dir_ / "ro", "ro,size=64k");
+    fs::create_directories(dir_ / "locked");
+    chmod((dir_ / "locked").c_str(), 0555);
+    // The second run needs a suffixed name one byte over the limit.
+    const programrun::Outcome first =
+        Cli({"-o", (dir_ / "long").string(), src + longName + ".png"});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+
+    struct Case {
+        const char* what;
+        bool possible;
+        std::vector<std::string> args;
+        std::string expected;
+    } cases[] = {
+        {"full disk",
+         full.mounted(),
+         {"-o", (dir_ / "full").string(), src + "photo.png"},
+         "kestrune-cli: " + src + "photo.png: compression failed: unable to write '" +
+             (dir_ / "full" / kSub / "photo.png").string() + "': No space left on device"},
+        {"read-only file system",
+         readOnly.mounted(),
+         {"-o", (dir_ / "ro").string(), src + "photo.png"},
+         "kestrune-cli: cannot make " + (dir_ / "ro" / kSub).string() +
+             " (Read-only file system): outputs go into " + (dir_ / "ro").string() +
+             "\nkestrune-cli: " + src + "photo.png: cannot create the output file " +
+             (dir_ / "ro" / "photo.png").string() + ": Read-only file system"},
+        {"permission denied",
+         geteuid() != 0,
+         {"-o", (dir_ / "locked").string(), src + "photo.png"},
+         "kestrune-cli: cannot make " + (dir_ / "locked" / kSub).string() +
+             " (Permission denied): outputs go into " + (dir_ / "locked").string() +
+             "\nkestrune-cli: " + src + "photo.png: cannot create the output file " +
+             (dir_ / "locked" / "photo.png").string() + ": Permission denied"},
+        {"name too long",
+         true,
+         {"-o", (dir_ / "long").string(), src + longName + ".png"},
+         "kestrune-cli: " + src + longName + ".png: cannot create the output file " +
+             (dir_ / "long" / kSub / (longName + "_zip.png")).string() + ": File name too long"},
+    };
+    for (const Case& k : cases) {
+        if (!k.possible) continue;
+        const programrun::Outcome outcome = Cli(k.args);
+        EXPECT_EQ(outcome.exitCode, 1) << k.what;
+        EXPECT_EQ(outcome.err, k.expected + "\n") << k.what;
+    }
+    chmod((dir_ / "locked").c_str(), 0755);
+}
+
+// A run over its own output folder (the default output is ~/Downloads) does
+// not compress its earlier outputs again, and says so once; inputs come in
+// byte order of their names whatever order the folder lists them in.
+TEST_F(CliTest, OutputFolderInsideTheInputsIsSkipped) {
+    const fs::path folder = dir_ / "downloads";
+    for (const char* name : {"c.png", "a.png", "B.png", "sub/d.png"}) Image(folder / name, 40, 30);
+    const std::string out = folder.string();
+    for (int run = 1; run <= 3; ++run) {
+        const programrun::Outcome outcome = Cli({"--json", "-o", out, out});
+        ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+        Json::Value root;
+        ASSERT_TRUE(Json::Reader().parse(outcome.out, root)) << outcome.out;
+        std::vector<std::string> sources;
+        for (const Json::Value& image : root["images"])
+            sources.push_back(image["source"].asString());
+        EXPECT_EQ(sources, (std::vector<std::string>{out + "/B.png", out + "/a.png", out + "/c.png",
+                                                     out + "/sub/d.png"}))
+            << "run " << run;
+        EXPECT_EQ(Outputs(folder).size(), 4u + 4u * static_cast<size_t>(run)) << "run " << run;
+        const std::string said =
+            (folder / kSub).string() + ": the output folder, skipped as an input\n";
+        EXPECT_EQ(outcome.err, run == 1 ? "" : "kestrune-cli: " + said) << "run " << run;
+    }
+}
+
+// Three shares run as three processes at once into one output folder give
+// the outputs of one run, name for name and byte for byte: images whose
+// outputs share a name (x/a.png and y/a.png; a.jpg and a.bmp) are always in
+// one share, in the order one run takes them.
+TEST_F(CliTest, SharesRunTogetherGiveTheOutputsOfOneRun) {
+    const fs::path src = dir_ / "src";
+    const std::vector<std::string> names = {"x/a.png", "y/a.png", "a.jpg",     "a.bmp",
+                                            "b.png",   "c.jpg",   "d.png",     "e.gif",
+                                            "f.png",   "g.jpg",   "sub/h.png", "i.tif"};
+    size_t side = 30;
+    for (const std::string& name : names) Image(src / name, side++, 24);
+    const std::string one = (dir_ / "one").string(), many = (dir_ / "many").string();
+    ASSERT_EQ(Cli({"-j", "1", "-o", one, src.string()}).exitCode, 0);
+
+    std::vector<pid_t> pids;
+    for (int k = 1; k <= 3; ++k) {
+        const fs::path scratch = dir_ / ("shard" + std::to_string(k));
+        fs::create_directories(scratch);
+        pids.push_back(programrun::Start({KESTRUNE_CLI, "-j", "1", "--shard",
+                                          std::to_string(k) + "/3", "-o", many, src.string()},
+                                         Env(), scratch.string()));
+    }
+    std::set<size_t> shareSizes;
+    for (int k = 1; k <= 3; ++k) {
+        const fs::path scratch = dir_ / ("shard" + std::to_string(k));
+        const programrun::Outcome outcome = programrun::Wait(pids[k - 1], scratch.string());
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+        shareSizes.insert(Lines(outcome.out).size());
+    }
+    EXPECT_GT(shareSizes.size(), 1u);  // the shares are not all alike
+    EXPECT_EQ(Outputs(dir_ / "many"), Outputs(dir_ / "one"));
+    EXPECT_EQ(Snapshot(dir_ / "many"), Snapshot(dir_ / "one"));
+
+    const programrun::Outcome bad = Cli({"--shard", "4/3", src.string()});
+    EXPECT_EQ(bad.exitCode, 2);
 }

@@ -35,7 +35,23 @@ bool MakeDirs(const std::string& path) {
 
 }  // namespace
 
-int main() {
+constexpr char kUsage[] =
+    "Usage: kestrune-install-data [--help]\n"
+    "Creates Kestrune's data folder for the user who runs it ($XDG_DATA_HOME/Kestrune, else\n"
+    "~/.local/share/Kestrune) with an empty config.ini and its temp folder. An existing\n"
+    "config.ini and everything else already there are kept as they are.\n";
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        std::fprintf(stderr, "kestrune-install-data: unknown argument '%s'\n%s", arg.c_str(),
+                     kUsage);
+        return 2;
+    }
     const std::wstring dataDir = CAppPath::GetDataDir();
     if (CAppPath::GetLocalAppDataDir().empty()) {
         std::fprintf(stderr, "kestrune-install-data: neither XDG_DATA_HOME nor HOME is set\n");
@@ -44,6 +60,8 @@ int main() {
     if (!MakeDirs(Unicode2Utf8(dataDir)) || !MakeDirs(Unicode2Utf8(CAppPath::GetTempDir())))
         return 1;
 
+    // Creates config.ini only where there is none (an exclusive create): what
+    // the program and its other parts keep there stays.
     CFileIni ini;
     ini.SetPath(CAppPath::GetConfigFile());
     struct stat st {};

@@ -1,6 +1,7 @@
 #include "tools/kestrune-cli/CliOptions.h"
 
 #include <charconv>
+#include <cstdint>
 #include <string_view>
 
 #include "base/Text.h"
@@ -21,6 +22,18 @@ bool ParseInt(std::string_view text, int low, int high, int& out) {
 
 }  // namespace
 
+bool InShard(const CliOptions& options, const std::string& path) {
+    if (options.shardCount <= 1) return true;
+    const size_t slash = path.rfind('/');
+    std::string stem = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    const size_t dot = stem.rfind('.');
+    if (dot != std::string::npos) stem.erase(dot);
+    // FNV-1a: the same on every machine and every build.
+    uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : stem) hash = (hash ^ c) * 1099511628211ull;
+    return static_cast<int>(hash % static_cast<uint64_t>(options.shardCount)) == options.shard - 1;
+}
+
 const char* CliUsage() {
     return "Usage: kestrune-cli [options] FILE-OR-FOLDER...\n"
            "Compresses images in a batch, exactly as the Kestrune window does: PNG sources become\n"
@@ -35,9 +48,12 @@ const char* CliUsage() {
            "  -j, --jobs N     images compressed at once (default: one per core)\n"
            "      --json       print one JSON summary on standard output\n"
            "  -q, --quiet      print errors only\n"
+           "      --shard K/N  take only the K-th of N shares of the images, to run the shares\n"
+           "                   on N machines into one shared output folder\n"
            "      --help       show this text\n"
            "      --version    show the version\n"
            "\n"
+           "Put -- before names that begin with a dash: kestrune-cli -- -photo.jpg\n"
            "Ctrl-C stops after the images in progress and still prints the summary.\n"
            "Exit status: 0 every image compressed, 1 some failed, 2 usage error.\n";
 }
@@ -94,6 +110,8 @@ bool ParseCliOptions(int argc, char** argv, CliOptions& options, std::string& er
             key = 'o';
         else if (name == "-j" || name == "--jobs")
             key = 'j';
+        else if (name == "--shard")
+            key = 's';
         if (key == 0) {
             error = "unknown option '" + std::string(arg) + "'";
             return false;
@@ -120,6 +138,17 @@ bool ParseCliOptions(int argc, char** argv, CliOptions& options, std::string& er
                     return false;
                 }
                 break;
+            case 's': {
+                const size_t slash = value.find('/');
+                if (slash == std::string_view::npos ||
+                    !ParseInt(value.substr(slash + 1), 1, 1000000, options.shardCount) ||
+                    !ParseInt(value.substr(0, slash), 1, options.shardCount, options.shard)) {
+                    error =
+                        "the shard must be K/N with 1 <= K <= N, not '" + std::string(value) + "'";
+                    return false;
+                }
+                break;
+            }
             case 'o':
                 if (value.empty() || !Utf82Unicode(std::string(value), options.outputDir)) {
                     error = "the output folder must be a non-empty UTF-8 path";

@@ -12,11 +12,19 @@ struct CliOptions {
     bool quiet = false;      // errors only
     bool help = false;
     bool version = false;
+    int shard = 0;                    // with shardCount > 0: this run takes share `shard` (1-based)
+    int shardCount = 0;               // 0: no sharding
     std::vector<std::string> inputs;  // files and folders, as given
 };
 
 // Parses argv. On a usage error returns false with the reason in `error`.
 bool ParseCliOptions(int argc, char** argv, CliOptions& options, std::string& error);
+
+// True when this run takes the image at `path`: always without --shard; with
+// it, the share is chosen by the file name without its extension, so images
+// whose outputs would share a name are always in the same share and get the
+// names one run gives them.
+bool InShard(const CliOptions& options, const std::string& path);
 
 // The --help text.
 const char* CliUsage();

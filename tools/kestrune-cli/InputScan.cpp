@@ -3,10 +3,13 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "base/Text.h"
 #include "engine/FormatTables.h"
@@ -35,6 +38,12 @@ public:
             if (stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) st = target;
         }
         if (S_ISDIR(st.st_mode)) {
+            if (skip_.count({st.st_dev, st.st_ino})) {
+                std::wstring wide;
+                if (!Utf82Unicode(path, wide)) wide = Acsi2WideByte(path);
+                scan_.skipped.push_back(wide);
+                return;
+            }
             Walk(path);
             return;
         }
@@ -58,13 +67,25 @@ private:
             return;
         }
         const std::string prefix = folder.ends_with('/') ? folder : folder + "/";
+        std::vector<std::string> names;
         while (const dirent* entry = readdir(dir.get())) {
-            const std::string name = entry->d_name;
+            std::string name = entry->d_name;
             if (name == "." || name == "..") continue;
-            Visit(prefix + name, false);
+            names.push_back(std::move(name));
         }
+        dir.reset();  // no open folder per level while walking deep trees
+        std::sort(names.begin(), names.end());
+        for (const std::string& name : names) Visit(prefix + name, false);
     }
 
+public:
+    void Skip(const std::string& folder) {
+        struct stat st {};
+        if (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            skip_.insert({st.st_dev, st.st_ino});
+    }
+
+private:
     void Problem(const std::string& path, const std::string& reason) {
         std::wstring text;
         if (!Utf82Unicode(path + ": " + reason, text)) text = Acsi2WideByte(path + ": " + reason);
@@ -73,13 +94,15 @@ private:
 
     InputScan& scan_;
     std::set<std::string> seen_;
+    std::set<std::pair<dev_t, ino_t>> skip_;  // folders never entered
 };
 
 }  // namespace
 
-InputScan ScanInputs(const std::vector<std::string>& inputs) {
+InputScan ScanInputs(const std::vector<std::string>& inputs, const std::vector<std::string>& skip) {
     InputScan scan;
     Scanner scanner(scan);
+    for (const std::string& folder : skip) scanner.Skip(folder);
     for (const std::string& input : inputs) scanner.Visit(input, true);
     return scan;
 }

@@ -12,7 +12,10 @@ struct InputScan {
     std::vector<std::wstring> images;       // accepted files, in order
     std::vector<std::wstring> unsupported;  // files of other types
     std::vector<std::wstring> problems;     // "path: reason" for inputs that cannot be read
+    std::vector<std::wstring> skipped;      // output folders met inside the inputs, not entered
 };
 
 // Not thread-safe; runs once on the main thread before the batch starts.
-InputScan ScanInputs(const std::vector<std::string>& inputs);
+// `skip` names folders (UTF-8 paths) never to enter; missing ones are ignored.
+InputScan ScanInputs(const std::vector<std::string>& inputs,
+                     const std::vector<std::string>& skip = {});

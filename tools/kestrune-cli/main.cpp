@@ -7,23 +7,25 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
 #include "base/Text.h"
 #include "batch/BuildItem.h"
+#include "batch/OutputPath.h"
 #include "engine/FormatTables.h"
 #include "engine/MagickSetup.h"
 #include "model/CImgItemList.h"
 #include "platform/CAppPath.h"
 #include "tools/kestrune-cli/CliOptions.h"
 #include "tools/kestrune-cli/CliReport.h"
-#include "tools/kestrune-cli/CliRun.h"
 #include "tools/kestrune-cli/InputScan.h"
 
 #ifndef KESTRUNE_VERSION
@@ -60,9 +62,8 @@ bool IsFolder(const std::wstring& path) {
     return ::stat(Unicode2Utf8(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The output folder as an absolute path, made when missing (with at most one
-// missing parent, like the window).
-bool PrepareOutputDir(std::wstring& dir, std::string& error) {
+// The output folder as an absolute path.
+bool ResolveOutputDir(std::wstring& dir, std::string& error) {
     if (dir.front() != L'/') {
         std::error_code ec;
         const std::filesystem::path cwd = std::filesystem::current_path(ec);
@@ -74,6 +75,12 @@ bool PrepareOutputDir(std::wstring& dir, std::string& error) {
         dir = base + L"/" + dir;
     }
     while (dir.size() > 1 && dir.back() == L'/') dir.pop_back();
+    return true;
+}
+
+// Makes the output folder when missing (with at most one missing parent,
+// like the window).
+bool PrepareOutputDir(const std::wstring& dir, std::string& error) {
     if (!CAppPath::EnsureDir(dir) || !IsFolder(dir)) {
         error = "cannot use the output folder '" + Unicode2Utf8(dir) + "'";
         return false;
@@ -130,7 +137,7 @@ int main(int argc, char** argv) {
     if (options.outputDir.empty()) options.outputDir = CAppPath::GetDownloadsDir();
     if (options.outputDir.empty())
         return UsageError("no Downloads folder is known here: name the output folder with -o");
-    if (!PrepareOutputDir(options.outputDir, error)) return UsageError(error);
+    if (!ResolveOutputDir(options.outputDir, error)) return UsageError(error);
     if (options.jobs == 0)
         options.jobs = static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
 
@@ -154,7 +161,14 @@ int main(int argc, char** argv) {
         return kExitFailed;
     }
 
-    const InputScan scan = ScanInputs(options.inputs);
+    // The output sub-folder is never an input: a run over the output folder
+    // itself (the default ~/Downloads) would compress its earlier outputs.
+    const std::string outputSub =
+        Unicode2Utf8(options.outputDir) + "/" + Unicode2Utf8(std::wstring(kOutputSubfolder));
+    const InputScan scan = ScanInputs(options.inputs, {outputSub});
+    if (!scan.skipped.empty() && !options.quiet)
+        std::fprintf(stderr, "kestrune-cli: %s: the output folder, skipped as an input\n",
+                     OneLine(scan.skipped.front()).c_str());
     CImgItemList list;
     CliReportInput report;
     report.outputDir = options.outputDir;
@@ -163,6 +177,7 @@ int main(int argc, char** argv) {
     report.unsupported = scan.unsupported;
     report.problems = scan.problems;
     for (const std::wstring& path : scan.images) {
+        if (!InShard(options, Unicode2Utf8(path))) continue;
         ImgItem item = BuildItem(path, runFolder.Path());
         // A converted raw file stays in this run's folder too.
         if (!item.rawPngPath.empty())
@@ -175,6 +190,22 @@ int main(int argc, char** argv) {
     }
 
     if (!options.quiet && !options.json) PrintUnsupported(stderr, report);
+
+    // Only a run with images to compress makes the output folder: a missing
+    // input or an empty folder leaves no trace.
+    if (list.Count() > 0 && !PrepareOutputDir(options.outputDir, error)) return UsageError(error);
+    if (list.Count() > 0 && !options.quiet) {
+        // The batch falls back to the output folder itself when its
+        // sub-folder cannot be made: say so once instead of staying silent.
+        struct stat st {};
+        if (::mkdir(outputSub.c_str(), 0755) != 0 && errno != EEXIST)
+            std::fprintf(stderr, "kestrune-cli: cannot make %s (%s): outputs go into %s\n",
+                         outputSub.c_str(), std::strerror(errno),
+                         Unicode2Utf8(options.outputDir).c_str());
+        else if (::stat(outputSub.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
+            std::fprintf(stderr, "kestrune-cli: %s is not a folder: outputs go into %s\n",
+                         outputSub.c_str(), Unicode2Utf8(options.outputDir).c_str());
+    }
 
     CliRunResult run;
     if (list.Count() > 0) {
@@ -203,11 +234,14 @@ int main(int argc, char** argv) {
     }
 
     PrintErrors(stderr, report);
-    if (report.sources.empty() && report.problems.empty())
+    if (scan.images.empty() && report.problems.empty())
         std::fputs("kestrune-cli: no supported image found\n", stderr);
     if (options.json)
         PrintJson(stdout, report, KESTRUNE_VERSION);
     else if (!options.quiet)
         PrintTable(stdout, report);
-    return AllSucceeded(report) ? kExitOk : kExitFailed;
+    // A share that holds none of the images found has nothing to fail.
+    const bool emptyShare =
+        report.sources.empty() && !scan.images.empty() && report.problems.empty();
+    return AllSucceeded(report) || emptyShare ? kExitOk : kExitFailed;
 }
