@@ -65,7 +65,8 @@ void CImgEvtManager::ProcessNext() {
             m_jobWorkers.Start([this, path = event.path] { LoadWorker(path); });
             return;
         case EventKind::Run:
-            m_processor.running.store(true);
+            // A stop asked while the run waited behind a load holds.
+            m_processor.running.store(!m_stopRequested.load());
             m_jobWorkers.Start([this] { RunWorker(); });
             return;
         case EventKind::Clear:
@@ -86,7 +87,10 @@ void CImgEvtManager::ProcessNext() {
 }
 
 void CImgEvtManager::OnEventDone(EventKind kind) {
-    if (kind == EventKind::Run && m_estimator) m_estimator->SetConverting(false);
+    if (kind == EventKind::Run) {
+        m_stopRequested.store(false);
+        if (m_estimator) m_estimator->SetConverting(false);
+    }
     m_busy = false;
     // The finished event is no longer at the head when others went in front
     // of it while it ran (a clear, then a run, ...): find it by its id. A

@@ -84,7 +84,11 @@ public:
     // finishes). The window then shows its progress dialog.
     void StartBatch(const ImgSettings& settings);
     // Stops the batch before its next image; the image in progress completes.
-    void RequestStop() { m_processor.running.store(false); }
+    // A run still waiting behind a load then starts stopped (no image).
+    void RequestStop() {
+        m_stopRequested.store(true);
+        m_processor.running.store(false);
+    }
     // The last finished run, for the result dialog (read in the 1031 handler).
     BatchOutcome LastOutcome() const;
 
@@ -123,6 +127,7 @@ private:
     BatchOutcome m_lastOutcome;  // Guarded by m_snapshotMutex
 
     std::atomic<bool> m_closing{false};
-    CWorkerThreads m_jobWorkers;       // load and run workers
-    CWorkerThreads m_settingsWorkers;  // the settings worker
+    std::atomic<bool> m_stopRequested{false};  // until the run it stops has ended
+    CWorkerThreads m_jobWorkers;               // load and run workers
+    CWorkerThreads m_settingsWorkers;          // the settings worker
 };

@@ -87,6 +87,24 @@ TEST_F(CImgEvtManagerTest, ARunStartedWhileLoadingWaitsForTheCurrentLoadOnly) {
     for (const auto& row : window_->rows) EXPECT_TRUE(row.loaded);
 }
 
+// Stopped while it still waits behind a load, the run writes nothing; the
+// next run is not affected.
+TEST_F(CImgEvtManagerTest, AStopAskedWhileTheRunWaitsHolds) {
+    AddImages({"a.jpg", "b.jpg", "c.jpg"});
+    ASSERT_TRUE(events_->IsBusy());
+    events_->StartBatch(settings_);
+    events_->RequestStop();
+    ASSERT_TRUE(window_->Pump(
+        [&] { return std::count(eventsDone_.begin(), eventsDone_.end(), EventKind::Run) == 1; }));
+    EXPECT_EQ(outcome_.done, 0);
+    EXPECT_TRUE(Outputs().empty());
+    Settle();
+    eventsDone_.clear();
+    RunAndWait();
+    EXPECT_EQ(outcome_.done, 3);
+    EXPECT_EQ(Outputs().size(), 3u);
+}
+
 TEST_F(CImgEvtManagerTest, EventsQueuedDuringARunRunAfterItAndTheRunOnlyOnce) {
     AddImages({"a.jpg", "b.jpg"});
     Settle();
