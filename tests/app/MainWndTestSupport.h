@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "app/CMainDlg.h"
-#include "app/controls/RegisterControls.h"
 #include "app/main/IListWorkflow.h"
 #include "app/main/MainWndPorts.h"
 #include "batch/IImgEvtQueue.h"
 #include "platform/IServiceExport.h"
+#include "tests/app/ProgramTestApp.h"
 #include "ui/SApplication.h"
 
 // Readable failure messages for texts.
@@ -27,19 +27,7 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 
 namespace mainwndtest {
 
-inline bool StartApp() {
-    static int argc = 1;
-    static char name[] = "mainwnd-test";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: tearing Qt down from static destructors crashes.
-    static SApplication* app = [] {
-        auto* created = new SApplication(argc, argv);
-        RegisterControls(*created);
-        return created;
-    }();
-    static bool loaded = app->LoadUIDef();
-    return loaded;
-}
+inline bool StartApp() { return StartProgramTestApp().uiDefLoaded; }
 
 class FakeService : public IServiceExport, IOnlineInfo, IInstalledInfo, IUserInfo {
 public:

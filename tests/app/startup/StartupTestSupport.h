@@ -12,24 +12,15 @@
 #include <fstream>
 #include <string>
 
-#include "app/controls/RegisterControls.h"
 #include "platform/DesktopOpen.h"
+#include "tests/app/ProgramTestApp.h"
 #include "ui/SApplication.h"
 #include "ui/SHostDialog.h"
 #include "ui/STestHooks.h"
 
 inline SApplication& StartupTestApp() {
-    static int argc = 1;
-    static char name[] = "startup-test";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: tearing Qt down from static destructors crashes.
-    static SApplication* app = [] {
-        auto* created = new SApplication(argc, argv);
-        RegisterControls(*created);
-        EXPECT_TRUE(created->LoadUIDef());
-        return created;
-    }();
-    return *app;
+    EXPECT_TRUE(StartProgramTestApp().uiDefLoaded);
+    return *StartProgramTestApp().app;
 }
 
 class StartupTest : public ::testing::Test {

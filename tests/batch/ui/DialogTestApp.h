@@ -5,24 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include "app/controls/RegisterControls.h"
 #include "platform/DesktopOpen.h"
+#include "tests/app/ProgramTestApp.h"
 #include "ui/SApplication.h"
 #include "ui/STestHooks.h"
 
 inline SApplication& DialogTestApp() {
-    static int argc = 1;
-    static char name[] = "dialog-test";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: tearing Qt down from static destructors crashes once
-    // QTest's own statics are gone.
-    static SApplication* app = [] {
-        auto* created = new SApplication(argc, argv);
-        RegisterControls(*created);
-        EXPECT_TRUE(created->LoadUIDef());
-        return created;
-    }();
-    return *app;
+    EXPECT_TRUE(StartProgramTestApp().uiDefLoaded);
+    return *StartProgramTestApp().app;
 }
 
 class DialogTest : public ::testing::Test {
