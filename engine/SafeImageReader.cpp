@@ -172,6 +172,13 @@ void DecodeWithLibrary(Magick::Blob& blob, const std::string& decoder, const std
         throw Magick::ErrorMissingDelegate("no decode delegate for this image format `" + decoder +
                                            "' '" + path + "'");
     }
+    // A GIF's logical screen is its canvas: the library sizes its work by it
+    // even to read the header, so a forged one is refused before the library
+    // sees the file.
+    if (decoder == "GIF" && blob.length() >= 10) {
+        const auto* h = static_cast<const unsigned char*>(blob.data());
+        CheckSize(h[6] | (h[7] << 8), h[8] | (h[9] << 8), path);
+    }
     // The header first: a forged size is refused before any pixel memory.
     Magick::Image probe;
     probe.subImage(0);

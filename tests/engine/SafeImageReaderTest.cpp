@@ -213,3 +213,23 @@ TEST_F(SafeImageReader, BrokenPngSaysWhatIsWrong) {
             << k.name;
     }
 }
+
+// Found by fuzzing: a 110-byte GIF whose logical screen is 32862 x 24124
+// kept the library busy for seconds and a gigabyte before it failed. Its
+// header is now refused first.
+TEST_F(SafeImageReader, GifWithForgedScreenIsRefusedFromItsHeader) {
+    static const char bytes[] =
+        "\x47\x49\x46\x38\x39\x61\x5E\x80\x3C\x5E\xD0\x80\x3C\x5E\xD0\x80"
+        "\x3C\x5E\xD0\xD0\x80\x3C\x5E\x80\xD0\x3C\x80\x3C\x5E\xD0\x80\x3C"
+        "\x5E\xF0\xFB\xC0\x4D\x4D\x4D\x4D\xA6\x8F\x2C\x54\x6E\x65\x64\x00"
+        "\x30\x3A\x20\x76\x61\x6C\x75\x65\x20\x69\x73\x20\x6E\x6F\x74\x20"
+        "\x64\x65\x66\x69\x6E\x65\x64\x07\x02\x00\x00\xFF\xFF\x00\x00\x00"
+        "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\xFF\x7F\x5E\xD0\x80\x00"
+        "\x00\x00\x64\x00\x00\x00\x0A\x1A\x44\xAE\x42\x60\x0A\x82";
+    WriteAll(dir.File("screen.gif"), std::string(bytes, 110));
+    Magick::Image image;
+    std::string error;
+    EXPECT_FALSE(Read(dir.File("screen.gif"), image, &error));
+    EXPECT_NE(error.find("image too large or empty (32862x24124 pixels"), std::string::npos)
+        << error;
+}
