@@ -30,11 +30,9 @@ bool SSkinImgList::SetAttribute(const QString& name, const QString& value) {
             return false;
         }
         m_image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        const QImage doubled = QImage::fromData(
-            SResProvider::Instance().Load(value.trimmed() + QStringLiteral("@2x")));
-        m_image2x = doubled.size() == m_image.size() * 2
-                        ? doubled.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                        : QImage();
+        m_source = value.trimmed();
+        m_image2x = QImage();
+        m_image2xTried = false;
         return true;
     }
     if (name == "states") {
@@ -62,8 +60,18 @@ bool SSkinImgList::SetAttribute(const QString& name, const QString& value) {
 
 const QImage& SSkinImgList::SourceFor(const QPainter& painter, int& scale) const {
     const QPaintDevice* device = painter.device();
-    scale = !m_image2x.isNull() && device && device->devicePixelRatioF() > 1.0 ? 2 : 1;
-    return scale == 2 ? m_image2x : m_image;
+    scale = 1;
+    if (!device || device->devicePixelRatioF() <= 1.0) return m_image;
+    if (!m_image2xTried) {
+        m_image2xTried = true;
+        const QImage doubled =
+            QImage::fromData(SResProvider::Instance().Load(m_source + QStringLiteral("@2x")));
+        if (doubled.size() == m_image.size() * 2)
+            m_image2x = doubled.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    if (m_image2x.isNull()) return m_image;
+    scale = 2;
+    return m_image2x;
 }
 
 void SSkinImgList::Draw(QPainter& painter, const QRect& rect, int state, int alpha) {

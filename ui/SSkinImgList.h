@@ -17,7 +17,13 @@ public:
     int GetStates() const override { return m_states; }
     void Draw(QPainter& painter, const QRect& rect, int state, int alpha = 255) override;
     bool SetAttribute(const QString& name, const QString& value) override;
-    void SetImage(const QImage& image) { m_image = image; }
+    // A picture given from code has no twice-sized companion.
+    void SetImage(const QImage& image) {
+        m_image = image;
+        m_source.clear();
+        m_image2x = QImage();
+        m_image2xTried = true;
+    }
     const QImage& Image() const { return m_image; }
 
 protected:
@@ -26,7 +32,11 @@ protected:
     // against m_image (1 or 2).
     const QImage& SourceFor(const QPainter& painter, int& scale) const;
     QImage m_image;
-    QImage m_image2x;  // src + "@2x"; null when absent or not twice the size
+    QString m_source;  // the resource name of src
+    // src + "@2x", read on the first paint on a HiDPI device (never on other
+    // screens); null when absent or not twice the size.
+    mutable QImage m_image2x;
+    mutable bool m_image2xTried = false;
     int m_states = 1;
     bool m_vertical = false;
     bool m_tile = false;
