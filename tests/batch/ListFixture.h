@@ -18,13 +18,12 @@
 #include "batch/CImgEvtManager.h"
 #include "batch/CImgListOps.h"
 #include "batch/CPreZipManager.h"
-#include "engine/MagickSetup.h"
 #include "model/CImgItemList.h"
 #include "model/Naming.h"
 #include "platform/CAppPath.h"
 #include "tests/batch/ListTestWindow.h"
+#include "tests/engine/ImageLibraryTest.h"
 #include "tests/platform/TestEnv.h"
-#include "tests/tools/PrivateDataHome.h"
 
 namespace listtest {
 
@@ -41,14 +40,14 @@ inline void MakeImage(const fs::path& path, size_t width = 160, size_t height = 
 
 inline std::string Bytes(const fs::path& path) { return ReadBytes(path); }
 
-class ListFixture : public ::testing::Test {
+class ListFixture : public ImageLibraryTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(StartImageLibrary());
+        ImageLibraryTest::SetUp();
+        if (HasFatalFailure()) return;
         for (const std::wstring& dir : {CAppPath::GetDataDir(), CAppPath::GetTempDir(),
                                         CAppPath::GetZipDir(), CAppPath::GetDngDir()})
             ASSERT_TRUE(CAppPath::EnsureDir(dir));
-        ASSERT_FALSE(tmp_.path().empty());
         fs::create_directories(tmp_ / "src");
         fs::create_directories(tmp_ / "out");
         settings_.operation = Operation::Zip;
@@ -141,7 +140,6 @@ protected:
         }
     }
 
-    TempFolder tmp_;
     CImgItemList list_;
     ImgSettings settings_;
     std::shared_ptr<ListTestWindow> window_;
