@@ -11,10 +11,10 @@
 
 #include "base/Text.h"
 #include "net/CCurlHttpPost.h"
-#include "net/NetSettings.h"
 #include "net/UrlCoding.h"
 #include "platform/CAppPath.h"
 #include "platform/ProductSettings.h"
+#include "platform/SettingKeys.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ int CBLLDumpCatchUpload::notify(void*, const char* reportText) {
     const auto show = [this](const wchar_t* caption, const std::wstring& text) {
         if (m_ui) m_ui->ShowMessage(caption, text);
     };
-    std::wstring server = ProductSetting(netsettings::kLogServer);
+    std::wstring server = ProductSetting(settingkey::kLogServer);
     if (server.empty()) {
         show(L"提示", L"程序发生异常，错误报告已保存在：\n" + m_reportPath);
         return 1;

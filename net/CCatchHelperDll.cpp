@@ -6,8 +6,8 @@
 
 #include "base/Text.h"
 #include "net/CCrashCatcher.h"
-#include "net/NetSettings.h"
 #include "platform/ProductSettings.h"
+#include "platform/SettingKeys.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ bool CCatchHelperDll::prepareLoad() {
 
 bool CCatchHelperDll::load() {
     prepareLoad();
-    const std::wstring name = ProductSetting(netsettings::kCrashModule);
+    const std::wstring name = ProductSetting(settingkey::kCrashModule);
     if (name.empty()) {
         m_export = &BuiltInDumpCatchMgr;
         m_manager = m_export();

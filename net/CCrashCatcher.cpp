@@ -14,10 +14,10 @@
 #include <mutex>
 
 #include "base/Text.h"
-#include "net/NetSettings.h"
 #include "platform/CAppPath.h"
 #include "platform/KnownFolders.h"
 #include "platform/ProductSettings.h"
+#include "platform/SettingKeys.h"
 
 #ifndef KESTRUNE_VERSION
 #define KESTRUNE_VERSION "unknown"
@@ -262,7 +262,7 @@ void Install() {
     std::string logDir = Unicode2Utf8(CAppPath::GetLogDir());
     std::filesystem::create_directories(logDir, ignored);
     CopyText(g_state.logDir, sizeof g_state.logDir, logDir);
-    std::wstring reporter = ProductSetting(netsettings::kCrashReporter);
+    std::wstring reporter = ProductSetting(settingkey::kCrashReporter);
     if (reporter.empty() && !ProgramDir().empty())
         reporter = ProgramDir() + L"/kestrune-crashreport";
     CopyText(g_state.reporter, sizeof g_state.reporter, Unicode2Utf8(reporter));

@@ -6,9 +6,9 @@
 
 #include "base/Text.h"
 #include "net/CCurlHttpBase.h"
-#include "net/NetSettings.h"
 #include "net/UrlCoding.h"
 #include "platform/ProductSettings.h"
+#include "platform/SettingKeys.h"
 
 namespace {
 
@@ -82,8 +82,8 @@ bool FetchUpdateDocument(const std::wstring& url, const std::wstring& caFile, in
 }
 
 bool FetchConfiguredUpdateDocument(int32_t timeoutMs, UpdateDocument& out, std::wstring& error) {
-    const std::wstring url = ProductSetting(netsettings::kUpdateUrl);
+    const std::wstring url = ProductSetting(settingkey::kUpdateUrl);
     if (url.empty()) return Fail(error, L"Error:未配置更新地址");
-    return FetchUpdateDocument(url, ProductSetting(netsettings::kUpdateCaFile), timeoutMs, out,
+    return FetchUpdateDocument(url, ProductSetting(settingkey::kUpdateCaFile), timeoutMs, out,
                                error);
 }

@@ -6,6 +6,7 @@
 #include "platform/DesktopOpen.h"
 #include "platform/IServiceExport.h"
 #include "platform/ProductSettings.h"
+#include "platform/SettingKeys.h"
 #include "ui/SMenu.h"
 
 namespace {
@@ -77,13 +78,13 @@ void CMenuCommands::OnCommand(std::uintptr_t wParam) {
 std::wstring CMenuCommands::WebsiteAddress() const {
     const IOnlineInfo* online = m_service.OnlineInfo();
     std::wstring address = online ? online->websiteUrl() : std::wstring();
-    return address.empty() ? ProductSetting("web.website") : address;
+    return address.empty() ? ProductSetting(settingkey::kWebsite) : address;
 }
 
 std::wstring CMenuCommands::CustomerServiceAddress() const {
     const IOnlineInfo* online = m_service.OnlineInfo();
     std::wstring address = online ? online->customerServiceUrl() : std::wstring();
-    return address.empty() ? ProductSetting("web.customerservice") : address;
+    return address.empty() ? ProductSetting(settingkey::kCustomerService) : address;
 }
 
 void CMenuCommands::OpenWebsite() { OpenLink(WebsiteAddress()); }
@@ -92,10 +93,10 @@ void CMenuCommands::OpenCustomerService() { OpenLink(CustomerServiceAddress()); 
 
 void CMenuCommands::OpenTutorial() {
     std::wstring address = OnlineValue(m_service, L"jcurl");
-    if (address.empty()) address = ProductSetting("web.tutorial");
+    if (address.empty()) address = ProductSetting(settingkey::kTutorial);
     if (address.empty()) {
         // The tutorial lives under the product's web page unless set apart.
-        const std::wstring website = ProductSetting("web.website");
+        const std::wstring website = ProductSetting(settingkey::kWebsite);
         if (!website.empty()) address = website + L"/jiaocheng";
     }
     OpenLink(address);
@@ -104,13 +105,14 @@ void CMenuCommands::OpenTutorial() {
 void CMenuCommands::OpenFeedback() {
     IUserInfo* user = m_service.UserInfo();
     const std::wstring userId = user ? user->userId() : std::wstring();
-    const FeedbackRequest request = MakeFeedbackRequest(
-        OnlineValue(m_service, L"squrl"), ProductSetting("web.community"), !userId.empty(), userId);
+    const FeedbackRequest request =
+        MakeFeedbackRequest(OnlineValue(m_service, L"squrl"),
+                            ProductSetting(settingkey::kCommunity), !userId.empty(), userId);
     if (request.loginRecord.empty()) {
         OpenLink(request.page);
         return;
     }
     // A signed-in user reaches the page through the app server, signed in there too.
     OpenLink(m_service.BuildUrl(request.loginRecord, kFeedbackLoginPath,
-                                ProductSetting("service.appserver")));
+                                ProductSetting(settingkey::kAppServer)));
 }

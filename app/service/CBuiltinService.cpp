@@ -12,6 +12,7 @@
 
 #include "base/Text.h"
 #include "platform/ProductSettings.h"
+#include "platform/SettingKeys.h"
 
 namespace {
 
@@ -91,14 +92,14 @@ std::wstring CBuiltinService::value(const std::wstring& key) const {
     }
     std::string name;
     if (key.empty() || !Unicode2Utf8(key, name)) return {};
-    return ProductSetting("service.value." + name);
+    return ProductSetting(settingkey::kServiceValuePrefix + name);
 }
 
-std::wstring CBuiltinService::websiteUrl() const { return ProductSetting("web.website"); }
+std::wstring CBuiltinService::websiteUrl() const { return ProductSetting(settingkey::kWebsite); }
 std::wstring CBuiltinService::customerServiceUrl() const {
-    return ProductSetting("web.customerservice");
+    return ProductSetting(settingkey::kCustomerService);
 }
-std::wstring CBuiltinService::signInUrl() const { return ProductSetting("web.signin"); }
+std::wstring CBuiltinService::signInUrl() const { return ProductSetting(settingkey::kSignIn); }
 bool CBuiltinService::autoUpdateCheck() const { return ProductFlag("service.autoupdate"); }
 bool CBuiltinService::signInOffered() const { return ProductFlag("service.signin"); }
 bool CBuiltinService::advertisingShown() const { return ProductFlag("service.advertising"); }

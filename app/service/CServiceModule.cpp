@@ -3,9 +3,11 @@
 #include "base/Text.h"
 #include "platform/KnownFolders.h"
 #include "platform/ProductSettings.h"
+#include "platform/SettingKeys.h"
 
 bool CServiceModule::Load() {
-    return Load(ProductSetting("service.module"), ProductSetting("service.factory"));
+    return Load(ProductSetting(settingkey::kServiceModule),
+                ProductSetting(settingkey::kServiceFactory));
 }
 
 std::wstring CServiceModule::ResolveModulePath(const std::wstring& moduleName) {

@@ -21,6 +21,7 @@
 #include "platform/CAppPath.h"
 #include "platform/KnownFolders.h"
 #include "platform/ProductSettings.h"
+#include "platform/SettingKeys.h"
 #include "ui/SApplication.h"
 #include "ui/SHostWnd.h"
 #include "ui/SThumbLoader.h"
@@ -90,9 +91,9 @@ int CAppStartup::RunWith(SApplication& app) {
     IServiceExport& service = m_service.Service();
     service.SetConfigFile(CAppPath::GetConfigFile());
     service.SetProductIdentity(
-        ProductSetting("service.identity1"), ProductSetting("service.identity2"),
-        ProductSetting("service.identity3"), ProductSetting("service.appkey"),
-        ProductSetting("service.appserver"));
+        ProductSetting(settingkey::kIdentity1), ProductSetting(settingkey::kIdentity2),
+        ProductSetting(settingkey::kIdentity3), ProductSetting(settingkey::kAppKey),
+        ProductSetting(settingkey::kAppServer));
     // A crash report names the installation and the signed-in user.
     SetCrashIdentityFrom(service);
 

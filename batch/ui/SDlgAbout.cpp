@@ -3,6 +3,7 @@
 #include "platform/DesktopOpen.h"
 #include "platform/IServiceExport.h"
 #include "platform/ProductSettings.h"
+#include "platform/SettingKeys.h"
 
 namespace {
 void OpenIfAny(const std::wstring& address) {
@@ -15,8 +16,9 @@ SDlgAbout::SDlgAbout(IServiceExport* service) : SHostDialog(QStringLiteral("LAYO
         m_websiteUrl = online->websiteUrl();
         m_customerServiceUrl = online->customerServiceUrl();
     }
-    if (m_websiteUrl.empty()) m_websiteUrl = ProductSetting("web.website");
-    if (m_customerServiceUrl.empty()) m_customerServiceUrl = ProductSetting("web.customerservice");
+    if (m_websiteUrl.empty()) m_websiteUrl = ProductSetting(settingkey::kWebsite);
+    if (m_customerServiceUrl.empty())
+        m_customerServiceUrl = ProductSetting(settingkey::kCustomerService);
 
     EventMap().OnCommand("ui_weburl", [this] { OpenIfAny(m_websiteUrl); });
     EventMap().OnCommand("ui_weburlkf", [this] { OpenIfAny(m_customerServiceUrl); });

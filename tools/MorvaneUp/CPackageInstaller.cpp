@@ -11,9 +11,9 @@
 
 #include "base/Text.h"
 #include "net/CCurlHttpBase.h"
-#include "net/NetSettings.h"
 #include "net/Sha256.h"
 #include "platform/ProductSettings.h"
+#include "platform/SettingKeys.h"
 #include "platform/Spawn.h"
 
 namespace {
@@ -48,7 +48,7 @@ bool CPackageInstaller::WaitForExit(pid_t pid, int timeoutMs) {
 bool CPackageInstaller::Download(const UpdateDocument& doc, std::string& package,
                                  std::wstring& error) {
     CCurlHttpBase http(Unicode2Utf8(doc.packageUrl),
-                       Unicode2Utf8(ProductSetting(netsettings::kUpdateCaFile)), 10000, 0, false);
+                       Unicode2Utf8(ProductSetting(settingkey::kUpdateCaFile)), 10000, 0, false);
     http.setFollowRedirects(true);
     // A body longer than announced is refused while it arrives.
     http.setMaxBodyBytes(static_cast<size_t>(doc.size));
@@ -113,7 +113,7 @@ InstallResult CPackageInstaller::Run(const std::wstring& appFile, pid_t ppid) {
     const std::string dir = app.substr(0, app.rfind('/') + 1);
     if (access(dir.c_str(), W_OK) != 0 || access(app.c_str(), W_OK) != 0) {
         const std::wstring page =
-            doc.page.empty() ? ProductSetting(netsettings::kDownloadPage) : doc.page;
+            doc.page.empty() ? ProductSetting(settingkey::kWebsite) : doc.page;
         m_ui.ShowMessage(kCaption, L"当前安装位置不可写入，请从下载页面获取新版本。\n" + page);
         if (!page.empty()) m_ui.OpenAddress(page);
         return InstallResult::NotWritable;

@@ -1,0 +1,34 @@
+#pragma once
+// The keys of the product settings (platform/ProductSettings.h), in one place.
+// Each can be overridden by KESTRUNE_SETTING_<KEY>; the installed defaults are
+// in res/settings/kestrune.conf.
+
+namespace settingkey {
+
+// The service module: an outside module's file name and factory export
+// (empty: the built-in module), the product's identity towards the app server.
+inline constexpr char kServiceModule[] = "service.module";
+inline constexpr char kServiceFactory[] = "service.factory";
+inline constexpr char kIdentity1[] = "service.identity1";
+inline constexpr char kIdentity2[] = "service.identity2";
+inline constexpr char kIdentity3[] = "service.identity3";
+inline constexpr char kAppKey[] = "service.appkey";
+inline constexpr char kAppServer[] = "service.appserver";
+// Prefix of the built-in module's named online values ("service.value.jcurl").
+inline constexpr char kServiceValuePrefix[] = "service.value.";
+
+// Web addresses; an empty one hides or skips what needs it.
+inline constexpr char kWebsite[] = "web.website";
+inline constexpr char kCustomerService[] = "web.customerservice";
+inline constexpr char kTutorial[] = "web.tutorial";
+inline constexpr char kCommunity[] = "web.community";
+inline constexpr char kSignIn[] = "web.signin";
+
+// Updates and crash reports.
+inline constexpr char kUpdateUrl[] = "update.url";          // the update document, HTTPS
+inline constexpr char kUpdateCaFile[] = "update.cafile";    // CA bundle; empty: system store
+inline constexpr char kCrashModule[] = "crash.module";      // outside catcher; empty: built-in
+inline constexpr char kLogServer[] = "crash.logserver";     // "http://host"; empty: keep reports
+inline constexpr char kCrashReporter[] = "crash.reporter";  // empty: beside the program
+
+}  // namespace settingkey
