@@ -18,6 +18,7 @@
 #include "batch/IImgEvtQueue.h"
 #include "platform/IServiceExport.h"
 #include "tests/app/ProgramTestApp.h"
+#include "tests/tools/PrivateDataHome.h"
 #include "ui/SApplication.h"
 
 // Readable failure messages for texts.
