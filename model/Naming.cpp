@@ -36,6 +36,36 @@ Reserve ReserveName(const std::wstring& path) {
     return Reserve::Failed;
 }
 
+// Bytes of `c` in UTF-8.
+size_t Utf8Length(wchar_t c) {
+    const auto v = static_cast<uint32_t>(c);
+    return v < 0x80 ? 1 : v < 0x800 ? 2 : v < 0x10000 ? 3 : 4;
+}
+
+// The longest file name `dir` takes, in bytes.
+size_t NameLimit(const std::wstring& dir) {
+    std::string bytes;
+    long limit = -1;
+    if (Unicode2Utf8(dir.empty() ? std::wstring(L".") : dir, bytes))
+        limit = pathconf(bytes.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<size_t>(limit) : NAME_MAX;
+}
+
+// `stem` cut after its last whole character that leaves room for `tail`
+// within `limit` bytes; unchanged when stem and tail fit, or when not even
+// the tail does (the create then says why).
+std::wstring FitStem(const std::wstring& stem, const std::wstring& tail, size_t limit) {
+    size_t tailBytes = 0;
+    for (wchar_t c : tail) tailBytes += Utf8Length(c);
+    if (tailBytes >= limit) return stem;
+    size_t used = tailBytes;
+    for (size_t i = 0; i < stem.size(); ++i) {
+        used += Utf8Length(stem[i]);
+        if (used > limit) return stem.substr(0, i);
+    }
+    return stem;
+}
+
 }  // namespace
 
 std::wstring NextTempNumber() {
@@ -67,12 +97,20 @@ std::wstring MakeUniqueOutputPath(const std::wstring& path, OutputNaming naming,
     const std::wstring dir = CAppPath::GetDirPart(path);
     const std::wstring base = CAppPath::GetBaseName(path);
     const std::wstring ext = CAppPath::GetExtension(path);
+    // A name over the folder's limit is shortened in its stem, so that a long
+    // source name still gets its suffixed names; names that fit stay as they are.
+    const size_t limit = NameLimit(dir);
     std::wstring result = path;
     for (int n = 0; n < INT_MAX; ++n) {
-        if (n > 0) {
-            std::wstring name = base + suffix;
-            if (n > 1) name += L"(" + std::to_wstring(n - 2) + L")";
-            result = dir + name + L"." + ext;
+        if (n == 0) {
+            const std::wstring tail =
+                ext.empty() && !path.ends_with(L'.') ? std::wstring() : L"." + ext;
+            result = dir + FitStem(base, tail, limit) + tail;
+        } else {
+            std::wstring tail = suffix;
+            if (n > 1) tail += L"(" + std::to_wstring(n - 2) + L")";
+            tail += L"." + ext;
+            result = dir + FitStem(base, tail, limit) + tail;
         }
         // Only a name that exists moves on to the next candidate; any other
         // failure (no such folder, no permission) hands the name back and

@@ -18,7 +18,9 @@ std::wstring OperationSuffix(Operation operation);
 // A free name for `path`, reserved by creating it as an empty file with an
 // exclusive create (an existing file is never opened, let alone truncated).
 // The sequence with suffix "_zip": photo.jpg, photo_zip.jpg, photo_zip(0).jpg,
-// photo_zip(1).jpg, ... (suffix only with OutputNaming::WithSuffix). When the folder cannot
+// photo_zip(1).jpg, ... (suffix only with OutputNaming::WithSuffix). A name longer than the
+// folder takes (NAME_MAX bytes) has its stem cut at a character boundary so that
+// the whole name fits; names that fit are never changed. When the folder cannot
 // be written, the first name not already present is returned unreserved and
 // the caller's own write fails later.
 std::wstring MakeUniqueOutputPath(const std::wstring& path, OutputNaming naming,

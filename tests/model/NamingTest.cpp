@@ -137,3 +137,36 @@ TEST(Naming, RacingThreadsAndProcessesGetDistinctFiles) {
     EXPECT_EQ(all.count(photo), 0u);
     EXPECT_EQ(ReadBytes(folder / "photo.jpg"), "original");
 }
+
+// A name over the file-system limit keeps getting names: the stem is cut at
+// a character boundary just enough for the suffix; names that fit are kept.
+TEST(Naming, LongNamesAreCutToFitTheFolder) {
+    TempFolder folder;
+    const std::wstring ascii(251, L'n');                          // "nnn….png": 255 bytes
+    const std::wstring accents(125, L'\u00e9');                   // 250 bytes in UTF-8
+    const std::wstring cjk = L"a" + std::wstring(84, L'\u56fe');  // 253 bytes: over with ".jpg"
+    const struct {
+        std::wstring name;
+        std::vector<std::wstring> expected;  // three reservations in a row
+    } cases[] = {
+        {ascii + L".png",
+         {ascii + L".png", ascii.substr(0, 247) + L"_zip.png",
+          ascii.substr(0, 244) + L"_zip(0).png"}},
+        {accents + L".png",
+         {accents + L".png", accents.substr(0, 123) + L"_zip.png",
+          accents.substr(0, 122) + L"_zip(0).png"}},
+        {cjk + L".jpg",
+         {cjk.substr(0, 84) + L".jpg", cjk.substr(0, 83) + L"_zip.jpg",
+          cjk.substr(0, 82) + L"_zip(0).jpg"}},
+        {L"photo.jpg", {L"photo.jpg", L"photo_zip.jpg", L"photo_zip(0).jpg"}},
+    };
+    for (const auto& c : cases) {
+        for (const std::wstring& name : c.expected) {
+            const std::wstring got = MakeUniqueOutputPath(folder.dir() + c.name,
+                                                          OutputNaming::WithSuffix, Operation::Zip);
+            EXPECT_EQ(got, folder.dir() + name) << Unicode2Utf8(c.name);
+            EXPECT_TRUE(fs::exists(Unicode2Utf8(got))) << Unicode2Utf8(name);
+            EXPECT_LE(Unicode2Utf8(name).size(), 255u);
+        }
+    }
+}

@@ -317,8 +317,6 @@ private:
 TEST_F(CliTest, WriteFailuresSayWhy) {
     const std::string src = (dir_ / "src").string() + "/";
     Image(dir_ / "src" / "photo.png", 300, 200);
-    const std::string longName(251, 'n');
-    fs::copy_file(dir_ / "src" / "photo.png", dir_ / "src" / (longName + ".png"));
 
     // A full disk: the reservation fits, the image does not.
     SmallTmpfs full(dir_ / "full", "size=80k");
@@ -329,10 +327,6 @@ TEST_F(CliTest, WriteFailuresSayWhy) {
     SmallTmpfs readOnly(dir_ / "ro", "ro,size=64k");
     fs::create_directories(dir_ / "locked");
     chmod((dir_ / "locked").c_str(), 0555);
-    // The second run needs a suffixed name one byte over the limit.
-    const programrun::Outcome first =
-        Cli({"-o", (dir_ / "long").string(), src + longName + ".png"});
-    ASSERT_EQ(first.exitCode, 0) << first.err;
 
     struct Case {
         const char* what;
@@ -359,11 +353,6 @@ TEST_F(CliTest, WriteFailuresSayWhy) {
              " (Permission denied): outputs go into " + (dir_ / "locked").string() +
              "\nkestrune-cli: " + src + "photo.png: cannot create the output file " +
              (dir_ / "locked" / "photo.png").string() + ": Permission denied"},
-        {"name too long",
-         true,
-         {"-o", (dir_ / "long").string(), src + longName + ".png"},
-         "kestrune-cli: " + src + longName + ".png: cannot create the output file " +
-             (dir_ / "long" / kSub / (longName + "_zip.png")).string() + ": File name too long"},
     };
     for (const Case& k : cases) {
         if (!k.possible) continue;
@@ -372,6 +361,42 @@ TEST_F(CliTest, WriteFailuresSayWhy) {
         EXPECT_EQ(outcome.err, k.expected + "\n") << k.what;
     }
     chmod((dir_ / "locked").c_str(), 0755);
+}
+
+// Names that are not valid UTF-8 are shown with their stray bytes as \xNN, in
+// the text and in JSON, and compressed under that shown name; a name at the
+// file-system limit gets a shortened suffixed name on the second run.
+TEST_F(CliTest, HostileNamesAreShownAndCompressed) {
+    const fs::path src = dir_ / "src";
+    const std::string badFolder = "caf\xE9";
+    const std::string badName = "\xFF\xFEphoto.png";
+    const std::string longStem(251, 'n');
+    Image(src / (badFolder) / badName, 40, 30);
+    Image(src / (longStem + ".png"), 40, 30);
+    const std::string out = (dir_ / "out").string();
+    const std::string shownSource = src.string() + "/caf\\xE9/\\xFF\\xFEphoto.png";
+
+    const programrun::Outcome first = Cli({"-j", "1", "-o", out, src.string()});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_NE(first.out.find(shownSource + " → " + out + "/" + kSub + "/\\xFF\\xFEphoto.png"),
+              std::string::npos)
+        << first.out;
+
+    const programrun::Outcome second = Cli({"-j", "1", "--json", "-o", out, src.string()});
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    Json::Value root;
+    ASSERT_TRUE(Json::Reader().parse(second.out, root)) << second.out;
+    ASSERT_EQ(root["images"].size(), 2u);
+    EXPECT_EQ(root["images"][0]["source"].asString(), shownSource);
+    EXPECT_EQ(root["images"][0]["output"].asString(),
+              out + "/" + kSub + "/\\xFF\\xFEphoto_zip.png");
+    EXPECT_EQ(root["images"][1]["output"].asString(),
+              out + "/" + kSub + "/" + longStem.substr(0, 247) + "_zip.png");
+    EXPECT_EQ(
+        Outputs(dir_ / "out"),
+        (std::set<std::string>{kSub + "/\\xFF\\xFEphoto.png", kSub + "/\\xFF\\xFEphoto_zip.png",
+                               kSub + "/" + longStem + ".png",
+                               kSub + "/" + longStem.substr(0, 247) + "_zip.png"}));
 }
 
 // A run over its own output folder (the default output is ~/Downloads) does

@@ -39,24 +39,21 @@ public:
         }
         if (S_ISDIR(st.st_mode)) {
             if (skip_.count({st.st_dev, st.st_ino})) {
-                std::wstring wide;
-                if (!Utf82Unicode(path, wide)) wide = Acsi2WideByte(path);
-                scan_.skipped.push_back(wide);
+                scan_.skipped.push_back(ShownName(path));
                 return;
             }
             Walk(path);
             return;
         }
-        std::wstring wide;
-        if (!Utf82Unicode(path, wide)) {
-            Problem(path, "the name is not valid UTF-8");
+        const std::wstring shown = ShownName(path);
+        if (!IsSupportedExt(shown)) {
+            scan_.unsupported.push_back(shown);
             return;
         }
-        if (!IsSupportedExt(wide)) {
-            scan_.unsupported.push_back(wide);
-            return;
+        if (seen_.insert(path).second) {
+            scan_.images.push_back(shown);
+            scan_.imageBytes.push_back(path);
         }
-        if (seen_.insert(path).second) scan_.images.push_back(wide);
     }
 
 private:
@@ -87,9 +84,7 @@ public:
 
 private:
     void Problem(const std::string& path, const std::string& reason) {
-        std::wstring text;
-        if (!Utf82Unicode(path + ": " + reason, text)) text = Acsi2WideByte(path + ": " + reason);
-        scan_.problems.push_back(text);
+        scan_.problems.push_back(ShownName(path) + L": " + Utf82Unicode(reason));
     }
 
     InputScan& scan_;
@@ -98,6 +93,27 @@ private:
 };
 
 }  // namespace
+
+std::wstring ShownName(const std::string& bytes) {
+    std::wstring shown;
+    std::wstring one;
+    size_t i = 0;
+    while (i < bytes.size()) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (i + length <= bytes.size() && Utf82Unicode(bytes.substr(i, length), one)) {
+            shown += one;
+            i += length;
+            continue;
+        }
+        static const char kHex[] = "0123456789ABCDEF";
+        shown += L"\\x";
+        shown += static_cast<wchar_t>(kHex[lead >> 4]);
+        shown += static_cast<wchar_t>(kHex[lead & 15]);
+        ++i;
+    }
+    return shown;
+}
 
 InputScan ScanInputs(const std::vector<std::string>& inputs, const std::vector<std::string>& skip) {
     InputScan scan;

@@ -116,8 +116,25 @@ public:
     }
     std::wstring Path() const { return Utf82Unicode(path_) + L"/"; }
 
+    // A source whose name is not valid UTF-8 cannot travel through the
+    // engine's text paths: it is read through a link made here under a plain
+    // name with the same extension. Empty (and errno set) when the link fails.
+    std::wstring LinkTo(const std::string& source, const std::wstring& ext) {
+        std::string target = source;
+        if (!target.starts_with('/')) {
+            std::error_code ec;
+            target = std::filesystem::current_path(ec).string() + "/" + target;
+            if (ec) return {};
+        }
+        const std::string link =
+            path_ + "/src-" + std::to_string(links_++) + "." + Unicode2Utf8(ext);
+        if (::symlink(target.c_str(), link.c_str()) != 0) return {};
+        return Utf82Unicode(link);
+    }
+
 private:
     std::string path_;
+    int links_ = 0;
 };
 
 }  // namespace
@@ -176,16 +193,32 @@ int main(int argc, char** argv) {
     report.jobs = options.jobs;
     report.unsupported = scan.unsupported;
     report.problems = scan.problems;
-    for (const std::wstring& path : scan.images) {
+    for (size_t i = 0; i < scan.images.size(); ++i) {
+        const std::wstring& path = scan.images[i];
+        const std::string& bytes = scan.imageBytes[i];
         if (!InShard(options, Unicode2Utf8(path))) continue;
-        ImgItem item = BuildItem(path, runFolder.Path());
+        // The output of a source with an invalid name takes the shown name
+        // (stray bytes as \xNN): valid text for every later reader of it.
+        std::wstring readFrom = path;
+        if (Unicode2Utf8(path) != bytes) {
+            readFrom = runFolder.LinkTo(bytes, CAppPath::GetExtension(path));
+            if (readFrom.empty()) {
+                report.problems.push_back(path + L": " + Utf82Unicode(std::strerror(errno)));
+                continue;
+            }
+        }
+        ImgItem item = BuildItem(readFrom, runFolder.Path());
+        if (readFrom != path) {
+            item.fileName = path.substr(path.rfind(L'/') + 1);
+            item.outPath = item.fileName;
+        }
         // A converted raw file stays in this run's folder too.
         if (!item.rawPngPath.empty())
             item.rawPngPath = runFolder.Path() + CAppPath::GetBaseName(item.rawPngPath) + L".png";
         list.Add(item);
         report.sources.push_back(path);
         struct stat st {};
-        const bool known = ::stat(Unicode2Utf8(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        const bool known = ::stat(bytes.c_str(), &st) == 0 && S_ISREG(st.st_mode);
         report.sourceSizes.push_back(known ? static_cast<uint64_t>(st.st_size) : 0);
     }
 
