@@ -1,12 +1,17 @@
 #include "model/Naming.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "base/Text.h"
 #include "platform/CAppPath.h"
@@ -21,8 +26,21 @@ enum class Reserve { Reserved, Taken, Failed };
 
 thread_local int t_lastReserveErrno = 0;
 
+// Names reserved and not yet released, while tracking is on.
+struct InFlight {
+    std::string path;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    std::thread::id owner;
+};
+bool g_tracking = false;             // Guarded by g_namingMutex
+ReservationHook g_hook;              // Guarded by g_namingMutex
+std::vector<InFlight> g_inFlight;    // Guarded by g_namingMutex
+std::atomic<bool> g_dropped{false};  // the naming lock is held for good
+
 // Creates `path` only when nothing exists there (a dangling link counts as
-// something), so no existing file is ever opened or truncated.
+// something), so no existing file is ever opened or truncated. Called with
+// the naming lock held.
 Reserve ReserveName(const std::wstring& path) {
     std::string bytes;
     if (!Unicode2Utf8(path, bytes) || bytes.empty()) {
@@ -30,7 +48,17 @@ Reserve ReserveName(const std::wstring& path) {
         return Reserve::Failed;
     }
     const UniqueFd fd(open(bytes.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (fd.valid()) return Reserve::Reserved;
+    if (fd.valid()) {
+        if (g_tracking) {
+            struct stat st {};
+            (void)fstat(fd.get(), &st);
+            InFlight name{bytes, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                          std::this_thread::get_id()};
+            if (g_hook) g_hook(true, name.path, name.device, name.inode);
+            g_inFlight.push_back(std::move(name));
+        }
+        return Reserve::Reserved;
+    }
     if (errno == EEXIST) return Reserve::Taken;
     t_lastReserveErrno = errno;
     return Reserve::Failed;
@@ -121,6 +149,35 @@ std::wstring MakeUniqueOutputPath(const std::wstring& path, OutputNaming naming,
 }
 
 int LastReservationErrno() { return t_lastReserveErrno; }
+
+void TrackReservations(ReservationHook hook) {
+    std::lock_guard<std::mutex> lock(g_namingMutex);
+    g_tracking = true;
+    g_hook = std::move(hook);
+}
+
+void ReleaseReservations() {
+    std::lock_guard<std::mutex> lock(g_namingMutex);
+    const std::thread::id self = std::this_thread::get_id();
+    std::erase_if(g_inFlight, [&](const InFlight& name) {
+        if (name.owner != self) return false;
+        if (g_hook) g_hook(false, name.path, name.device, name.inode);
+        return true;
+    });
+}
+
+void DropReservationsInFlight() {
+    if (g_dropped.exchange(true)) return;
+    g_namingMutex.lock();  // never given back: no name is reserved after this
+    for (const InFlight& name : g_inFlight) {
+        struct stat st {};
+        // Only the very file reserved: a name released and taken again by
+        // someone else is not ours to remove.
+        if (lstat(name.path.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_dev) == name.device &&
+            static_cast<uint64_t>(st.st_ino) == name.inode)
+            (void)unlink(name.path.c_str());
+    }
+}
 
 std::wstring FormatSize(int64_t bytes) {
     if (bytes < 0) return {};

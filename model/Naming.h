@@ -4,6 +4,7 @@
 // each name goes to one caller only, whichever thread asks. Thread-safe.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "model/ImgEvt.h"
@@ -29,6 +30,21 @@ std::wstring MakeUniqueOutputPath(const std::wstring& path, OutputNaming naming,
 // The errno of the last reservation that failed for another reason than an
 // existing name, on this thread (0 when none has).
 int LastReservationErrno();
+
+// Reservations a front end can undo when it has to quit at once. After
+// TrackReservations, every name reserved stays "in flight" until the thread
+// that reserved it calls ReleaseReservations (its image is finished). The
+// hook, when set, hears of each reservation (reserved = true) and release,
+// with the UTF-8 path and the file's device and inode, under the naming lock.
+using ReservationHook =
+    std::function<void(bool reserved, const std::string& path, uint64_t device, uint64_t inode)>;
+void TrackReservations(ReservationHook hook);
+// Releases the calling thread's names in flight.
+void ReleaseReservations();
+// Takes the naming lock for good (no name is reserved once it returns) and
+// removes every name in flight that is still the file reserved. Only for a
+// process about to end; later calls do nothing.
+void DropReservationsInFlight();
 
 // "%.2f %s" in B, KB, MB or GB (1024 steps, stopping at GB), always with a
 // '.' as decimal point; empty for a negative value.

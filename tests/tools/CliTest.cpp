@@ -100,6 +100,50 @@ protected:
         image.write(path.string());
     }
 
+    // Snapshot without the journals shares keep beside their outputs.
+    static std::map<std::string, std::string> Images(const fs::path& out) {
+        std::map<std::string, std::string> files = Snapshot(out);
+        std::erase_if(files, [](const auto& file) {
+            return file.first.find("/.kestrune-shard-") != std::string::npos;
+        });
+        return files;
+    }
+
+    // Starts a run and waits until it has finished `done` more images in `out`
+    // and has an image in progress there (an empty reserved name).
+    pid_t StartAndWaitInFlight(std::vector<std::string> args, const fs::path& out, int done,
+                               const fs::path& scratch) {
+        auto count = [&](int& complete, int& empty) {
+            complete = empty = 0;
+            std::error_code ec;
+            for (const auto& e : fs::directory_iterator(out / kSub, ec)) {
+                if (!e.is_regular_file() || e.path().filename().string().starts_with(".")) continue;
+                (fs::file_size(e.path(), ec) > 0 ? complete : empty) += 1;
+            }
+        };
+        int before = 0, complete = 0, empty = 0;
+        count(before, empty);
+        args.insert(args.begin(), KESTRUNE_CLI);
+        fs::create_directories(scratch);
+        const pid_t pid = programrun::Start(args, Env(), scratch.string());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline) {
+            count(complete, empty);
+            if (complete >= before + done && empty > 0) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return pid;
+    }
+
+    // Working folders of runs left in the data folder.
+    std::vector<std::string> RunFolders() const {
+        std::vector<std::string> found;
+        for (const auto& e : fs::recursive_directory_iterator(dir_ / "data"))
+            if (e.is_directory() && e.path().filename().string().starts_with("cli-"))
+                found.push_back(e.path().string());
+        return found;
+    }
+
     // Output file names (relative to the output folder).
     std::set<std::string> Outputs(const fs::path& out) const {
         std::set<std::string> names;
@@ -454,9 +498,89 @@ TEST_F(CliTest, SharesRunTogetherGiveTheOutputsOfOneRun) {
         shareSizes.insert(Lines(outcome.out).size());
     }
     EXPECT_GT(shareSizes.size(), 1u);  // the shares are not all alike
-    EXPECT_EQ(Outputs(dir_ / "many"), Outputs(dir_ / "one"));
-    EXPECT_EQ(Snapshot(dir_ / "many"), Snapshot(dir_ / "one"));
+    EXPECT_EQ(Images(dir_ / "many"), Snapshot(dir_ / "one"));
 
     const programrun::Outcome bad = Cli({"--shard", "4/3", src.string()});
     EXPECT_EQ(bad.exitCode, 2);
+}
+
+// A share killed halfway and run again (elsewhere) ends with the outputs one run gives:
+// what the killed run finished is kept and skipped, what it left half-done
+// is removed and made again under the same name.
+TEST_F(CliTest, AShareRunAgainAfterAKillEndsWithoutDuplicates) {
+    const fs::path src = dir_ / "src";
+    for (int i = 0; i < 10; ++i) {
+        Image(src / "x" / ("p" + std::to_string(i) + ".jpg"), 900, 700);
+        Image(src / "y" / ("p" + std::to_string(i) + ".jpg"), 900, 700);  // same output names
+    }
+    const std::string one = (dir_ / "one").string(), many = (dir_ / "many").string();
+    ASSERT_EQ(Cli({"-j", "1", "-o", one, src.string()}).exitCode, 0);
+
+    for (const char* share : {"1/2", "2/2"}) {
+        SCOPED_TRACE(share);
+        const pid_t pid =
+            StartAndWaitInFlight({"-j", "1", "--shard", share, "-o", many, src.string()},
+                                 dir_ / "many", 3, dir_ / "killed");
+        kill(pid, SIGKILL);
+        EXPECT_EQ(programrun::Wait(pid, (dir_ / "killed").string()).exitCode, 128 + SIGKILL);
+
+        // Run again as on another machine: its own data folder, so only the
+        // share's journal in the output folder tells what was left half-done.
+        std::vector<std::string> env = Env();
+        env[0] = "XDG_DATA_HOME=" + (dir_ / "other-machine").string();
+        const programrun::Outcome again = programrun::Run(
+            {KESTRUNE_CLI, "-j", "1", "--json", "--shard", share, "-o", many, src.string()}, env,
+            dir_.string());
+        ASSERT_EQ(again.exitCode, 0) << again.err;
+        Json::Value root;
+        ASSERT_TRUE(Json::Reader().parse(again.out, root)) << again.out;
+        EXPECT_GE(root["totals"]["alreadyDone"].asInt(), 1) << "the kill came too late";
+        EXPECT_GE(root["totals"]["succeeded"].asInt(), 1) << "the kill came too late";
+    }
+    EXPECT_EQ(Images(dir_ / "many"), Snapshot(dir_ / "one"));
+    // Once finished, a share run again has nothing left to do.
+    const programrun::Outcome done = Cli({"--shard", "1/2", "-o", many, src.string()});
+    EXPECT_EQ(done.exitCode, 0) << done.err;
+    EXPECT_NE(done.err.find("were compressed by an earlier run of it, skipped"), std::string::npos);
+    EXPECT_EQ(Images(dir_ / "many"), Snapshot(dir_ / "one"));
+}
+
+// Quitting at once (a second Ctrl-C) or being killed leaves no empty or
+// half-written output and no working folder: the second Ctrl-C removes them
+// before the program ends, the next run removes what a killed one left.
+TEST_F(CliTest, AHardQuitLeavesNoHalfDoneFiles) {
+    for (int i = 0; i < 8; ++i)
+        Image(dir_ / "src" / ("big" + std::to_string(i) + ".jpg"), 1400, 1000);
+    const struct {
+        const char* what;
+        std::vector<int> signals;
+        int exitCode;
+    } cases[] = {
+        {"Ctrl-C twice", {SIGINT, SIGINT}, 128 + SIGINT},
+        {"SIGTERM twice", {SIGTERM, SIGTERM}, 128 + SIGTERM},
+        {"killed", {SIGKILL}, 128 + SIGKILL},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path out = dir_ / ("out" + std::to_string(n++));
+        const pid_t pid = StartAndWaitInFlight(
+            {"-j", "2", "-o", out.string(), (dir_ / "src").string()}, out, 1, dir_ / "scratch");
+        for (int sig : c.signals) {
+            kill(pid, sig);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        EXPECT_EQ(programrun::Wait(pid, (dir_ / "scratch").string()).exitCode, c.exitCode);
+        if (c.signals.size() == 1) {
+            EXPECT_FALSE(RunFolders().empty());  // nothing could clean up
+            // Any later run clears up, even one with nothing to do.
+            EXPECT_EQ(Cli({"-o", out.string(), (dir_ / "missing").string()}).exitCode, 1);
+        }
+        EXPECT_EQ(RunFolders(), std::vector<std::string>{});
+        for (const auto& e : fs::directory_iterator(out / kSub)) {
+            EXPECT_GT(fs::file_size(e.path()), 0u) << e.path();
+            Magick::Image image;
+            EXPECT_NO_THROW(image.read(e.path().string())) << e.path();
+        }
+    }
 }

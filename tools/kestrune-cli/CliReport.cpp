@@ -212,6 +212,7 @@ void PrintJson(std::FILE* out, const CliReportInput& input, const char* version)
     totals["failed"] = t.failed;
     totals["notProcessed"] = t.notProcessed;
     totals["unsupported"] = static_cast<Json::UInt64>(input.unsupported.size());
+    totals["alreadyDone"] = input.alreadyDone;
     totals["bytesBefore"] = static_cast<Json::UInt64>(t.bytesBefore);
     totals["bytesAfter"] = static_cast<Json::UInt64>(t.bytesAfter);
     root["totals"] = totals;

@@ -18,6 +18,7 @@ struct CliReportInput {
     std::wstring outputDir;
     int level = 5;
     int jobs = 1;
+    int alreadyDone = 0;  // sources of the share skipped: an earlier run finished them
 };
 
 // One line, rewritten in place on a terminal: done/total, current file,

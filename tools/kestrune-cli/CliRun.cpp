@@ -38,6 +38,7 @@ CliRunResult CCliRun::Run(const std::function<void(const CliRunProgress&)>& onTi
             progress.current[static_cast<size_t>(worker)] = fileName;
         };
         observer.finished = [&, worker](const BatchImageResult& image) {
+            if (onFinished_) onFinished_(image);
             std::lock_guard<std::mutex> lock(mutex);
             result.images[static_cast<size_t>(image.index)] = image;
             progress.current[static_cast<size_t>(worker)].clear();

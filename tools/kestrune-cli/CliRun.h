@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "batch/CBatchRun.h"
@@ -45,9 +46,16 @@ public:
     // Stops after the images in progress. Any thread.
     void RequestStop() { stopRequested_ = true; }
 
+    // Called on the worker thread as each image it ran is finished, before
+    // the image counts as done. Set before Run.
+    void SetOnFinished(std::function<void(const BatchImageResult&)> onFinished) {
+        onFinished_ = std::move(onFinished);
+    }
+
 private:
     CImgItemList& list_;
     ImgSettings settings_;
     int jobs_;
     std::atomic<bool> stopRequested_{false};
+    std::function<void(const BatchImageResult&)> onFinished_;
 };

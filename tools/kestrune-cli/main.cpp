@@ -14,8 +14,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 #include "base/Text.h"
 #include "batch/BuildItem.h"
@@ -23,10 +26,12 @@
 #include "engine/FormatTables.h"
 #include "engine/MagickSetup.h"
 #include "model/CImgItemList.h"
+#include "model/Naming.h"
 #include "platform/CAppPath.h"
 #include "tools/kestrune-cli/CliOptions.h"
 #include "tools/kestrune-cli/CliReport.h"
 #include "tools/kestrune-cli/InputScan.h"
+#include "tools/kestrune-cli/RunFolder.h"
 
 #ifndef KESTRUNE_VERSION
 #define KESTRUNE_VERSION "0"
@@ -39,16 +44,50 @@ constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
 std::atomic<bool> g_interrupted{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "used from a signal handler");
 
-extern "C" void OnInterrupt(int) {
-    g_interrupted = true;
-    static const char kNote[] =
-        "\nkestrune-cli: stopping after the images in progress (Ctrl-C again quits at once)\n";
-    (void)!write(STDERR_FILENO, kNote, sizeof kNote - 1);
-    // A second Ctrl-C ends the program at once.
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
+std::mutex g_runFolderMutex;
+std::string g_runFolder;  // Guarded by g_runFolderMutex; empty when none
+
+// Ctrl-C and SIGTERM are blocked in every thread and taken here with
+// sigwait, so what they do need not be async-signal-safe. The first stops
+// after the images in progress; the second quits at once, but first removes
+// the names reserved for the images in progress (empty or half-written
+// files) and the run's working folder.
+void HandleSignals(sigset_t signals) {
+    for (int count = 0;;) {
+        int sig = 0;
+        if (sigwait(&signals, &sig) != 0) continue;
+        if (++count == 1) {
+            g_interrupted = true;
+            std::fputs(
+                "\nkestrune-cli: stopping after the images in progress (Ctrl-C again quits at "
+                "once)\n",
+                stderr);
+            continue;
+        }
+        DropReservationsInFlight();
+        {
+            std::lock_guard<std::mutex> lock(g_runFolderMutex);
+            if (!g_runFolder.empty()) RemoveRunFolder(g_runFolder);
+        }
+        // End as the signal ends a program, so a shell sees why.
+        std::signal(sig, SIG_DFL);
+        sigset_t one;
+        sigemptyset(&one);
+        sigaddset(&one, sig);
+        pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+        raise(sig);
+        _exit(128 + sig);
+    }
+}
+
+void StartSignalThread() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::thread(HandleSignals, signals).detach();
 }
 
 int UsageError(const std::string& message) {
@@ -88,55 +127,6 @@ bool PrepareOutputDir(const std::wstring& dir, std::string& error) {
     return true;
 }
 
-// A private working folder of this run inside the program's data folder, so
-// that nothing of a window running at the same time is touched. Removed when
-// the run ends.
-class RunFolder {
-public:
-    bool Create(std::string& error) {
-        if (CAppPath::GetLocalAppDataDir().empty()) {
-            error = "cannot find the data folder (set HOME or XDG_DATA_HOME)";
-            return false;
-        }
-        const std::string temp = Unicode2Utf8(CAppPath::GetTempDir());
-        std::error_code ec;
-        std::filesystem::create_directories(temp, ec);
-        std::string pattern = temp + "cli-XXXXXX";
-        if (ec || !mkdtemp(pattern.data())) {
-            error = "cannot create a working folder in " + temp;
-            return false;
-        }
-        path_ = pattern;
-        return true;
-    }
-    ~RunFolder() {
-        if (path_.empty()) return;
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    std::wstring Path() const { return Utf82Unicode(path_) + L"/"; }
-
-    // A source whose name is not valid UTF-8 cannot travel through the
-    // engine's text paths: it is read through a link made here under a plain
-    // name with the same extension. Empty (and errno set) when the link fails.
-    std::wstring LinkTo(const std::string& source, const std::wstring& ext) {
-        std::string target = source;
-        if (!target.starts_with('/')) {
-            std::error_code ec;
-            target = std::filesystem::current_path(ec).string() + "/" + target;
-            if (ec) return {};
-        }
-        const std::string link =
-            path_ + "/src-" + std::to_string(links_++) + "." + Unicode2Utf8(ext);
-        if (::symlink(target.c_str(), link.c_str()) != 0) return {};
-        return Utf82Unicode(link);
-    }
-
-private:
-    std::string path_;
-    int links_ = 0;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,6 +141,8 @@ int main(int argc, char** argv) {
         std::printf("kestrune-cli %s\n", KESTRUNE_VERSION);
         return kExitOk;
     }
+    // Before any other thread exists, so that every one inherits the mask.
+    StartSignalThread();
     if (options.outputDir.empty()) options.outputDir = CAppPath::GetDownloadsDir();
     if (options.outputDir.empty())
         return UsageError("no Downloads folder is known here: name the output folder with -o");
@@ -177,6 +169,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kestrune-cli: %s\n", error.c_str());
         return kExitFailed;
     }
+    {
+        std::lock_guard<std::mutex> lock(g_runFolderMutex);
+        g_runFolder = Unicode2Utf8(runFolder.Path());
+    }
 
     // The output sub-folder is never an input: a run over the output folder
     // itself (the default ~/Downloads) would compress its earlier outputs.
@@ -193,10 +189,93 @@ int main(int argc, char** argv) {
     report.jobs = options.jobs;
     report.unsupported = scan.unsupported;
     report.problems = scan.problems;
-    for (size_t i = 0; i < scan.images.size(); ++i) {
+
+    std::vector<size_t> share;  // indices into scan.images
+    for (size_t i = 0; i < scan.images.size(); ++i)
+        if (InShard(options, Unicode2Utf8(scan.images[i]))) share.push_back(i);
+
+    // Only a run with images to compress makes the output folder: a missing
+    // input or an empty folder leaves no trace.
+    std::string outputs;  // where the outputs go, once made
+    auto prepareOutputs = [&]() -> bool {
+        if (!outputs.empty()) return true;
+        if (!PrepareOutputDir(options.outputDir, error)) return false;
+        // The batch falls back to the output folder itself when its
+        // sub-folder cannot be made: say so once instead of staying silent.
+        struct stat st {};
+        outputs = outputSub;
+        if (::mkdir(outputSub.c_str(), 0755) != 0 && errno != EEXIST) {
+            if (!options.quiet)
+                std::fprintf(stderr, "kestrune-cli: cannot make %s (%s): outputs go into %s\n",
+                             outputSub.c_str(), std::strerror(errno),
+                             Unicode2Utf8(options.outputDir).c_str());
+            outputs = Unicode2Utf8(options.outputDir);
+        } else if (::stat(outputSub.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+            if (!options.quiet)
+                std::fprintf(stderr, "kestrune-cli: %s is not a folder: outputs go into %s\n",
+                             outputSub.c_str(), Unicode2Utf8(options.outputDir).c_str());
+            outputs = Unicode2Utf8(options.outputDir);
+        }
+        return true;
+    };
+
+    // A share keeps a journal beside its outputs: a re-run of the share (after
+    // a kill, on this machine or another) first removes what the killed run
+    // left half-done, then skips every source the journal shows finished
+    // with its output still in place, so the share ends without duplicates.
+    RunJournal shareJournal;
+    JournalState shareDone;
+    if (options.shardCount > 1 && !share.empty()) {
+        if (!prepareOutputs()) return UsageError(error);
+        const std::string path = outputs + "/.kestrune-shard-" + std::to_string(options.shard) +
+                                 "-of-" + std::to_string(options.shardCount);
+        bool busy = false;
+        if (!shareJournal.Open(path, true, shareDone, busy, error)) {
+            std::fprintf(
+                stderr, "kestrune-cli: %s\n",
+                busy ? ("share " + std::to_string(options.shard) + "/" +
+                        std::to_string(options.shardCount) + " is already running into " + outputs)
+                           .c_str()
+                     : error.c_str());
+            return kExitFailed;
+        }
+        RemoveLeftovers(shareDone, outputs + "/");
+    }
+    // Every name this run reserves is journalled until its image is finished,
+    // so a later run can remove it should this one be killed. The share's
+    // journal keeps the names in the output folder, relative to it: the
+    // re-run may see the shared folder mounted elsewhere.
+    const std::string outputsPrefix = outputs + "/";
+    TrackReservations([&](bool reserved, const std::string& path, uint64_t, uint64_t inode) {
+        RunJournal& local = runFolder.Journal();
+        reserved ? local.Reserved(path, inode) : local.Released(path);
+        if (!shareJournal.IsOpen() || !path.starts_with(outputsPrefix)) return;
+        const std::string name = path.substr(outputsPrefix.size());
+        reserved ? shareJournal.Reserved(name, inode) : shareJournal.Released(name);
+    });
+
+    std::vector<std::string> sourceBytes;  // by list index
+    std::vector<int64_t> sourceTimes;      // by list index
+    for (size_t i : share) {
         const std::wstring& path = scan.images[i];
         const std::string& bytes = scan.imageBytes[i];
-        if (!InShard(options, Unicode2Utf8(path))) continue;
+        struct stat st {};
+        const bool known = ::stat(bytes.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        const int64_t mtime =
+            static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        if (known && shareJournal.IsOpen()) {
+            const auto done = shareDone.done.find(bytes);
+            struct stat out {};
+            if (done != shareDone.done.end() && done->second.level == options.level &&
+                done->second.sourceSize == static_cast<uint64_t>(st.st_size) &&
+                done->second.sourceTime == mtime &&
+                ::lstat((outputsPrefix + done->second.output).c_str(), &out) == 0 &&
+                S_ISREG(out.st_mode) &&
+                static_cast<uint64_t>(out.st_size) == done->second.outputSize) {
+                ++report.alreadyDone;
+                continue;
+            }
+        }
         // The output of a source with an invalid name takes the shown name
         // (stray bytes as \xNN): valid text for every later reader of it.
         std::wstring readFrom = path;
@@ -217,28 +296,18 @@ int main(int argc, char** argv) {
             item.rawPngPath = runFolder.Path() + CAppPath::GetBaseName(item.rawPngPath) + L".png";
         list.Add(item);
         report.sources.push_back(path);
-        struct stat st {};
-        const bool known = ::stat(bytes.c_str(), &st) == 0 && S_ISREG(st.st_mode);
         report.sourceSizes.push_back(known ? static_cast<uint64_t>(st.st_size) : 0);
+        sourceBytes.push_back(bytes);
+        sourceTimes.push_back(mtime);
     }
 
     if (!options.quiet && !options.json) PrintUnsupported(stderr, report);
-
-    // Only a run with images to compress makes the output folder: a missing
-    // input or an empty folder leaves no trace.
-    if (list.Count() > 0 && !PrepareOutputDir(options.outputDir, error)) return UsageError(error);
-    if (list.Count() > 0 && !options.quiet) {
-        // The batch falls back to the output folder itself when its
-        // sub-folder cannot be made: say so once instead of staying silent.
-        struct stat st {};
-        if (::mkdir(outputSub.c_str(), 0755) != 0 && errno != EEXIST)
-            std::fprintf(stderr, "kestrune-cli: cannot make %s (%s): outputs go into %s\n",
-                         outputSub.c_str(), std::strerror(errno),
-                         Unicode2Utf8(options.outputDir).c_str());
-        else if (::stat(outputSub.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
-            std::fprintf(stderr, "kestrune-cli: %s is not a folder: outputs go into %s\n",
-                         outputSub.c_str(), Unicode2Utf8(options.outputDir).c_str());
-    }
+    if (report.alreadyDone > 0 && !options.quiet)
+        std::fprintf(stderr,
+                     "kestrune-cli: %d images of share %d/%d were compressed by an earlier run of "
+                     "it, skipped\n",
+                     report.alreadyDone, options.shard, options.shardCount);
+    if (list.Count() > 0 && !prepareOutputs()) return UsageError(error);
 
     CliRunResult run;
     if (list.Count() > 0) {
@@ -249,11 +318,21 @@ int main(int argc, char** argv) {
         settings.exportIndex = -1;
         settings.previewMode = 0;
 
-        std::signal(SIGINT, OnInterrupt);
-        std::signal(SIGTERM, OnInterrupt);
         const bool live = !options.quiet && isatty(STDERR_FILENO);
         const auto start = std::chrono::steady_clock::now();
         CCliRun runner(list, settings, options.jobs);
+        // On the worker that finished the image: a finished output is
+        // journalled before its name is released, so no kill between the
+        // two can leave it looking half-done.
+        runner.SetOnFinished([&](const BatchImageResult& image) {
+            const auto i = static_cast<size_t>(image.index);
+            const std::string output = Unicode2Utf8(image.outPath);
+            if (image.ok && shareJournal.IsOpen() && output.starts_with(outputsPrefix))
+                shareJournal.Finished(sourceBytes[i],
+                                      {options.level, report.sourceSizes[i], sourceTimes[i],
+                                       output.substr(outputsPrefix.size()), image.outSize});
+            ReleaseReservations();
+        });
         run = runner.Run([&](const CliRunProgress& progress) {
             if (g_interrupted) runner.RequestStop();
             if (live) {

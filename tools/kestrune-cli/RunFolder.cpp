@@ -1,0 +1,105 @@
+#include "tools/kestrune-cli/RunFolder.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "base/Text.h"
+#include "platform/CAppPath.h"
+
+namespace {
+
+constexpr char kLockName[] = "lock";
+constexpr char kJournalName[] = "journal";
+// A folder younger than this without a lock file may belong to a run that is
+// just starting.
+constexpr time_t kStartGraceSeconds = 600;
+
+}  // namespace
+
+void RemoveRunFolder(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+}
+
+void RemoveDeadRunFolders(const std::string& tempDir) {
+    std::vector<std::string> folders;
+    if (DIR* dir = opendir(tempDir.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name.starts_with("cli-")) folders.push_back(tempDir + name);
+        }
+        closedir(dir);
+    }
+    for (const std::string& folder : folders) {
+        struct stat st {};
+        if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+        const int lock = open((folder + "/" + kLockName).c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        if (lock < 0) {
+            if (errno == ENOENT && time(nullptr) - st.st_mtime > kStartGraceSeconds)
+                RemoveRunFolder(folder);
+            continue;
+        }
+        // Held: its run is alive. Taken: it is gone, and this run keeps the
+        // lock while it clears up, so no other run does the same at once.
+        if (flock(lock, LOCK_EX | LOCK_NB) == 0) {
+            RemoveLeftovers(ReadJournal(folder + "/" + kJournalName));
+            RemoveRunFolder(folder);
+        }
+        close(lock);
+    }
+}
+
+RunFolder::~RunFolder() {
+    if (!path_.empty()) RemoveRunFolder(path_);
+    if (lockFd_ >= 0) close(lockFd_);
+}
+
+bool RunFolder::Create(std::string& error) {
+    if (CAppPath::GetLocalAppDataDir().empty()) {
+        error = "cannot find the data folder (set HOME or XDG_DATA_HOME)";
+        return false;
+    }
+    const std::string temp = Unicode2Utf8(CAppPath::GetTempDir());
+    std::error_code ec;
+    std::filesystem::create_directories(temp, ec);
+    if (!ec) RemoveDeadRunFolders(temp);
+    std::string pattern = temp + "cli-XXXXXX";
+    if (ec || !mkdtemp(pattern.data())) {
+        error = "cannot create a working folder in " + temp;
+        return false;
+    }
+    path_ = pattern;
+    lockFd_ = open((path_ + "/" + kLockName).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (lockFd_ < 0 || flock(lockFd_, LOCK_EX) != 0) {
+        error = "cannot lock the working folder " + path_ + ": " + std::strerror(errno);
+        return false;
+    }
+    JournalState ignored;
+    bool busy = false;
+    if (!journal_.Open(path_ + "/" + kJournalName, false, ignored, busy, error)) return false;
+    return true;
+}
+
+std::wstring RunFolder::Path() const { return Utf82Unicode(path_) + L"/"; }
+
+std::wstring RunFolder::LinkTo(const std::string& source, const std::wstring& ext) {
+    std::string target = source;
+    if (!target.starts_with('/')) {
+        std::error_code ec;
+        target = std::filesystem::current_path(ec).string() + "/" + target;
+        if (ec) return {};
+    }
+    const std::string link = path_ + "/src-" + std::to_string(links_++) + "." + Unicode2Utf8(ext);
+    if (::symlink(target.c_str(), link.c_str()) != 0) return {};
+    return Utf82Unicode(link);
+}

@@ -1,0 +1,146 @@
+#include "tools/kestrune-cli/RunJournal.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+bool ToNumber(const std::string& text, auto& out) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+void Apply(const std::vector<std::string>& fields, JournalState& state) {
+    if (fields.size() == 3 && fields[0] == "R") {
+        uint64_t inode = 0;
+        if (ToNumber(fields[2], inode)) state.open[fields[1]] = inode;
+    } else if (fields.size() == 2 && fields[0] == "F") {
+        state.open.erase(fields[1]);
+    } else if (fields.size() == 7 && fields[0] == "D") {
+        JournalState::Done done;
+        if (!ToNumber(fields[1], done.level) || !ToNumber(fields[2], done.sourceSize) ||
+            !ToNumber(fields[3], done.sourceTime) || !ToNumber(fields[4], done.outputSize))
+            return;
+        done.output = fields[6];
+        state.open.erase(done.output);
+        state.done[fields[5]] = done;
+    }
+    // Anything else is a torn or unknown record: skipped.
+}
+
+JournalState ReadFrom(int fd) {
+    JournalState state;
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = pread(fd, buffer, sizeof buffer, static_cast<off_t>(bytes.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    std::vector<std::string> fields;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        const size_t end = bytes.find('\0', start);
+        if (end == std::string::npos) break;  // a torn last field
+        if (end == start) {
+            if (!fields.empty()) Apply(fields, state);
+            fields.clear();
+        } else {
+            fields.emplace_back(bytes, start, end - start);
+        }
+        start = end + 1;
+    }
+    return state;
+}
+
+std::string Record(std::initializer_list<std::string> fields) {
+    std::string record;
+    for (const std::string& field : fields) {
+        record += field;
+        record += '\0';
+    }
+    record += '\0';
+    return record;
+}
+
+}  // namespace
+
+RunJournal::~RunJournal() {
+    if (fd_ >= 0) close(fd_);
+}
+
+bool RunJournal::Open(const std::string& path, bool exclusive, JournalState& state, bool& busy,
+                      std::string& error) {
+    busy = false;
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+        error = "cannot open " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = "cannot use " + path + ": not a regular file";
+        close(fd);
+        return false;
+    }
+    if (exclusive && flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        busy = errno == EWOULDBLOCK;
+        error = "cannot lock " + path + ": " + std::strerror(errno);
+        close(fd);
+        return false;
+    }
+    state = ReadFrom(fd);
+    fd_ = fd;
+    Append(std::string(2, '\0'));
+    return true;
+}
+
+void RunJournal::Append(const std::string& record) {
+    if (fd_ < 0) return;
+    std::lock_guard<std::mutex> lock(mutex_);
+    size_t done = 0;
+    while (done < record.size()) {
+        const ssize_t n = write(fd_, record.data() + done, record.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;  // a journal that cannot grow only costs a later clean-up
+        done += static_cast<size_t>(n);
+    }
+}
+
+void RunJournal::Reserved(const std::string& path, uint64_t inode) {
+    Append(Record({"R", path, std::to_string(inode)}));
+}
+
+void RunJournal::Released(const std::string& path) { Append(Record({"F", path})); }
+
+void RunJournal::Finished(const std::string& source, const JournalState::Done& done) {
+    Append(Record({"D", std::to_string(done.level), std::to_string(done.sourceSize),
+                   std::to_string(done.sourceTime), std::to_string(done.outputSize), source,
+                   done.output}));
+}
+
+JournalState ReadJournal(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return {};
+    JournalState state = ReadFrom(fd);
+    close(fd);
+    return state;
+}
+
+void RemoveLeftovers(const JournalState& state, const std::string& folder) {
+    for (const auto& [name, inode] : state.open) {
+        const std::string path = name.starts_with('/') ? name : folder + name;
+        struct stat st {};
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            static_cast<uint64_t>(st.st_ino) == inode)
+            (void)unlink(path.c_str());
+    }
+}

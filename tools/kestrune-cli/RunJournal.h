@@ -1,0 +1,59 @@
+#pragma once
+// A run's journal: an append-only file of what the run reserved, released
+// and finished, so that a later run can tell the leftovers of a run that was
+// killed (names reserved and never released: empty or half-written files)
+// from finished outputs, and which sources a share has already done.
+//
+// Each record is one write of NUL-terminated fields ended by an empty field;
+// a writer starts with two NULs, which ends whatever record a killed writer
+// left half-written, so a torn record is skipped, never misread.
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+
+struct JournalState {
+    struct Done {
+        int level = 0;
+        uint64_t sourceSize = 0;
+        int64_t sourceTime = 0;  // modification time, nanoseconds
+        std::string output;
+        uint64_t outputSize = 0;
+    };
+    std::map<std::string, uint64_t> open;  // reserved and never released: path -> inode
+    std::map<std::string, Done> done;      // finished images: source path (bytes) -> record
+};
+
+class RunJournal {
+public:
+    RunJournal() = default;
+    ~RunJournal();
+    RunJournal(const RunJournal&) = delete;
+    RunJournal& operator=(const RunJournal&) = delete;
+
+    // Opens (creating) the file for appending. With `exclusive`, takes an
+    // flock that a second writer of the same journal cannot get: false with
+    // busy = true then. `state` receives what the file already holds.
+    bool Open(const std::string& path, bool exclusive, JournalState& state, bool& busy,
+              std::string& error);
+    bool IsOpen() const { return fd_ >= 0; }
+
+    void Reserved(const std::string& path, uint64_t inode);
+    void Released(const std::string& path);
+    void Finished(const std::string& source, const JournalState::Done& done);
+
+private:
+    void Append(const std::string& record);
+
+    int fd_ = -1;
+    std::mutex mutex_;
+};
+
+// What the journal file at `path` holds (nothing when it cannot be read).
+JournalState ReadJournal(const std::string& path);
+
+// Removes each name reserved and never released that is still the very file
+// reserved (same inode): the leftovers of a run that ended without cleaning.
+// Relative paths are taken from `folder` (with a trailing slash).
+void RemoveLeftovers(const JournalState& state, const std::string& folder = {});
