@@ -3,6 +3,7 @@
 #include <Magick++.h>
 #include <gtest/gtest.h>
 #include <json/json.h>
+#include <pty.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -405,6 +406,75 @@ TEST_F(CliTest, WriteFailuresSayWhy) {
         EXPECT_EQ(outcome.err, k.expected + "\n") << k.what;
     }
     chmod((dir_ / "locked").c_str(), 0755);
+}
+
+// On a terminal each image's line comes as the image is finished, above the
+// progress line, not all at the end.
+TEST_F(CliTest, ImageLinesStreamOnATerminal) {
+    for (int i = 0; i < 4; ++i)
+        Image(dir_ / "src" / ("img" + std::to_string(i) + ".jpg"), 1200, 900);
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        for (const std::string& entry : Env()) putenv(strdup(entry.c_str()));
+        execl(KESTRUNE_CLI, KESTRUNE_CLI, "-j", "1", "-o", (dir_ / "out").c_str(),
+              (dir_ / "src").c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::string screen;
+    char buffer[4096];
+    for (ssize_t n; (n = read(master, buffer, sizeof buffer)) > 0;) screen.append(buffer, n);
+    close(master);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << screen;
+
+    // The first progress line that counts a finished image comes after that
+    // image's line; the totals come last.
+    const size_t firstLine = screen.find("img0.jpg → ");
+    const size_t firstDone = screen.find("[1/4]");
+    const size_t totals = screen.find("4 of 4 images compressed");
+    ASSERT_NE(firstLine, std::string::npos) << screen;
+    ASSERT_NE(firstDone, std::string::npos) << screen;
+    EXPECT_LT(firstLine, firstDone) << screen;
+    EXPECT_LT(screen.find("img3.jpg → "), totals) << screen;
+    EXPECT_EQ(screen.find("img0.jpg → ", firstLine + 1), std::string::npos) << "shown twice";
+}
+
+// --never-larger: an image whose result would not be smaller comes out as the
+// source's own bytes, name and extension; the others as usual. Without it a
+// tiny GIF still becomes a (larger) JPEG, as in the window.
+TEST_F(CliTest, NeverLargerKeepsTheSourceBytes) {
+    const fs::path src = dir_ / "src";
+    Image(src / "photo.png", 300, 200);  // shrinks
+    Image(src / "dot.png", 1, 1);        // cannot shrink: same extension
+    Image(src / "tiny.gif", 4, 4);       // grows as JPEG: other extension
+    const struct {
+        std::vector<std::string> options;
+        std::set<std::string> outputs;
+        std::vector<std::string> copies;  // outputs holding their source's bytes
+    } cases[] = {
+        {{}, {kSub + "/photo.png", kSub + "/dot.png", kSub + "/tiny.jpg"}, {}},
+        {{"--never-larger"},
+         {kSub + "/photo.png", kSub + "/dot.png", kSub + "/tiny.gif"},
+         {"dot.png", "tiny.gif"}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(n);
+        const fs::path out = dir_ / ("out" + std::to_string(n++));
+        std::vector<std::string> args = c.options;
+        for (const char* more : {"-o", out.c_str(), src.c_str()}) args.push_back(more);
+        const programrun::Outcome outcome = Cli(args);
+        ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+        EXPECT_EQ(Outputs(out), c.outputs);
+        for (const std::string& name : c.copies)
+            EXPECT_EQ(programrun::Slurp((out / kSub / name).string()),
+                      programrun::Slurp((src / name).string()))
+                << name;
+        EXPECT_LT(fs::file_size(out / kSub / "photo.png"), fs::file_size(src / "photo.png"));
+    }
 }
 
 // Names that are not valid UTF-8 are shown with their stray bytes as \xNN, in

@@ -48,6 +48,8 @@ const char* CliUsage() {
            "  -j, --jobs N     images compressed at once (default: one per core)\n"
            "      --json       print one JSON summary on standard output\n"
            "  -q, --quiet      print errors only\n"
+           "      --never-larger  when the result would not be smaller, the output is the\n"
+           "                   source's own bytes under its own name and extension\n"
            "      --shard K/N  take only the K-th of N shares of the images, to run the shares\n"
            "                   on N machines into one shared output folder\n"
            "      --help       show this text\n"
@@ -84,6 +86,10 @@ bool ParseCliOptions(int argc, char** argv, CliOptions& options, std::string& er
         }
         if (arg == "-q" || arg == "--quiet") {
             options.quiet = true;
+            continue;
+        }
+        if (arg == "--never-larger") {
+            options.neverLarger = true;
             continue;
         }
 

@@ -5,11 +5,12 @@
 #include <vector>
 
 struct CliOptions {
-    int level = 5;           // effect level 0..100
-    std::wstring outputDir;  // empty: the Downloads folder
-    int jobs = 0;            // images at once; 0: one per core
-    bool json = false;       // one machine-readable summary on standard output
-    bool quiet = false;      // errors only
+    int level = 5;             // effect level 0..100
+    std::wstring outputDir;    // empty: the Downloads folder
+    int jobs = 0;              // images at once; 0: one per core
+    bool json = false;         // one machine-readable summary on standard output
+    bool quiet = false;        // errors only
+    bool neverLarger = false;  // a result not smaller leaves the source's bytes, name and extension
     bool help = false;
     bool version = false;
     int shard = 0;                    // with shardCount > 0: this run takes share `shard` (1-based)

@@ -135,22 +135,27 @@ void PrintUnsupported(std::FILE* out, const CliReportInput& input) {
                      OneLine(path).c_str());
 }
 
-void PrintTable(std::FILE* out, const CliReportInput& input) {
+void PrintImageLine(std::FILE* out, const CliReportInput& input, size_t i,
+                    const BatchImageResult& image) {
+    const std::string source = OneLine(input.sources[i]);
+    if (!image.ok) {
+        std::fprintf(out, "  %-34s  %s\n", image.index < 0 ? "not processed" : "FAILED",
+                     source.c_str());
+        return;
+    }
+    const uint64_t before = input.sourceSizes[i];
+    const std::string sizes = OneLine(FormatSize(static_cast<int64_t>(before))) + " → " +
+                              OneLine(FormatSize(image.outSize));
+    std::fprintf(out, "  %-24s %8s  %s → %s\n", sizes.c_str(),
+                 Saving(before, image.outSize).c_str(), source.c_str(),
+                 OneLine(image.outPath).c_str());
+}
+
+void PrintTable(std::FILE* out, const CliReportInput& input, const std::vector<bool>* shown) {
     if (input.run) {
         for (size_t i = 0; i < input.run->images.size(); ++i) {
-            const BatchImageResult& image = input.run->images[i];
-            const std::string source = OneLine(input.sources[i]);
-            if (!image.ok) {
-                std::fprintf(out, "  %-34s  %s\n", image.index < 0 ? "not processed" : "FAILED",
-                             source.c_str());
-                continue;
-            }
-            const uint64_t before = input.sourceSizes[i];
-            const std::string sizes = OneLine(FormatSize(static_cast<int64_t>(before))) + " → " +
-                                      OneLine(FormatSize(image.outSize));
-            std::fprintf(out, "  %-24s %8s  %s → %s\n", sizes.c_str(),
-                         Saving(before, image.outSize).c_str(), source.c_str(),
-                         OneLine(image.outPath).c_str());
+            if (shown && i < shown->size() && (*shown)[i]) continue;
+            PrintImageLine(out, input, i, input.run->images[i]);
         }
     }
     const Totals t = Count(input);

@@ -31,8 +31,13 @@ void ClearProgressLine(std::FILE* out);
 void PrintErrors(std::FILE* out, const CliReportInput& input);
 // Skipped files, one line each, and their count.
 void PrintUnsupported(std::FILE* out, const CliReportInput& input);
-// Source -> output, bytes before -> after and the saving per image, then the totals.
-void PrintTable(std::FILE* out, const CliReportInput& input);
+// Source -> output, bytes before -> after and the saving of the image at list
+// index i (or that it failed).
+void PrintImageLine(std::FILE* out, const CliReportInput& input, size_t i,
+                    const BatchImageResult& image);
+// The line of every image (but those already shown), then the totals.
+void PrintTable(std::FILE* out, const CliReportInput& input,
+                const std::vector<bool>* shown = nullptr);
 // One JSON document.
 void PrintJson(std::FILE* out, const CliReportInput& input, const char* version);
 

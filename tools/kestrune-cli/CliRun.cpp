@@ -37,9 +37,11 @@ CliRunResult CCliRun::Run(const std::function<void(const CliRunProgress&)>& onTi
             std::lock_guard<std::mutex> lock(mutex);
             progress.current[static_cast<size_t>(worker)] = fileName;
         };
-        observer.finished = [&, worker](const BatchImageResult& image) {
+        observer.finished = [&, worker](const BatchImageResult& finished) {
+            BatchImageResult image = finished;
             if (onFinished_) onFinished_(image);
             std::lock_guard<std::mutex> lock(mutex);
+            progress.finished.push_back(image);
             result.images[static_cast<size_t>(image.index)] = image;
             progress.current[static_cast<size_t>(worker)].clear();
             ++progress.done;
@@ -83,6 +85,7 @@ CliRunResult CCliRun::Run(const std::function<void(const CliRunProgress&)>& onTi
             changed.wait_for(lock, std::chrono::milliseconds(200));
             if (workersLeft == 0) break;
             snapshot = progress;
+            progress.finished.clear();
         }
         if (onTick) onTick(snapshot);
         if (stopRequested_ && !stopPassedOn) {

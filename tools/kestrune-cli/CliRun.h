@@ -23,9 +23,10 @@
 struct CliRunProgress {
     int total = 0;
     int done = 0;
-    uint64_t bytesIn = 0;               // sources of the images done
-    uint64_t bytesOut = 0;              // outputs of the images done
-    std::vector<std::wstring> current;  // per worker: the file being compressed, or empty
+    uint64_t bytesIn = 0;                    // sources of the images done
+    uint64_t bytesOut = 0;                   // outputs of the images done
+    std::vector<std::wstring> current;       // per worker: the file being compressed, or empty
+    std::vector<BatchImageResult> finished;  // images finished since the last tick
 };
 
 struct CliRunResult {
@@ -47,8 +48,8 @@ public:
     void RequestStop() { stopRequested_ = true; }
 
     // Called on the worker thread as each image it ran is finished, before
-    // the image counts as done. Set before Run.
-    void SetOnFinished(std::function<void(const BatchImageResult&)> onFinished) {
+    // the image counts as done; it may change the result. Set before Run.
+    void SetOnFinished(std::function<void(BatchImageResult&)> onFinished) {
         onFinished_ = std::move(onFinished);
     }
 
@@ -57,5 +58,5 @@ private:
     ImgSettings settings_;
     int jobs_;
     std::atomic<bool> stopRequested_{false};
-    std::function<void(const BatchImageResult&)> onFinished_;
+    std::function<void(BatchImageResult&)> onFinished_;
 };

@@ -23,6 +23,7 @@
 #include "base/Text.h"
 #include "batch/BuildItem.h"
 #include "batch/OutputPath.h"
+#include "engine/EngineFiles.h"
 #include "engine/FormatTables.h"
 #include "engine/MagickSetup.h"
 #include "model/CImgItemList.h"
@@ -114,6 +115,36 @@ bool ResolveOutputDir(std::wstring& dir, std::string& error) {
         dir = base + L"/" + dir;
     }
     while (dir.size() > 1 && dir.back() == L'/') dir.pop_back();
+    return true;
+}
+
+// --never-larger: the output of an image that came out no smaller becomes a
+// copy of the source's bytes under the source's name and extension (made
+// unique beside the output), written under a name of its own first so that
+// a failed copy leaves the compressed output as it was. False when the copy
+// cannot be made.
+bool KeepSourceBytes(BatchImageResult& image, const std::wstring& readFrom,
+                     const std::wstring& sourceName, uint64_t sourceSize) {
+    const std::wstring dir = CAppPath::GetDirPart(image.outPath);
+    const std::wstring copy =
+        MakeUniqueOutputPath(dir + sourceName, OutputNaming::WithSuffix, Operation::Zip);
+    if (!CopyFileOver(readFrom, copy) || CAppPath::GetFileSizeLow(copy) != sourceSize) {
+        DeleteFileIfAny(copy);
+        return false;
+    }
+    const bool sameExtension =
+        CAppPath::GetExtension(image.outPath) == CAppPath::GetExtension(sourceName);
+    if (sameExtension) {
+        // The output's own name already is the source's name made unique.
+        if (::rename(Unicode2Utf8(copy).c_str(), Unicode2Utf8(image.outPath).c_str()) != 0) {
+            DeleteFileIfAny(copy);
+            return false;
+        }
+    } else {
+        DeleteFileIfAny(image.outPath);
+        image.outPath = copy;
+    }
+    image.outSize = static_cast<uint32_t>(sourceSize);
     return true;
 }
 
@@ -255,6 +286,7 @@ int main(int argc, char** argv) {
     });
 
     std::vector<std::string> sourceBytes;  // by list index
+    std::vector<std::wstring> readPaths;   // by list index: where the source is read
     std::vector<int64_t> sourceTimes;      // by list index
     for (size_t i : share) {
         const std::wstring& path = scan.images[i];
@@ -298,6 +330,7 @@ int main(int argc, char** argv) {
         report.sources.push_back(path);
         report.sourceSizes.push_back(known ? static_cast<uint64_t>(st.st_size) : 0);
         sourceBytes.push_back(bytes);
+        readPaths.push_back(item.addedPath);
         sourceTimes.push_back(mtime);
     }
 
@@ -310,6 +343,8 @@ int main(int argc, char** argv) {
     if (list.Count() > 0 && !prepareOutputs()) return UsageError(error);
 
     CliRunResult run;
+    bool stream = false;
+    std::vector<bool> shown;  // by list index: its line was printed as it finished
     if (list.Count() > 0) {
         ImgSettings settings;
         settings.operation = Operation::Zip;
@@ -319,13 +354,22 @@ int main(int argc, char** argv) {
         settings.previewMode = 0;
 
         const bool live = !options.quiet && isatty(STDERR_FILENO);
+        // On a terminal each image's line comes as the image is finished,
+        // above the progress line; elsewhere the table comes whole, in order.
+        stream = live && !options.json && isatty(STDOUT_FILENO);
+        shown.assign(static_cast<size_t>(list.Count()), false);
         const auto start = std::chrono::steady_clock::now();
         CCliRun runner(list, settings, options.jobs);
         // On the worker that finished the image: a finished output is
         // journalled before its name is released, so no kill between the
         // two can leave it looking half-done.
-        runner.SetOnFinished([&](const BatchImageResult& image) {
+        runner.SetOnFinished([&](BatchImageResult& image) {
             const auto i = static_cast<size_t>(image.index);
+            if (options.neverLarger && image.ok && image.outSize >= report.sourceSizes[i]) {
+                const std::wstring& source = report.sources[i];
+                (void)KeepSourceBytes(image, readPaths[i], source.substr(source.rfind(L'/') + 1),
+                                      report.sourceSizes[i]);
+            }
             const std::string output = Unicode2Utf8(image.outPath);
             if (image.ok && shareJournal.IsOpen() && output.starts_with(outputsPrefix))
                 shareJournal.Finished(sourceBytes[i],
@@ -335,6 +379,14 @@ int main(int argc, char** argv) {
         });
         run = runner.Run([&](const CliRunProgress& progress) {
             if (g_interrupted) runner.RequestStop();
+            if (stream && !progress.finished.empty()) {
+                ClearProgressLine(stderr);
+                for (const BatchImageResult& image : progress.finished) {
+                    PrintImageLine(stdout, report, static_cast<size_t>(image.index), image);
+                    shown[static_cast<size_t>(image.index)] = true;
+                }
+                std::fflush(stdout);
+            }
             if (live) {
                 const double elapsed =
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -351,7 +403,7 @@ int main(int argc, char** argv) {
     if (options.json)
         PrintJson(stdout, report, KESTRUNE_VERSION);
     else if (!options.quiet)
-        PrintTable(stdout, report);
+        PrintTable(stdout, report, stream ? &shown : nullptr);
     // A share that holds none of the images found has nothing to fail.
     const bool emptyShare =
         report.sources.empty() && !scan.images.empty() && report.problems.empty();
