@@ -636,9 +636,16 @@ TEST_F(CliTest, AHardQuitLeavesNoHalfDoneFiles) {
         const fs::path out = dir_ / ("out" + std::to_string(n++));
         const pid_t pid = StartAndWaitInFlight(
             {"-j", "2", "-o", out.string(), (dir_ / "src").string()}, out, 1, dir_ / "scratch");
-        for (int sig : c.signals) {
-            kill(pid, sig);
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        kill(pid, c.signals[0]);
+        if (c.signals.size() > 1) {
+            // The second only once the first was taken (signals of one kind
+            // that are both pending count once).
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (programrun::Slurp((dir_ / "scratch" / "stderr.txt").string()).find("stopping") ==
+                       std::string::npos &&
+                   std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            kill(pid, c.signals[1]);
         }
         EXPECT_EQ(programrun::Wait(pid, (dir_ / "scratch").string()).exitCode, c.exitCode);
         if (c.signals.size() == 1) {
