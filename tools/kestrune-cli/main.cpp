@@ -3,6 +3,7 @@
 // command line.
 
 #include <Magick++.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,15 +50,28 @@ std::atomic<bool> g_interrupted{false};
 std::mutex g_runFolderMutex;
 std::string g_runFolder;  // Guarded by g_runFolderMutex; empty when none
 
-// Ctrl-C and SIGTERM are blocked in every thread and taken here with
-// sigwait, so what they do need not be async-signal-safe. The first stops
-// after the images in progress; the second quits at once, but first removes
-// the names reserved for the images in progress (empty or half-written
-// files) and the run's working folder.
-void HandleSignals(sigset_t signals) {
+int g_signalPipe[2] = {-1, -1};
+
+// The only work done in the signal handler: pass the signal on to the
+// watcher thread through a pipe (async-signal-safe).
+extern "C" void OnSignal(int sig) {
+    const int saved = errno;
+    const auto byte = static_cast<unsigned char>(sig);
+    (void)!write(g_signalPipe[1], &byte, 1);
+    errno = saved;
+}
+
+// Ctrl-C and SIGTERM, taken on a thread of their own so that what they do
+// need not be async-signal-safe. The first stops after the images in
+// progress; the second quits at once, but first removes the names reserved
+// for the images in progress (empty or half-written files) and the run's
+// working folder. Child processes get the default handling (exec resets it).
+void WatchSignals() {
     for (int count = 0;;) {
-        int sig = 0;
-        if (sigwait(&signals, &sig) != 0) continue;
+        unsigned char byte = 0;
+        const ssize_t n = read(g_signalPipe[0], &byte, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
         if (++count == 1) {
             g_interrupted = true;
             std::fputs(
@@ -72,23 +86,22 @@ void HandleSignals(sigset_t signals) {
             if (!g_runFolder.empty()) RemoveRunFolder(g_runFolder);
         }
         // End as the signal ends a program, so a shell sees why.
+        const int sig = byte;
         std::signal(sig, SIG_DFL);
-        sigset_t one;
-        sigemptyset(&one);
-        sigaddset(&one, sig);
-        pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
         raise(sig);
         _exit(128 + sig);
     }
 }
 
-void StartSignalThread() {
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    std::thread(HandleSignals, signals).detach();
+void StartSignalWatcher() {
+    if (pipe2(g_signalPipe, O_CLOEXEC) != 0) return;  // then signals keep their default
+    std::thread(WatchSignals).detach();
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
 }
 
 int UsageError(const std::string& message) {
@@ -172,8 +185,7 @@ int main(int argc, char** argv) {
         std::printf("kestrune-cli %s\n", KESTRUNE_VERSION);
         return kExitOk;
     }
-    // Before any other thread exists, so that every one inherits the mask.
-    StartSignalThread();
+    StartSignalWatcher();
     if (options.outputDir.empty()) options.outputDir = CAppPath::GetDownloadsDir();
     if (options.outputDir.empty())
         return UsageError("no Downloads folder is known here: name the output folder with -o");
