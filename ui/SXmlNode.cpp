@@ -20,6 +20,11 @@ std::shared_ptr<SXmlNode> SXmlNode::Child(const QString& childTag) const {
     return nullptr;
 }
 
+// Deeper than any layout needs (the program's own go to about ten levels),
+// and shallow enough that building windows from the tree and freeing it,
+// both recursive, stay far from the end of the stack.
+constexpr size_t kMaxDepth = 100;
+
 std::shared_ptr<SXmlNode> SXmlNode::Parse(const QByteArray& bytes, QString* error) {
     QXmlStreamReader reader(bytes);
     std::vector<SXmlNode*> stack;
@@ -27,6 +32,10 @@ std::shared_ptr<SXmlNode> SXmlNode::Parse(const QByteArray& bytes, QString* erro
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.isStartElement()) {
+            if (stack.size() >= kMaxDepth) {
+                if (error) *error = QString("elements nested deeper than %1 levels").arg(kMaxDepth);
+                return nullptr;
+            }
             auto node = std::make_shared<SXmlNode>();
             node->tag = reader.name().toString();
             for (const auto& a : reader.attributes())

@@ -23,7 +23,8 @@ public:
     std::shared_ptr<SXmlNode> Child(const QString& tag) const;
 
     // Parses a document and returns its root element; null (and a message in
-    // *error) when the bytes are not well-formed XML.
+    // *error) when the bytes are not well-formed XML or nest elements deeper
+    // than 100 levels.
     static std::shared_ptr<SXmlNode> Parse(const QByteArray& bytes, QString* error = nullptr);
 };
 

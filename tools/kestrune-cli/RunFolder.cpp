@@ -27,8 +27,32 @@ constexpr time_t kStartGraceSeconds = 600;
 }  // namespace
 
 void RemoveRunFolder(const std::string& path) {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
+    // The lock file goes last: should anything stay behind (a worker of a
+    // run quitting at once may still add a file), the folder still counts
+    // as gone at once for the next run instead of waiting out the grace time.
+    namespace fs = std::filesystem;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(path, ec)) {
+            std::error_code ignored;
+            if (entry.path().filename() != kLockName) fs::remove_all(entry.path(), ignored);
+        }
+        if (ec) return;  // gone already, or unreadable
+        const std::string lock = path + "/" + kLockName;
+        const int left = rmdir(path.c_str()) == 0 ? 0 : errno;
+        if (left == 0) return;
+        if (left == ENOTEMPTY || left == EEXIST) {
+            // Only the lock, or a file added meanwhile.
+            struct stat st {};
+            bool onlyLock = true;
+            for (const auto& entry : fs::directory_iterator(path, ec))
+                onlyLock = onlyLock && entry.path().filename() == kLockName;
+            if (onlyLock) {
+                (void)unlink(lock.c_str());
+                if (rmdir(path.c_str()) == 0 || lstat(path.c_str(), &st) != 0) return;
+            }
+        }
+    }
 }
 
 void RemoveDeadRunFolders(const std::string& tempDir) {
