@@ -48,15 +48,18 @@ const char* CliUsage() {
            "  -j, --jobs N     images compressed at once (default: one per core)\n"
            "      --json       print one JSON summary on standard output\n"
            "  -q, --quiet      print errors only\n"
-           "      --never-larger  when the result would not be smaller, the output is the\n"
-           "                   source's own bytes under its own name and extension\n"
+           "      --never-larger\n"
+           "                   when the result would not be smaller, the output is a copy of\n"
+           "                   the source (same bytes, name and extension)\n"
            "      --shard K/N  take only the K-th of N shares of the images, to run the shares\n"
-           "                   on N machines into one shared output folder\n"
+           "                   on N machines into one shared output folder; a share run again\n"
+           "                   skips what it finished before\n"
            "      --help       show this text\n"
            "      --version    show the version\n"
            "\n"
            "Put -- before names that begin with a dash: kestrune-cli -- -photo.jpg\n"
-           "Ctrl-C stops after the images in progress and still prints the summary.\n"
+           "Ctrl-C stops after the images in progress and still prints the summary; a second\n"
+           "Ctrl-C quits at once.\n"
            "Exit status: 0 every image compressed, 1 some failed, 2 usage error.\n";
 }
 
