@@ -1,0 +1,46 @@
+// Layout documents that nest elements very deeply: refused when parsed,
+// before building windows from them or freeing the tree (both recursive)
+// could run off the end of the stack. Found by fuzzing the layout loader.
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include "UiTestApp.h"
+#include "ui/SXmlNode.h"
+
+namespace {
+
+QByteArray Nested(int depth, const char* open, const char* close) {
+    QByteArray xml;
+    for (int i = 0; i < depth; ++i) xml += open;
+    for (int i = 0; i < depth; ++i) xml += close;
+    return xml;
+}
+
+}  // namespace
+
+TEST(XmlNode, DeepNestingIsRefused) {
+    const struct {
+        int depth;
+        bool parses;
+    } cases[] = {{100, true}, {101, false}, {100000, false}};
+    for (const auto& c : cases) {
+        QString error;
+        const SXmlNodePtr root = SXmlNode::Parse(Nested(c.depth, "<w>", "</w>"), &error);
+        EXPECT_EQ(root != nullptr, c.parses) << c.depth;
+        if (!c.parses) EXPECT_TRUE(error.contains("nested deeper")) << c.depth;
+    }
+}
+
+TEST(XmlNode, DeeplyNestedLayoutFailsToLoadWithoutCrashing) {
+    TestApp();
+    // The deepest layout accepted builds; a deeper one is refused.
+    for (const int depth : {98, 10000}) {
+        SHostWnd host;
+        const QByteArray xml = "<SOUI width=\"100\" height=\"100\"><root>" +
+                               Nested(depth, R"(<window pos="0,0" size="10,10">)", "</window>") +
+                               "</root></SOUI>";
+        EXPECT_EQ(host.CreateFromXml(xml), depth < 100) << depth;
+    }
+}
