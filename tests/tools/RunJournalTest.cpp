@@ -1,0 +1,109 @@
+// The run journal read back after its writer was killed at any point: a torn
+// record is skipped, and what the next writer appends is read correctly.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "tests/platform/TestEnv.h"
+#include "tools/kestrune-cli/RunJournal.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Rec(std::initializer_list<std::string> fields) {
+    std::string record;
+    for (const std::string& f : fields) record += f + '\0';
+    return record + '\0';
+}
+
+const std::string kSep(2, '\0');  // what every writer starts with
+
+}  // namespace
+
+TEST(RunJournal, TornRecordsAreSkipped) {
+    const std::string doneB = Rec({"D", "5", "100", "7", "40", "src/b.png", "b.png"});
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::set<std::string> open;
+        std::set<std::string> done;
+    } cases[] = {
+        {"whole records",
+         kSep + Rec({"R", "a.png", "11"}) + Rec({"R", "b.png", "12"}) + Rec({"F", "a.png"}) + doneB,
+         {},
+         {"src/b.png"}},
+        {"killed within a field, then run again",
+         kSep + Rec({"R", "a.png", "11"}) + "R" + '\0' + "b.p" + kSep + Rec({"R", "c.png", "13"}),
+         {"a.png", "c.png"},
+         {}},
+        {"killed between fields of a finished image, then run again",
+         kSep + Rec({"R", "b.png", "12"}) +
+             std::string("D\0"
+                         "5\0"
+                         "100\0",
+                         8) +
+             kSep + doneB,
+         {},
+         {"src/b.png"}},
+        {"killed with the last field's end written",
+         kSep + Rec({"R", "a.png", "11"}) + std::string("F\0a.png\0", 8),
+         {"a.png"},
+         {}},
+        {"not a number", kSep + Rec({"R", "a.png", "x1"}), {}, {}},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        const std::string path = (folder.path() / "journal").string();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+        const JournalState state = ReadJournal(path);
+        std::set<std::string> open, done;
+        for (const auto& [name, inode] : state.open) open.insert(name);
+        for (const auto& [source, record] : state.done) done.insert(source);
+        EXPECT_EQ(open, c.open) << c.what;
+        EXPECT_EQ(done, c.done) << c.what;
+    }
+}
+
+// A second writer of a share's journal is refused while the first lives; the
+// records the first wrote are read back by the next, with a leftover removed
+// only while it is still the very file reserved.
+TEST(RunJournal, LockAndLeftovers) {
+    TempFolder folder;
+    const std::string path = (folder.path() / "journal").string();
+    WriteBytes(folder / "half.png", "half-written");
+    WriteBytes(folder / "replaced.png", "someone else's");
+    struct stat half {};
+    ASSERT_EQ(stat((folder.path() / "half.png").c_str(), &half), 0);
+    {
+        RunJournal first;
+        JournalState state;
+        bool busy = false;
+        std::string error;
+        ASSERT_TRUE(first.Open(path, true, state, busy, error)) << error;
+        first.Reserved("half.png", half.st_ino);
+        first.Reserved("replaced.png", half.st_ino + 1000000);  // not that file any more
+        first.Reserved("done.png", 5);
+        first.Finished("src/done.png", {5, 100, 7, "done.png", 40});
+
+        RunJournal second;
+        EXPECT_FALSE(second.Open(path, true, state, busy, error));
+        EXPECT_TRUE(busy);
+    }
+    RunJournal again;
+    JournalState state;
+    bool busy = false;
+    std::string error;
+    ASSERT_TRUE(again.Open(path, true, state, busy, error)) << error;
+    EXPECT_EQ(state.open.size(), 2u);
+    ASSERT_EQ(state.done.count("src/done.png"), 1u);
+    EXPECT_EQ(state.done["src/done.png"].output, "done.png");
+    RemoveLeftovers(state, folder.path().string() + "/");
+    EXPECT_FALSE(fs::exists(folder / "half.png"));
+    EXPECT_TRUE(fs::exists(folder / "replaced.png"));
+}
