@@ -40,6 +40,7 @@ void CPreZipManager::Shutdown() {
 void CPreZipManager::Add(const ImgItem& entry) {
     PreZipTask task;
     task.srcPath = entry.srcPath;
+    task.ready = entry.loaded;
     std::wstring ext = CAppPath::GetExtension(entry.srcPath);
     CAppPath::ToLowerAscii(ext);
     task.tmpPath = CAppPath::GetZipDir() + NextTempNumber() + (ext == L"png" ? L".png" : L".jpg");
@@ -101,9 +102,24 @@ int CPreZipManager::StoreSize(const std::wstring& path, int level, int32_t size)
 
 void CPreZipManager::EntryLoaded(const std::wstring& path) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    for (PreZipTask& task : m_tasks)
-        if (task.srcPath == path) task.shownLevel = -1;
+    for (PreZipTask& task : m_tasks) {
+        if (task.srcPath != path) continue;
+        task.shownLevel = -1;
+        task.ready = true;
+    }
     MarkChanged();
+}
+
+int CPreZipManager::NextPending(int from, int count, int level, PreZipTask& task) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const int end = std::min(count, static_cast<int>(m_tasks.size()));
+    for (int i = std::max(from, 0); i < end; ++i) {
+        const PreZipTask& candidate = m_tasks[static_cast<size_t>(i)];
+        if (!candidate.ready || candidate.shownLevel == level) continue;
+        task = candidate;
+        return i;
+    }
+    return -1;
 }
 
 void CPreZipManager::MarkShown(const std::wstring& path, int level) {
@@ -166,20 +182,19 @@ void CPreZipManager::Work(int level) {
     for (;;) {
         while (MayGoOn()) {
             MustRestart(i, level, count, compressor);
-            if (i >= count) break;
-            const PreZipTask task = Get(i);
-            // Not loaded yet (its load makes the walk begin again), or the
-            // list is being changed beside the tasks (the change restarts it).
+            PreZipTask task;
+            i = NextPending(i, count, level, task);
+            if (i < 0) break;
+            // The list is being changed beside the tasks (the change restarts
+            // the walk).
             if (!EntryReady(i, task)) {
                 ++i;
                 continue;
             }
             const int32_t cached = task.sizes[static_cast<size_t>(level)];
             if (cached != 0) {
-                if (task.shownLevel != level) {
-                    MarkShown(task.srcPath, level);
-                    m_window.SendMessage(kmsg::SizeKnown, static_cast<std::uintptr_t>(i), cached);
-                }
+                MarkShown(task.srcPath, level);
+                m_window.SendMessage(kmsg::SizeKnown, static_cast<std::uintptr_t>(i), cached);
                 ++i;
                 continue;
             }
