@@ -263,9 +263,16 @@ void CImgListOps::OnItemLoaded(const std::wstring& path, bool loaded) {
         RemoveFailedItem(path);
         return;
     }
-    const int index = m_list.IndexOf(path);
-    if (index < 0) return;  // removed while it loaded
-    const ImgItem entry = m_list.At(index);
+    // Entries load in the order they were added: the one after the last
+    // loaded is almost always this one, which spares a walk over the list.
+    ImgItem entry = m_list.At(m_nextLoadHint);
+    int index = m_nextLoadHint;
+    if (entry.srcPath.empty() || entry.srcPath != path) {
+        index = m_list.IndexOf(path);
+        if (index < 0) return;  // removed while it loaded
+        entry = m_list.At(index);
+    }
+    m_nextLoadHint = index + 1;
     m_window.FillRow(index, entry);
     // The preview and the settings follow the selected row: another row's
     // load changes neither (and the estimate is started below).

@@ -102,4 +102,5 @@ private:
     // and how many entries that was made from.
     std::unordered_set<std::wstring> m_listedPaths;
     int m_listedCount = 0;
+    int m_nextLoadHint = 0;  // the entry likely to finish loading next
 };

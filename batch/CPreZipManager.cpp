@@ -40,6 +40,7 @@ void CPreZipManager::Shutdown() {
 void CPreZipManager::Add(const ImgItem& entry) {
     PreZipTask task;
     task.srcPath = entry.srcPath;
+    task.srcHash = PathHash(entry.srcPath);
     task.ready = entry.loaded;
     std::wstring ext = CAppPath::GetExtension(entry.srcPath);
     CAppPath::ToLowerAscii(ext);
@@ -58,8 +59,9 @@ void CPreZipManager::RemoveAt(int index) {
 
 int CPreZipManager::RemoveByPath(const std::wstring& path) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const auto it = std::find_if(m_tasks.begin(), m_tasks.end(),
-                                 [&](const PreZipTask& task) { return task.srcPath == path; });
+    const auto it = std::find_if(
+        m_tasks.begin(), m_tasks.end(),
+        [&, hash = PathHash(path)](const PreZipTask& task) { return task.Is(path, hash); });
     if (it == m_tasks.end()) return -1;
     const int index = static_cast<int>(it - m_tasks.begin());
     m_tasks.erase(it);
@@ -90,10 +92,11 @@ PreZipTask CPreZipManager::Get(int index) const {
 
 int CPreZipManager::StoreSize(const std::wstring& path, int level, int32_t size) {
     if (level < 0 || level >= kEffectLevels) return -1;
+    const size_t hash = PathHash(path);
     std::lock_guard<std::mutex> lock(m_mutex);
     int last = -1;
     for (size_t i = 0; i < m_tasks.size(); ++i) {
-        if (m_tasks[i].srcPath != path) continue;
+        if (!m_tasks[i].Is(path, hash)) continue;
         m_tasks[i].sizes[static_cast<size_t>(level)] = size;
         last = static_cast<int>(i);
     }
@@ -101,9 +104,10 @@ int CPreZipManager::StoreSize(const std::wstring& path, int level, int32_t size)
 }
 
 void CPreZipManager::EntryLoaded(const std::wstring& path) {
+    const size_t hash = PathHash(path);
     std::lock_guard<std::mutex> lock(m_mutex);
     for (PreZipTask& task : m_tasks) {
-        if (task.srcPath != path) continue;
+        if (!task.Is(path, hash)) continue;
         task.shownLevel = -1;
         task.ready = true;
     }
@@ -123,9 +127,10 @@ int CPreZipManager::NextPending(int from, int count, int level, PreZipTask& task
 }
 
 void CPreZipManager::MarkShown(const std::wstring& path, int level) {
+    const size_t hash = PathHash(path);
     std::lock_guard<std::mutex> lock(m_mutex);
     for (PreZipTask& task : m_tasks)
-        if (task.srcPath == path) task.shownLevel = level;
+        if (task.Is(path, hash)) task.shownLevel = level;
 }
 
 bool CPreZipManager::EntryReady(int index, const PreZipTask& task) const {

@@ -37,8 +37,11 @@ struct ImgItem;
 // Effect levels 0..100.
 inline constexpr int kEffectLevels = 101;
 
+inline size_t PathHash(const std::wstring& path) { return std::hash<std::wstring>{}(path); }
+
 struct PreZipTask {
     std::wstring srcPath;  // the entry's source when the task was made (the path added)
+    size_t srcHash = 0;    // PathHash(srcPath): tasks are looked up by path on every load
     std::wstring tmpPath;  // zip folder + number + ".png" or ".jpg"
     // Bytes per level: 0 not measured yet, -1 nothing was written.
     std::array<int32_t, kEffectLevels> sizes{};
@@ -47,6 +50,12 @@ struct PreZipTask {
     int32_t shownLevel = -1;
     // The entry is loaded and can be measured (see EntryLoaded).
     bool ready = false;
+
+    // Made for `path`, whose PathHash is `hash` (most tasks differ in it, so
+    // a lookup seldom compares names).
+    bool Is(const std::wstring& path, size_t hash) const {
+        return srcHash == hash && srcPath == path;
+    }
 };
 
 class CPreZipManager {
