@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "base/Text.h"
 #include "batch/BuildItem.h"
@@ -35,20 +37,29 @@ bool IsFolder(const std::wstring& path) {
 
 // The walk of ScanFolder. Links are followed (stat), so a link to a file adds
 // that file under the link's path and a link to a folder is walked, once.
+// Names are visited in byte order, as kestrune-cli visits them, so a folder
+// gives the same list on every machine and file system.
 int Scan(CImgListOps& ops, const std::wstring& folder, std::set<FolderId>& seen) {
     const std::string folderBytes = Unicode2Utf8(folder);
     struct stat self {};
     if (::stat(folderBytes.c_str(), &self) != 0 || !S_ISDIR(self.st_mode)) return 0;
     if (!seen.insert({self.st_dev, self.st_ino}).second) return 0;
-    std::unique_ptr<DIR, DirCloser> dir(opendir(folderBytes.c_str()));
-    if (!dir) return 0;
+    std::vector<std::string> names;
+    {
+        std::unique_ptr<DIR, DirCloser> dir(opendir(folderBytes.c_str()));
+        if (!dir) return 0;
+        while (const dirent* entry = readdir(dir.get())) {
+            std::string name = entry->d_name;
+            if (name == "." || name == "..") continue;
+            names.push_back(std::move(name));
+        }
+    }  // closed before descending: deep trees keep no folder open per level
+    std::sort(names.begin(), names.end());
 
     std::wstring base = folder;
     if (!base.empty() && base.back() == L'/') base.pop_back();
     int count = 0;
-    while (const dirent* entry = readdir(dir.get())) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..") continue;
+    for (const std::string& name : names) {
         const std::wstring path = base + L"/" + Utf82Unicode(name);
         struct stat st {};
         // A dangling link or an entry gone meanwhile: nothing to add.
@@ -76,11 +87,28 @@ CImgListOps::CImgListOps(CImgItemList& list, CPreZipManager& estimator, CImgEvtM
       m_settings(settings),
       m_tempDir(std::move(tempDir)) {}
 
+// An add gesture: the views, the preview, the settings and the header follow
+// once, when the outermost gesture ends, instead of after every file (adding
+// a folder of 10,000 files would otherwise refresh them 10,000 times). Nothing
+// runs on the window thread in between, so what the user sees is the same.
+class CImgListOps::Gesture {
+public:
+    explicit Gesture(CImgListOps& ops) : m_ops(ops) { ++m_ops.m_gestureDepth; }
+    ~Gesture() {
+        if (--m_ops.m_gestureDepth == 0) m_ops.FinishGesture();
+    }
+    Gesture(const Gesture&) = delete;
+    Gesture& operator=(const Gesture&) = delete;
+
+private:
+    CImgListOps& m_ops;
+};
+
 bool CImgListOps::AddFile(const std::wstring& path) {
-    const int existing = m_list.IndexOfAdded(path);
+    Gesture gesture(*this);
+    const int existing = FindAdded(path);
     if (existing >= 0) {
-        m_window.SelectRow(existing);
-        RefreshSettings();
+        m_selectAtEnd = existing;
         return true;
     }
     const ImgItem item = BuildItem(path, m_tempDir);
@@ -90,23 +118,54 @@ bool CImgListOps::AddFile(const std::wstring& path) {
     }
     m_window.ShowPage(MainPage::Operation);
     m_list.Add(item);
+    NoteListed(item);
     m_window.AddRow(item.ext == L"nef" ? item.rawPngPath : item.srcPath, item);
     m_estimator.Add(item);
-    m_window.RefreshPreview();
-    m_window.SelectRow(m_list.Count() - 1);
-    RefreshSettings();
-    m_window.UpdateHeader();
+    m_selectAtEnd = m_list.Count() - 1;
     m_events.PushBack({EventKind::Load, path});
-    m_events.ProcessNext();
+    m_loadsQueued = true;
     return true;
 }
 
+void CImgListOps::FinishGesture() {
+    const int select = std::exchange(m_selectAtEnd, -1);
+    if (select >= 0) {
+        m_window.SelectRow(select);
+        m_window.RefreshPreview();
+        RefreshSettings();
+        m_window.UpdateHeader();
+    }
+    if (std::exchange(m_loadsQueued, false)) m_events.ProcessNext();
+}
+
+int CImgListOps::FindAdded(const std::wstring& path) {
+    // Entries listed beside these operations (never in the program; tests
+    // do it): learn the list again.
+    if (m_list.Count() != m_listedCount) {
+        m_listedPaths.clear();
+        m_listedCount = 0;
+        for (int i = 0, n = m_list.Count(); i < n; ++i) NoteListed(m_list.At(i));
+    }
+    // Most paths are new: only a known one costs a walk over the list.
+    if (!m_listedPaths.count(path)) return -1;
+    return m_list.IndexOfAdded(path);
+}
+
+void CImgListOps::NoteListed(const ImgItem& entry) {
+    ++m_listedCount;
+    // A removed entry's paths stay: they only cost one walk when added again.
+    for (const std::wstring* key : {&entry.srcPath, &entry.addedPath, &entry.rawPngPath})
+        if (!key->empty()) m_listedPaths.insert(*key);
+}
+
 int CImgListOps::ScanFolder(const std::wstring& folder) {
+    Gesture gesture(*this);
     std::set<FolderId> seen;
     return Scan(*this, folder, seen);
 }
 
 std::wstring CImgListOps::AddPickedFiles(const std::vector<std::wstring>& paths) {
+    Gesture gesture(*this);
     unsupportedCount = 0;
     int accepted = 0;
     for (const std::wstring& path : paths) accepted += AddFile(path) ? 1 : 0;
@@ -116,6 +175,7 @@ std::wstring CImgListOps::AddPickedFiles(const std::vector<std::wstring>& paths)
 }
 
 std::wstring CImgListOps::AddPickedFolders(const std::vector<std::wstring>& folders) {
+    Gesture gesture(*this);
     unsupportedCount = 0;
     int met = 0;
     for (const std::wstring& folder : folders) met += ScanFolder(folder);
@@ -127,6 +187,7 @@ std::wstring CImgListOps::AddPickedFolders(const std::vector<std::wstring>& fold
 }
 
 std::wstring CImgListOps::AddDropped(const std::vector<std::wstring>& paths) {
+    Gesture gesture(*this);
     unsupportedCount = 0;
     int count = 0;
     bool lastWasFolder = false;
@@ -150,6 +211,7 @@ void CImgListOps::RemoveItem(int index) {
     const int selected = m_window.SelectedRow();
     m_window.RemoveRow(index);
     m_list.RemoveAt(index);
+    --m_listedCount;
     m_estimator.RemoveAt(index);
     AfterRemoval(selected);
 }
@@ -160,6 +222,7 @@ void CImgListOps::RemoveFailedItem(const std::wstring& path) {
     const int selected = m_window.SelectedRow();
     m_window.RemoveRow(index);
     m_list.RemoveAt(index);
+    --m_listedCount;
     m_estimator.RemoveAt(index);
     AfterRemoval(selected);
 }
@@ -178,6 +241,8 @@ void CImgListOps::AfterRemoval(int selected) {
 
 void CImgListOps::ClearList() {
     m_list.ClearAll();
+    m_listedPaths.clear();
+    m_listedCount = 0;
     m_estimator.Clear();
     m_window.RemoveAllRows();
     m_window.ShowPage(MainPage::Empty);
@@ -198,12 +263,23 @@ void CImgListOps::OnItemLoaded(const std::wstring& path, bool loaded) {
         RemoveFailedItem(path);
         return;
     }
-    const int index = m_list.IndexOf(path);
-    if (index < 0) return;  // removed while it loaded
-    const ImgItem entry = m_list.At(index);
+    // Entries load in the order they were added: the one after the last
+    // loaded is almost always this one, which spares a walk over the list.
+    ImgItem entry = m_list.At(m_nextLoadHint);
+    int index = m_nextLoadHint;
+    if (entry.srcPath.empty() || entry.srcPath != path) {
+        index = m_list.IndexOf(path);
+        if (index < 0) return;  // removed while it loaded
+        entry = m_list.At(index);
+    }
+    m_nextLoadHint = index + 1;
     m_window.FillRow(index, entry);
-    m_window.RefreshPreview();
-    RefreshSettings();
+    // The preview and the settings follow the selected row: another row's
+    // load changes neither (and the estimate is started below).
+    if (index == m_window.SelectedRow()) {
+        m_window.RefreshPreview();
+        RefreshSettings();
+    }
     // The row shows "计算中..." again; its estimate can be made now.
     m_estimator.EntryLoaded(entry.addedPath);
     if (m_settings.operation == Operation::Zip) m_estimator.Start(m_settings.effectLevel);

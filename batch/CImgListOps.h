@@ -25,6 +25,7 @@
 //    message handler (a worker waiting for that handler would be waited for).
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "model/ImgSettings.h"
@@ -33,6 +34,7 @@ class CImgEvtManager;
 class CImgItemList;
 class CPreZipManager;
 class IListWindow;
+struct ImgItem;
 
 class CImgListOps {
 public:
@@ -43,13 +45,14 @@ public:
     // True when `path` is listed afterwards: added (row, task and load queued)
     // or already there (selected; a camera-raw file whose entry now names its
     // converted PNG counts too). False for an unsupported extension, which is
-    // counted in unsupportedCount.
+    // counted in unsupportedCount. Within an add gesture (or a folder scan)
+    // the selection, preview, settings and header follow when it ends.
     bool AddFile(const std::wstring& path);
-    // Walks `folder` and its sub-folders in the order the file system lists
-    // them, passes every plain file (also through a link) to AddFile and
-    // returns how many it met. Special files (FIFOs, sockets, devices) and
-    // dangling links are skipped; a folder reached twice (a link back to an
-    // ancestor) is walked once; an unreadable folder counts 0.
+    // Walks `folder` and its sub-folders, each folder's names in byte order
+    // (sub-folders where their names fall), passes every plain file (also through a link) to
+    // AddFile and returns how many it met. Special files (FIFOs, sockets, devices) and dangling
+    // links are skipped; a folder reached twice (a link back to an ancestor) is walked once; an
+    // unreadable folder counts 0.
     int ScanFolder(const std::wstring& folder);
 
     // The add gestures. Each resets unsupportedCount, adds, and returns the
@@ -77,7 +80,13 @@ public:
     int unsupportedCount = 0;  // files refused during the current add gesture
 
 private:
+    class Gesture;
+
     void AfterRemoval(int selected);
+    void FinishGesture();
+    // The index of the entry added from `path` (IndexOfAdded), -1 when none.
+    int FindAdded(const std::wstring& path);
+    void NoteListed(const ImgItem& entry);
 
     CImgItemList& m_list;
     CPreZipManager& m_estimator;
@@ -85,4 +94,13 @@ private:
     IListWindow& m_window;
     ImgSettings& m_settings;
     const std::wstring m_tempDir;
+
+    int m_gestureDepth = 0;
+    int m_selectAtEnd = -1;      // the row the gesture selects when it ends
+    bool m_loadsQueued = false;  // the gesture queued loads: start them when it ends
+    // Every path an entry was listed under (added, source, converted PNG),
+    // and how many entries that was made from.
+    std::unordered_set<std::wstring> m_listedPaths;
+    int m_listedCount = 0;
+    int m_nextLoadHint = 0;  // the entry likely to finish loading next
 };

@@ -40,6 +40,8 @@ void CPreZipManager::Shutdown() {
 void CPreZipManager::Add(const ImgItem& entry) {
     PreZipTask task;
     task.srcPath = entry.srcPath;
+    task.srcHash = PathHash(entry.srcPath);
+    task.ready = entry.loaded;
     std::wstring ext = CAppPath::GetExtension(entry.srcPath);
     CAppPath::ToLowerAscii(ext);
     task.tmpPath = CAppPath::GetZipDir() + NextTempNumber() + (ext == L"png" ? L".png" : L".jpg");
@@ -57,8 +59,9 @@ void CPreZipManager::RemoveAt(int index) {
 
 int CPreZipManager::RemoveByPath(const std::wstring& path) {
     std::lock_guard<std::mutex> lock(m_mutex);
-    const auto it = std::find_if(m_tasks.begin(), m_tasks.end(),
-                                 [&](const PreZipTask& task) { return task.srcPath == path; });
+    const auto it = std::find_if(
+        m_tasks.begin(), m_tasks.end(),
+        [&, hash = PathHash(path)](const PreZipTask& task) { return task.Is(path, hash); });
     if (it == m_tasks.end()) return -1;
     const int index = static_cast<int>(it - m_tasks.begin());
     m_tasks.erase(it);
@@ -89,10 +92,11 @@ PreZipTask CPreZipManager::Get(int index) const {
 
 int CPreZipManager::StoreSize(const std::wstring& path, int level, int32_t size) {
     if (level < 0 || level >= kEffectLevels) return -1;
+    const size_t hash = PathHash(path);
     std::lock_guard<std::mutex> lock(m_mutex);
     int last = -1;
     for (size_t i = 0; i < m_tasks.size(); ++i) {
-        if (m_tasks[i].srcPath != path) continue;
+        if (!m_tasks[i].Is(path, hash)) continue;
         m_tasks[i].sizes[static_cast<size_t>(level)] = size;
         last = static_cast<int>(i);
     }
@@ -100,16 +104,33 @@ int CPreZipManager::StoreSize(const std::wstring& path, int level, int32_t size)
 }
 
 void CPreZipManager::EntryLoaded(const std::wstring& path) {
+    const size_t hash = PathHash(path);
     std::lock_guard<std::mutex> lock(m_mutex);
-    for (PreZipTask& task : m_tasks)
-        if (task.srcPath == path) task.shownLevel = -1;
+    for (PreZipTask& task : m_tasks) {
+        if (!task.Is(path, hash)) continue;
+        task.shownLevel = -1;
+        task.ready = true;
+    }
     MarkChanged();
 }
 
+int CPreZipManager::NextPending(int from, int count, int level, PreZipTask& task) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const int end = std::min(count, static_cast<int>(m_tasks.size()));
+    for (int i = std::max(from, 0); i < end; ++i) {
+        const PreZipTask& candidate = m_tasks[static_cast<size_t>(i)];
+        if (!candidate.ready || candidate.shownLevel == level) continue;
+        task = candidate;
+        return i;
+    }
+    return -1;
+}
+
 void CPreZipManager::MarkShown(const std::wstring& path, int level) {
+    const size_t hash = PathHash(path);
     std::lock_guard<std::mutex> lock(m_mutex);
     for (PreZipTask& task : m_tasks)
-        if (task.srcPath == path) task.shownLevel = level;
+        if (task.Is(path, hash)) task.shownLevel = level;
 }
 
 bool CPreZipManager::EntryReady(int index, const PreZipTask& task) const {
@@ -166,20 +187,19 @@ void CPreZipManager::Work(int level) {
     for (;;) {
         while (MayGoOn()) {
             MustRestart(i, level, count, compressor);
-            if (i >= count) break;
-            const PreZipTask task = Get(i);
-            // Not loaded yet (its load makes the walk begin again), or the
-            // list is being changed beside the tasks (the change restarts it).
+            PreZipTask task;
+            i = NextPending(i, count, level, task);
+            if (i < 0) break;
+            // The list is being changed beside the tasks (the change restarts
+            // the walk).
             if (!EntryReady(i, task)) {
                 ++i;
                 continue;
             }
             const int32_t cached = task.sizes[static_cast<size_t>(level)];
             if (cached != 0) {
-                if (task.shownLevel != level) {
-                    MarkShown(task.srcPath, level);
-                    m_window.SendMessage(kmsg::SizeKnown, static_cast<std::uintptr_t>(i), cached);
-                }
+                MarkShown(task.srcPath, level);
+                m_window.SendMessage(kmsg::SizeKnown, static_cast<std::uintptr_t>(i), cached);
                 ++i;
                 continue;
             }

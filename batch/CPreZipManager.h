@@ -37,14 +37,25 @@ struct ImgItem;
 // Effect levels 0..100.
 inline constexpr int kEffectLevels = 101;
 
+inline size_t PathHash(const std::wstring& path) { return std::hash<std::wstring>{}(path); }
+
 struct PreZipTask {
     std::wstring srcPath;  // the entry's source when the task was made (the path added)
+    size_t srcHash = 0;    // PathHash(srcPath): tasks are looked up by path on every load
     std::wstring tmpPath;  // zip folder + number + ".png" or ".jpg"
     // Bytes per level: 0 not measured yet, -1 nothing was written.
     std::array<int32_t, kEffectLevels> sizes{};
     // The level whose size the task's row shows, -1 none: a walk that starts
     // again does not send it twice.
     int32_t shownLevel = -1;
+    // The entry is loaded and can be measured (see EntryLoaded).
+    bool ready = false;
+
+    // Made for `path`, whose PathHash is `hash` (most tasks differ in it, so
+    // a lookup seldom compares names).
+    bool Is(const std::wstring& path, size_t hash) const {
+        return srcHash == hash && srcPath == path;
+    }
 };
 
 class CPreZipManager {
@@ -62,6 +73,8 @@ public:
     CPreZipManager(const CPreZipManager&) = delete;
     CPreZipManager& operator=(const CPreZipManager&) = delete;
 
+    // A task for `entry`, ready to be measured when the entry is loaded
+    // already, otherwise once EntryLoaded is called for it.
     void Add(const ImgItem& entry);
     void RemoveAt(int index);  // out of range: nothing
     // Removes the first task made for `path`; its index, -1 when none.
@@ -110,6 +123,11 @@ public:
 
 private:
     void Work(int level);
+    // The first task from `from` on (below `count`) that is ready and whose
+    // row does not show `level` yet: its index and a copy in `task`; -1 when
+    // none. Skipping what needs nothing is cheap, so a walk that begins again
+    // on every load or level change does not cost a copy per task.
+    int NextPending(int from, int count, int level, PreZipTask& task) const;
     // The restart check of the walk: true when it must begin again.
     bool MustRestart(int& index, int& level, int& count, CImgCompressor& compressor);
     // The list entry at `index` was made from the task and is loaded.

@@ -24,17 +24,20 @@ public:
     virtual void ShowPage(MainPage page) = 0;
     // Appends a row for a new, not yet loaded entry: key `key`, name
     // item.fileName, dimension and size texts kRowLoadingText, estimate
-    // kRowEstimatingText, state "not loaded".
+    // kRowEstimatingText, state "not loaded". The views may wait for the
+    // next SelectRow to show it.
     virtual void AddRow(const std::wstring& key, const ImgItem& item) = 0;
     // Row `index` now shows the loaded entry: its name, dimensions
     // (FormatDimensions), size text, estimate kRowEstimatingText, state
-    // "loaded"; the key becomes the entry's srcPath. Re-apply the selection
-    // and notify both views.
+    // "loaded"; the key becomes the entry's srcPath. Both views redraw that
+    // row; the selection stays.
     virtual void FillRow(int index, const ImgItem& entry) = 0;
     virtual void RemoveRow(int index) = 0;
     virtual void RemoveAllRows() = 0;
     // -1 when nothing is selected.
     virtual int SelectedRow() const = 0;
+    // Selects `index` (-1 none) in both views, which take every row added
+    // so far.
     virtual void SelectRow(int index) = 0;
     virtual void RefreshPreview() = 0;
     // The list header's count text.

@@ -19,8 +19,8 @@ void CFileListController::ShowPage(MainPage page) {
 }
 
 void CFileListController::AddRow(const std::wstring& key, const ImgItem&) {
+    // The views count it at the next SelectRow, which every add ends with.
     m.files.AddRow(FileRow{key, kRowLoadingText, kRowLoadingText, kRowEstimatingText, 0});
-    m.files.notifyDataSetChanged();
 }
 
 void CFileListController::FillRow(int index, const ImgItem& entry) {
@@ -28,7 +28,8 @@ void CFileListController::FillRow(int index, const ImgItem& entry) {
     // The first column shows the file name once the entry has loaded.
     m.files.ReplaceAt(index, FileRow{entry.fileName, FormatDimensions(entry.width, entry.height),
                                      entry.sizeText, kRowEstimatingText, 1});
-    m.views.SyncSelection(m.views.SelectedRow());
+    // The selection stays; only this row (and its tile) is drawn again.
+    m.views.RowChanged(index);
 }
 
 void CFileListController::RemoveRow(int index) { m.files.RemoveRow(index); }

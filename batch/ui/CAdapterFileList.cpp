@@ -7,6 +7,9 @@
 
 namespace {
 
+// The estimate column's mode a row or the header was last laid out for.
+constexpr char kEstimateModeProperty[] = "kestruneEstimateMode";
+
 void SetText(SWindow* item, const char* name, const std::wstring& text) {
     if (SWindow* control = item->FindChildByName(QString::fromLatin1(name)))
         control->SetWindowText(text);
@@ -59,13 +62,17 @@ void CAdapterFileList::getView(int position, SWindow* item, const SXmlNode& xmlT
 }
 
 void CAdapterFileList::ApplyEstimateColumn(SWindow* item) {
+    if (!m_header) {
+        SHostWnd* host = item->GetContainer();
+        m_header = host ? host->FindChildByName(QStringLiteral("header_lv")) : nullptr;
+    }
     const QString weight = m_showEstimate == 1 ? QStringLiteral("3") : QStringLiteral("0");
     const QString lineSize = m_showEstimate == 1 ? QStringLiteral("1,-2") : QStringLiteral("0,0");
-    SHostWnd* host = item->GetContainer();
-    SWindow* header = host ? host->FindChildByName(QStringLiteral("header_lv")) : nullptr;
-    for (SWindow* scope : {item, header}) {
-        if (!scope) continue;
-        const bool isHeader = scope == header;
+    for (SWindow* scope : {item, m_header.data()}) {
+        // Setting the attributes lays the row out again: only on a change.
+        if (!scope || scope->property(kEstimateModeProperty) == QVariant(m_showEstimate)) continue;
+        scope->setProperty(kEstimateModeProperty, m_showEstimate);
+        const bool isHeader = scope == m_header;
         if (SWindow* text = scope->FindChildByName(isHeader ? QStringLiteral("txt_titleZip")
                                                             : QStringLiteral("txt_zip")))
             text->SetAttribute(QStringLiteral("weight"), weight);
@@ -73,7 +80,7 @@ void CAdapterFileList::ApplyEstimateColumn(SWindow* item) {
                                                             : QStringLiteral("line_zip")))
             line->SetAttribute(QStringLiteral("size"), lineSize);
     }
-    if (header && !header->IsVisible()) header->SetVisible(true);
+    if (m_header && !m_header->IsVisible()) m_header->SetVisible(true);
 }
 
 void CAdapterFileList::AddRow(const FileRow& row) { m_rows.push_back(row); }
@@ -107,7 +114,6 @@ void CAdapterFileList::ReplaceByKey(const std::wstring& key, const FileRow& row)
 void CAdapterFileList::ReplaceAt(int index, const FileRow& row) {
     if (index < 0 || index >= getCount()) return;
     m_rows[index] = row;
-    notifyDataSetChanged();
 }
 
 void CAdapterFileList::SetShowEstimate(int mode) {
@@ -118,13 +124,13 @@ void CAdapterFileList::SetShowEstimate(int mode) {
 void CAdapterFileList::SetEstimate(int index, int64_t size) {
     if (index < 0 || index >= getCount()) return;
     m_rows[index].estimateText = size < 0 ? std::wstring() : FormatSize(size);
-    notifyDataSetChanged();
+    notifyItemDataChanged(index);
 }
 
 void CAdapterFileList::MarkFailed(int index) {
     if (index < 0 || index >= getCount()) return;
     m_rows[index].estimateText = kRowFailedText;
-    notifyDataSetChanged();
+    notifyItemDataChanged(index);
 }
 
 void CAdapterFileList::ResetEstimates() {

@@ -5,12 +5,14 @@
 // Window thread only; the listener is not owned and must outlive the adapter
 // or be reset first.
 
+#include <QPointer>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "batch/IListWindow.h"
 #include "ui/SAdapterBase.h"
+#include "ui/SWindow.h"
 
 class IListItemClickListener;
 
@@ -37,12 +39,13 @@ public:
     void RemoveAll();
     // Every row whose key equals `key` becomes `row`.
     void ReplaceByKey(const std::wstring& key, const FileRow& row);
-    // Row `index` becomes `row`; out of range: nothing.
+    // Row `index` becomes `row` without telling the view (the caller decides
+    // how much of it to redraw); out of range: nothing.
     void ReplaceAt(int index, const FileRow& row);
     // 1 shows the estimate column, 0 hides it.
     void SetShowEstimate(int mode);
     // The estimate of one row: the size text, or empty for -1 (nothing
-    // written). Out of range: nothing.
+    // written); only that row is redrawn. Out of range: nothing.
     void SetEstimate(int index, int64_t size);
     // A row whose image a run could not write: its estimate column says so.
     void MarkFailed(int index);
@@ -59,4 +62,5 @@ private:
     std::vector<FileRow> m_rows;
     int m_showEstimate = 0;
     IListItemClickListener* m_listener = nullptr;
+    QPointer<SWindow> m_header;  // the details list's column header, once found
 };

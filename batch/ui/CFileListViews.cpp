@@ -52,14 +52,22 @@ void CFileListViews::UpdateHeader() {
 }
 
 void CFileListViews::SyncSelection(int index) {
-    if (m_list) {
-        m_list->SetSel(index);
+    // The views count the rows first: a row added since they last looked can
+    // be selected.
+    m_files.notifyDataSetChanged();
+    m_thumbs.notifyDataSetChanged();
+    if (m_list) m_list->SetSel(index);
+    if (m_grid) m_grid->SetSel(index);
+}
+
+void CFileListViews::RowChanged(int index) {
+    if (index == m_files.getCount() - 1) {
         m_files.notifyDataSetChanged();
-    }
-    if (m_grid) {
-        m_grid->SetSel(index);
         m_thumbs.notifyDataSetChanged();
+        return;
     }
+    m_files.notifyItemDataChanged(index);
+    m_thumbs.notifyItemDataChanged(index);
 }
 
 void CFileListViews::ToggleStyle() {

@@ -32,8 +32,12 @@ public:
     // "源图片文件（%d个）" and the header moved in line with the rows (a shown
     // scroll bar narrows them).
     void UpdateHeader();
-    // Selects `index` in both views without raising their selection events.
+    // Both views take the adapters' rows as they are now and select `index`,
+    // without raising their selection events.
     void SyncSelection(int index);
+    // Row `index` changed: both views redraw it (every row when it is the
+    // last one: the rows' buttons wait for the last row to load).
+    void RowChanged(int index);
     // Switches between the details list and the grid.
     void ToggleStyle();
     // The details list's selected row; -1 for none.

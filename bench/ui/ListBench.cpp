@@ -7,6 +7,8 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/ui/kestrune-list-bench
 
 #include <Magick++.h>
+#include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -18,7 +20,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
+#include <thread>
 
 #include "app/CMainDlg.h"
 #include "app/controls/RegisterControls.h"
@@ -66,6 +70,67 @@ private:
     qint64 m_worst = 0;
 };
 
+// The window thread's own cost of each event it handles (the outermost
+// delivery, nested ones included): wall time and the thread's CPU time. The
+// probe's gap also counts the time the thread waited for a core, which on a
+// shared machine is mostly other programs; the CPU time is the program's.
+class TimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (std::this_thread::get_id() != m_windowThread || m_depth > 0) {
+            ++m_depth;
+            const bool handled = QApplication::notify(receiver, event);
+            --m_depth;
+            return handled;
+        }
+        ++m_depth;
+        const qint64 wall0 = m_clock.nsecsElapsed();
+        const double cpu0 = ThreadCpuMs();
+        const bool handled = QApplication::notify(receiver, event);
+        const double cpu = ThreadCpuMs() - cpu0;
+        const double wall = (m_clock.nsecsElapsed() - wall0) / 1e6;
+        --m_depth;
+        if (cpu > m_worstCpu) {
+            m_worstCpu = cpu;
+            if (std::getenv("KESTRUNE_BENCH_WHY"))
+                std::fprintf(stderr, "worst event so far: %s type %d, %.1f ms CPU\n",
+                             receiver->metaObject()->className(), static_cast<int>(event->type()),
+                             cpu);
+        }
+        if (wall > m_worstWall) m_worstWall = wall;
+        return handled;
+    }
+    void Start() {
+        m_worstCpu = m_worstWall = 0;
+        m_clock.start();
+    }
+    double WorstCpuMs() const { return m_worstCpu; }
+    double WorstWallMs() const { return m_worstWall; }
+
+private:
+    static double ThreadCpuMs() {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+    }
+
+    const std::thread::id m_windowThread = std::this_thread::get_id();
+    int m_depth = 0;
+    QElapsedTimer m_clock;
+    double m_worstCpu = 0;
+    double m_worstWall = 0;
+};
+
+// CPU time of this process and of its waited-for children, in seconds.
+double ProcessCpuSeconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 long RssKb() {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
@@ -73,11 +138,17 @@ long RssKb() {
     return 0;
 }
 
+// Serves the window's events until `done` holds. The window thread sleeps
+// between events as in the program's own loop (a loop that only polls would
+// keep one of the machine's cores from the workers being measured); a 10 ms
+// timer makes sure `done` is looked at again.
 bool WaitFor(const std::function<bool()>& done, int ms) {
     QDeadlineTimer deadline(ms);
+    QTimer wake;
+    wake.start(10);
     while (!done()) {
         if (deadline.hasExpired()) return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -129,8 +200,14 @@ double Seconds(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e9; }
 
 }  // namespace
 
+// Phases: "load" (1,000 files added and loaded), "estimate" (100 photos
+// estimated, against kestrune-cli, then run as a batch), "many" (10,000
+// files); all three when none is named.
 int main(int argc, char** argv) {
-    auto* app = new SApplication(argc, argv);  // lives until exit
+    std::set<std::string> phases(argv + 1, argv + argc);
+    const auto runs = [&](const char* phase) { return phases.empty() || phases.count(phase); };
+    auto* timed = new TimedApplication(argc, argv);  // lives until exit
+    auto* app = new SApplication(argc, argv);        // on the application above
     RegisterControls(*app);
     app->LoadUIDef();
     char pattern[] = "/tmp/kestrune-list-bench-XXXXXX";
@@ -147,6 +224,20 @@ int main(int argc, char** argv) {
         if (dynamic_cast<SDlgOutPut*>(&dialog)) dialog.EndDialog(swm::IdCancel);
     });
     StallProbe probe;
+    const auto start = [&] {
+        probe.Start();
+        timed->Start();
+    };
+    // The probe's largest gap, then the window thread's longest event in wall
+    // and in its own CPU time.
+    const auto stalls = [&] {
+        const double gap = probe.StopMs();
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "longest stall %.1f ms (longest event %.1f ms, of it %.1f ms CPU)", gap,
+                      timed->WorstWallMs(), timed->WorstCpuMs());
+        return std::string(text);
+    };
 
     // 1,000 small pictures in one folder (hard links of one file).
     const fs::path many = root / "many";
@@ -154,81 +245,110 @@ int main(int argc, char** argv) {
     Photo(many / "p0.jpg", 0, 96, 64);
     for (int i = 1; i < 1000; ++i)
         fs::create_hard_link(many / "p0.jpg", many / ("p" + std::to_string(i) + ".jpg"));
-    {
+    if (runs("load")) {
         Bench bench;
         QElapsedTimer t;
         t.start();
-        probe.Start();
+        start();
         bench.Ops().AddPickedFolders({many.wstring()});
         bench.dlg->repaint();
         QApplication::processEvents();
         std::printf("add 1,000 files from one folder, every row shown: %.0f ms (%zu rows)\n",
                     t.nsecsElapsed() / 1e6, bench.Rows().size());
         WaitFor([&] { return bench.AllLoaded(); }, 600000);
-        std::printf("load 1,000 files: %.1f s, longest window-thread stall %.1f ms\n", Seconds(t),
-                    probe.StopMs());
+        std::printf("load 1,000 files: %.1f s, %s\n", Seconds(t), stalls().c_str());
+        std::fflush(stdout);
     }
 
     // 100 photos: estimation and a batch.
-    const fs::path photos = root / "photos";
-    fs::create_directories(photos);
-    for (int i = 0; i < 100; ++i)
-        Photo(photos / ("photo" + std::to_string(i) + ".jpg"), i, 1280, 960);
-    {
+    if (runs("estimate")) {
+        const fs::path photos = root / "photos";
+        fs::create_directories(photos);
+        for (int i = 0; i < 100; ++i)
+            Photo(photos / ("photo" + std::to_string(i) + ".jpg"), i, 1280, 960);
         Bench bench;
         bench.Ops().AddPickedFolders({photos.wstring()});
         WaitFor([&] { return bench.AllEstimated(); }, 1200000);
         WaitFor([&] { return !bench.dlg->Workers()->Estimator().IsEstimating(); }, 600000);
-        // A level not measured yet: every photo is compressed again.
-        QElapsedTimer t;
-        t.start();
-        probe.Start();
-        EventArgs args;
-        args.id = sevt::SliderPos;
-        args.newSel = args.value = 40;
-        bench.dlg->FindChildByName(QStringLiteral("sb_quarlity"))->FireEvent(args);
-        WaitFor([&] { return bench.AllEstimated(); }, 1200000);
-        const double estimate = Seconds(t);
-        std::printf("estimate 100 photos (1280x960) at level 40: %.1f s, longest stall %.1f ms\n",
-                    estimate, probe.StopMs());
-
-        const fs::path cliOut = root / "cli";
-        fs::create_directories(cliOut);
-        const std::string cli = std::string(KESTRUNE_CLI) + " -q -j 1 -l 40 -o '" +
-                                cliOut.string() + "' '" + photos.string() + "'";
-        t.restart();
-        const int rc = std::system(cli.c_str());
-        const double cliSeconds = Seconds(t);
-        std::printf("kestrune-cli -j 1 -l 40 on the same photos: %.1f s (exit %d); ratio %.2f\n",
-                    cliSeconds, rc, estimate / cliSeconds);
+        int level = 40;
+        const auto estimate = [&](double& cpu) {
+            // A level not measured yet: every photo is compressed again.
+            QElapsedTimer t;
+            t.start();
+            const double cpu0 = ProcessCpuSeconds(RUSAGE_SELF);
+            start();
+            EventArgs args;
+            args.id = sevt::SliderPos;
+            args.newSel = args.value = level;
+            bench.dlg->FindChildByName(QStringLiteral("sb_quarlity"))->FireEvent(args);
+            WaitFor([&] { return bench.AllEstimated(); }, 1200000);
+            cpu = ProcessCpuSeconds(RUSAGE_SELF) - cpu0;
+            std::printf("estimate 100 photos (1280x960) at level %d: %.1f s (CPU %.1f s), %s\n",
+                        level, Seconds(t), cpu, stalls().c_str());
+            std::fflush(stdout);
+            return Seconds(t);
+        };
+        const auto cli = [&](double& cpu) {
+            const fs::path cliOut = root / ("cli" + std::to_string(level));
+            fs::create_directories(cliOut);
+            const std::string command = std::string(KESTRUNE_CLI) + " -q -j 1 -l " +
+                                        std::to_string(level) + " -o '" + cliOut.string() + "' '" +
+                                        photos.string() + "'";
+            QElapsedTimer t;
+            t.start();
+            const double cpu0 = ProcessCpuSeconds(RUSAGE_CHILDREN);
+            const int rc = std::system(command.c_str());
+            cpu = ProcessCpuSeconds(RUSAGE_CHILDREN) - cpu0;
+            std::printf(
+                "kestrune-cli -j 1 -l %d on the same photos: %.1f s (CPU %.1f s, exit %d)\n", level,
+                Seconds(t), cpu, rc);
+            std::fflush(stdout);
+            return Seconds(t);
+        };
+        // Two rounds in the order estimate, tool, tool, estimate, so that a
+        // change of the machine's load weighs on both sides alike.
+        double estimateWall = 0, estimateCpu = 0, cliWall = 0, cliCpu = 0, cpu = 0;
+        estimateWall += estimate(cpu);
+        estimateCpu += cpu;
+        cliWall += cli(cpu);
+        cliCpu += cpu;
+        level = 41;
+        cliWall += cli(cpu);
+        cliCpu += cpu;
+        estimateWall += estimate(cpu);
+        estimateCpu += cpu;
+        std::printf("estimate / kestrune-cli -j 1: wall %.2f, CPU %.2f\n", estimateWall / cliWall,
+                    estimateCpu / cliCpu);
 
         const fs::path out = root / "out";
         fs::create_directories(out);
         bench.dlg->FindChildByName(QStringLiteral("edit_output1"))->SetWindowText(out.wstring());
+        QElapsedTimer t;
         t.restart();
-        probe.Start();
+        start();
         bench.dlg->FindChildByName(QStringLiteral("btn_start"))->FireCommand();
-        std::printf("batch of 100 photos: %.1f s, longest stall %.1f ms\n", Seconds(t),
-                    probe.StopMs());
+        std::printf("batch of 100 photos: %.1f s, %s\n", Seconds(t), stalls().c_str());
+        std::fflush(stdout);
     }
 
-    // Memory: 10,000 entries listed (rows, entries, tasks; the loads queued).
-    const fs::path tenThousand = root / "ten-thousand";
-    fs::create_directories(tenThousand);
-    for (int i = 0; i < 10000; ++i)
-        fs::create_hard_link(many / "p0.jpg", tenThousand / ("p" + std::to_string(i) + ".jpg"));
-    {
+    // 10,000 entries: adding them, then the memory they take once loaded.
+    if (runs("many")) {
+        const fs::path tenThousand = root / "ten-thousand";
+        fs::create_directories(tenThousand);
+        for (int i = 0; i < 10000; ++i)
+            fs::create_hard_link(many / "p0.jpg", tenThousand / ("p" + std::to_string(i) + ".jpg"));
         Bench bench;
         const long before = RssKb();
         QElapsedTimer t;
         t.start();
+        start();
         bench.Ops().AddPickedFolders({tenThousand.wstring()});
         QApplication::processEvents();
-        std::printf("add 10,000 files: %.0f ms; memory +%.1f MB listed\n", t.nsecsElapsed() / 1e6,
-                    (RssKb() - before) / 1024.0);
+        std::printf("add 10,000 files: %.0f ms\n", t.nsecsElapsed() / 1e6);
+        std::fflush(stdout);
         WaitFor([&] { return bench.AllLoaded(); }, 1200000);
-        std::printf("10,000 loaded after %.1f s: memory +%.1f MB\n", Seconds(t),
-                    (RssKb() - before) / 1024.0);
+        std::printf("10,000 loaded after %.1f s: memory +%.1f MB; %s\n", Seconds(t),
+                    (RssKb() - before) / 1024.0, stalls().c_str());
     }
     stest::SetModalResponder(nullptr);
     std::error_code ec;

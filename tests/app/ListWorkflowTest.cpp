@@ -6,6 +6,11 @@
 
 #include <Magick++.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -16,7 +21,10 @@
 #include <QTimer>
 #include <QUrl>
 #include <atomic>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 
@@ -86,6 +94,72 @@ int FilesIn(const std::wstring& dir) {
     for (const auto& e : fs::recursive_directory_iterator(fs::path(dir), ec))
         if (e.is_regular_file()) ++n;
     return n;
+}
+
+// The super-user may write into a read-only folder. Without the two
+// capabilities that allow it, the calling thread and the threads it starts
+// meet the folder's permissions like anyone else; the destructor gives them
+// back to the calling thread. Nothing to drop for other users.
+class WithoutPermissionOverride {
+public:
+    WithoutPermissionOverride() {
+        m_header.version = _LINUX_CAPABILITY_VERSION_3;
+        if (syscall(SYS_capget, &m_header, m_saved) != 0) return;
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH})
+            reduced[cap / 32].effective &= ~(1u << (cap % 32));
+        m_dropped = syscall(SYS_capset, &m_header, reduced) == 0;
+    }
+    ~WithoutPermissionOverride() {
+        if (m_dropped) syscall(SYS_capset, &m_header, m_saved);
+    }
+    WithoutPermissionOverride(const WithoutPermissionOverride&) = delete;
+    WithoutPermissionOverride& operator=(const WithoutPermissionOverride&) = delete;
+
+private:
+    __user_cap_header_struct m_header{};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_dropped = false;
+};
+
+// A full disk, for the whole process: from Fill() on, writing a byte into any
+// file fails (the kernel's file-size limit of 0; its signal is ignored, so a
+// write returns an error as on a full disk). The destructor lifts it.
+class FullDisk {
+public:
+    FullDisk() { getrlimit(RLIMIT_FSIZE, &m_saved); }
+    ~FullDisk() {
+        if (!m_full) return;
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedHandler);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+    void Fill() {
+        if (m_full) return;
+        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit none = m_saved;
+        none.rlim_cur = 0;
+        m_full = setrlimit(RLIMIT_FSIZE, &none) == 0;
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_savedHandler)(int) = SIG_DFL;
+    bool m_full = false;
+};
+
+// Every file under `folder`: relative name -> bytes.
+std::map<std::string, std::string> Contents(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+        if (!e.is_regular_file()) continue;
+        std::ifstream in(e.path(), std::ios::binary);
+        files[fs::relative(e.path(), folder).string()] =
+            std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
 }
 
 // The real workflow, with a probe on the run's messages.
@@ -428,6 +502,68 @@ TEST_F(ListWorkflowTest, AFailedSingleExportLeadsToCustomerService) {
     EXPECT_EQ(opened[0], L"https://kestrune.example/chat");
     // No empty reserved file is left behind.
     EXPECT_TRUE(Listing(out / kSub).empty());
+}
+
+// The output side going bad while the window runs: the disk fills after the
+// second of five images, and an output folder nobody may write into. Each
+// image fails alone and says so in its row, the run goes on, nothing partial
+// is left behind, the sources stay as they were, and the summary counts true.
+TEST_F(ListWorkflowTest, AFullDiskOrAReadOnlyOutputFolderFailsEachImageAlone) {
+    Open();
+    const fs::path src = MakeSources();
+    pickFolders = {src.wstring()};
+    Fire("btn_addFolder");
+    ASSERT_TRUE(WaitUntil([this] { return AllEstimated(); }));
+    ASSERT_TRUE(WaitUntil([this] { return !dlg->Workers()->Estimator().IsEstimating(); }));
+    const auto sources = Contents(src);
+    const auto failedRows = [this] {
+        std::vector<int> failed;
+        for (size_t i = 0; i < Rows().size(); ++i)
+            if (Rows()[i].estimateText == kRowFailedText) failed.push_back(static_cast<int>(i));
+        return failed;
+    };
+
+    const fs::path full = root / "full";
+    fs::create_directories(full);
+    SetOutput(full);
+    shows.clear();
+    {
+        FullDisk disk;
+        workflow->onImageDone = [&disk](int index) {
+            if (index == 1) disk.Fill();
+        };
+        Fire("btn_start");
+        workflow->onImageDone = nullptr;
+    }
+    ASSERT_EQ(Of("result").size(), 1u);
+    EXPECT_EQ(Of("result")[0].text, QStringLiteral("导出成功"));
+    EXPECT_EQ(Of("result")[0].detail, QStringLiteral("成功2个，失败3个"));
+    const auto written = Listing(full / kSub);
+    EXPECT_EQ(written.size(), 2u);
+    for (const auto& [name, size] : written) {
+        Magick::Image picture;
+        EXPECT_NO_THROW(picture.read((full / kSub / name).string())) << name << " is incomplete";
+    }
+    EXPECT_EQ(failedRows(), (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(Contents(src), sources);
+
+    const fs::path readOnly = root / "read-only";
+    fs::create_directories(readOnly);
+    ASSERT_EQ(chmod(readOnly.c_str(), 0555), 0);
+    SetOutput(readOnly);
+    shows.clear();
+    {
+        WithoutPermissionOverride asAnyUser;
+        Fire("btn_start");
+    }
+    chmod(readOnly.c_str(), 0755);
+    ASSERT_EQ(Of("result").size(), 1u);
+    EXPECT_EQ(Of("result")[0].text, QStringLiteral("导出失败"));
+    EXPECT_EQ(Of("result")[0].detail, QStringLiteral("成功0个，失败5个"));
+    EXPECT_FALSE(Of("result")[0].success);
+    EXPECT_TRUE(fs::is_empty(readOnly));
+    EXPECT_EQ(failedRows(), (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(Contents(src), sources);
 }
 
 // Drops from a file manager: a text/uri-list of file URLs, percent-encoded,

@@ -148,6 +148,13 @@ TEST_F(CImgListOpsTest, RemovingRowsMovesTheSelectionAndEmptiesThePage) {
     EXPECT_EQ(window_->page, MainPage::Empty);
     ExpectAligned();
     EXPECT_TRUE(fs::exists(Src("a.jpg")));  // sources are never touched
+
+    // A removed file is no duplicate: it can be added again.
+    EXPECT_TRUE(ops_->AddFile(WSrc("c.jpg")));
+    EXPECT_EQ(list_.Count(), 1);
+    EXPECT_EQ(window_->page, MainPage::Operation);
+    Settle();
+    ExpectAligned();
 }
 
 TEST_F(CImgListOpsTest, ScanFolderCountsPlainFilesAndSurvivesLinksAndSpecialFiles) {
@@ -184,6 +191,22 @@ TEST_F(CImgListOpsTest, ScanFolderCountsPlainFilesAndSurvivesLinksAndSpecialFile
     ExpectAligned();
     EXPECT_EQ(list_.Count(), 4);
     EXPECT_EQ(ops_->ScanFolder((tmp_ / "no-such-folder").wstring()), 0);
+}
+
+// kestrune-cli lists a folder in byte order of the names; the window must
+// give the same order whatever order the file system returns.
+TEST_F(CImgListOpsTest, ScanFolderAddsInByteOrderOfTheNames) {
+    const fs::path top = Src("order");
+    fs::create_directories(top / "m");
+    for (const char* name :
+         {"b.jpg", "\xc3\xa4.jpg", "a.jpg", "m/z.jpg", "m/c.jpg", "C.jpg", "a0.jpg"})
+        std::ofstream(top / name) << "x";
+    EXPECT_EQ(ops_->ScanFolder(top.wstring()), 7);
+    std::vector<std::string> order;
+    for (int i = 0; i < list_.Count(); ++i)
+        order.push_back(Unicode2Utf8(list_.At(i).srcPath).substr(top.string().size() + 1));
+    EXPECT_EQ(order, (std::vector<std::string>{"C.jpg", "a.jpg", "a0.jpg", "b.jpg", "m/c.jpg",
+                                               "m/z.jpg", "\xc3\xa4.jpg"}));
 }
 
 TEST_F(CImgListOpsTest, TheAddGesturesReportAsTheyCount) {

@@ -176,8 +176,9 @@ TEST_F(FileListViewsTest, NoRowButtonWorksUntilTheLastRowHasLoaded) {
     ImgItem last = list.At(2);
     last.loaded = true;
     list.SetAt(2, last);
-    files.ReplaceByKey(L"/pictures/photo2.jpg", LoadedRow(L"photo2.jpg"));
-    thumbs.notifyDataSetChanged();
+    // Only the loaded row changed, but as the last one it enables every row.
+    files.ReplaceAt(2, LoadedRow(L"photo2.jpg"));
+    views->RowChanged(2);
     EXPECT_FALSE(TileControl(0, "btn_thumb_close")->IsDisabled());
     EXPECT_FALSE(TileControl(2, "btn_thumb_out")->IsDisabled());
     ShowGrid();  // back to the details list
