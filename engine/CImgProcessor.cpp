@@ -31,8 +31,11 @@ std::wstring CImgProcessor::PrepareWorkCopy(const ImgItem& item) {
     // working copy and most of a JPEG one's encode.
     const int formatId = item.isPng == 1 ? 2 : 0;
     ClearWriteFailure();
-    (void)WriteCopy(formatId, item.srcPath, workPath, CopyEncoding::Quick);
-    m_workCopyFailure = LastWriteFailure();
+    std::string readFailure;
+    (void)WriteCopy(formatId, item.srcPath, workPath, CopyEncoding::Quick, &readFailure);
+    // A file that failed the write says so; otherwise the library's reason
+    // (an entry loaded from its header alone may fail only here).
+    m_workCopyFailure = LastWriteFailure().empty() ? readFailure : LastWriteFailure();
     m_quickCopyPath = workPath;
     m_quickCopySource = item.srcPath;
     m_quickCopyFormat = formatId;

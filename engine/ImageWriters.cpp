@@ -52,7 +52,7 @@ void SetCopyEncoding(Magick::Image& image, CopyEncoding encoding) {
 }
 
 bool WriteCopy(int formatId, const std::wstring& srcPath, const std::wstring& dstPath,
-               CopyEncoding encoding) {
+               CopyEncoding encoding, std::string* error) {
     try {
         Magick::Image image;
         ReadImageFile(srcPath, image);
@@ -60,7 +60,8 @@ bool WriteCopy(int formatId, const std::wstring& srcPath, const std::wstring& ds
         SetCopyEncoding(image, encoding);
         EncodeToFile(image, ToUtf8(dstPath));
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
         return false;
     }
 }

@@ -61,9 +61,9 @@ void SetCopyEncoding(Magick::Image& image, CopyEncoding encoding);
 // Writes srcPath to dstPath as PNG (formatId 2) or JPEG (any other id) with
 // the library's defaults (no quality set), encoded as asked. True when dstPath
 // was written; a coder warning while reading is harmless; anything else
-// leaves dstPath as it was.
+// leaves dstPath as it was and, when error is given, says why there.
 bool WriteCopy(int formatId, const std::wstring& srcPath, const std::wstring& dstPath,
-               CopyEncoding encoding);
+               CopyEncoding encoding, std::string* error = nullptr);
 
 // Encodes image in its current format (and quality, when set) and writes the
 // bytes to dstPath; returns their count. Throws the library's exception, or

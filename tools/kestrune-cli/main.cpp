@@ -21,6 +21,7 @@
 #include "batch/BuildItem.h"
 #include "batch/OutputPath.h"
 #include "engine/FormatTables.h"
+#include "engine/ItemLoader.h"
 #include "engine/MagickSetup.h"
 #include "model/CImgItemList.h"
 #include "platform/CAppPath.h"
@@ -182,6 +183,9 @@ int main(int argc, char** argv) {
         // A converted raw file stays in this run's folder too.
         if (!item.rawPngPath.empty())
             item.rawPngPath = runFolder.Path() + CAppPath::GetBaseName(item.rawPngPath) + L".png";
+        // No thumbnail is ever shown here: the header gives the size and
+        // dimensions. An entry it cannot describe is loaded by the batch.
+        (void)LoadItemInfo(item);
         list.Add(item);
         report.sources.push_back(path);
         struct stat st {};
