@@ -96,18 +96,24 @@ void CImgCompressor::CompressForEstimate(int index, const std::wstring& srcPath,
     CAppPath::EnsureDir(CAppPath::GetZipDir());
     std::wstring workCopy =
         CAppPath::GetZipDir() + NextTempNumber() + L"." + CAppPath::GetExtension(outPath);
-    try {
-        Magick::Image image;
-        ReadImageFile(item.srcPath, image);
-        image.magick(item.isPng ? "PNG" : "JPG");
-        // Only the compressed result is measured; the source, never this
-        // copy, takes its place when it is larger.
-        SetCopyEncoding(image, CopyEncoding::Quick);
-        EncodeImageToFile(image, workCopy);
-    } catch (const Magick::WarningCoder&) {
-        // Harmless: go on with whatever was written.
-    } catch (const std::exception&) {
-        return;
+    const FastWrite fast = item.isPng
+                               ? FastWrite::Declined
+                               : WriteJpegFast(item.srcPath, workCopy, 0, CopyEncoding::Quick);
+    if (fast == FastWrite::WriteFailed) return;
+    if (fast == FastWrite::Declined) {
+        try {
+            Magick::Image image;
+            ReadImageFile(item.srcPath, image);
+            image.magick(item.isPng ? "PNG" : "JPG");
+            // Only the compressed result is measured; the source, never this
+            // copy, takes its place when it is larger.
+            SetCopyEncoding(image, CopyEncoding::Quick);
+            EncodeImageToFile(image, workCopy);
+        } catch (const Magick::WarningCoder&) {
+            // Harmless: go on with whatever was written.
+        } catch (const std::exception&) {
+            return;
+        }
     }
 
     try {

@@ -3,6 +3,8 @@
 #include <Magick++.h>
 
 #include "base/Text.h"
+#include "engine/CameraRaw.h"
+#include "engine/FastJpeg.h"
 #include "engine/FileBytes.h"
 #include "engine/FormatTables.h"
 #include "engine/SafeImageReader.h"
@@ -41,7 +43,49 @@ void ReadUtf8(const std::string& path, Magick::Image& image) {
     ReadImageFile(wide, image);
 }
 
+std::string LowerExtensionOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    const auto dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    std::string ext = path.substr(dot + 1);
+    for (char& c : ext) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return ext;
+}
+
+bool IsJpegFormatName(const std::wstring& format) {
+    std::wstring lower = format;
+    for (wchar_t& c : lower) {
+        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+    }
+    return lower == L"jpg" || lower == L"jpeg";
+}
+
 }  // namespace
+
+FastWrite WriteJpegFast(const std::wstring& srcPath, const std::wstring& dstPath, int quality,
+                        CopyEncoding encoding, size_t* written) {
+    std::string src;
+    std::string dst;
+    if (!Unicode2Utf8(srcPath, src) || src.empty() || !Unicode2Utf8(dstPath, dst) || dst.empty())
+        return FastWrite::Declined;
+    const std::string ext = LowerExtensionOf(src);
+    // Camera-raw files are read by their own decoder whatever they start with.
+    if (IsCameraRawExt(Utf82Unicode(ext))) return FastWrite::Declined;
+    FileBytes file;
+    std::string error;
+    if (!ReadRegularFile(src, file, error)) return FastWrite::Declined;
+    if (ChooseDecoder(ext, file.data.get(), file.size) != "JPEG") return FastWrite::Declined;
+    std::string encoded;
+    const JpegCoding coding =
+        encoding == CopyEncoding::Quick ? JpegCoding::Quick : JpegCoding::Optimized;
+    if (!ReencodeJpegAsLibrary(file.data.get(), file.size, quality, coding, encoded))
+        return FastWrite::Declined;
+    if (!WriteWholeFile(dst, encoded.data(), encoded.size(), error)) return FastWrite::WriteFailed;
+    if (written) *written = encoded.size();
+    return FastWrite::Written;
+}
 
 void SetCopyEncoding(Magick::Image& image, CopyEncoding encoding) {
     if (encoding != CopyEncoding::Quick) return;
@@ -53,6 +97,10 @@ void SetCopyEncoding(Magick::Image& image, CopyEncoding encoding) {
 
 bool WriteCopy(int formatId, const std::wstring& srcPath, const std::wstring& dstPath,
                CopyEncoding encoding, std::string* error) {
+    if (formatId != 2) {
+        const FastWrite fast = WriteJpegFast(srcPath, dstPath, 0, encoding);
+        if (fast != FastWrite::Declined) return fast == FastWrite::Written;
+    }
     try {
         Magick::Image image;
         ReadImageFile(srcPath, image);
@@ -82,6 +130,16 @@ bool HasTransparentPixel(const std::wstring& srcPath) {
 
 void JpegWrite(const std::wstring& srcPath, const std::wstring& dstPath, ImgItem* item, int q) {
     if (!PathExists(srcPath)) return;
+    size_t fastBytes = 0;
+    switch (WriteJpegFast(srcPath, dstPath, q, CopyEncoding::LibraryDefault, &fastBytes)) {
+        case FastWrite::Written:
+            if (item) item->resultSize = static_cast<uint32_t>(fastBytes);
+            return;
+        case FastWrite::WriteFailed:
+            return;
+        case FastWrite::Declined:
+            break;
+    }
     try {
         Magick::Image image;
         ReadImageFile(srcPath, image);
@@ -105,6 +163,10 @@ void PngWrite(const std::string& srcPath, const std::string& dstPath, ImgItem* i
 
 bool ConvertWrite(const std::wstring& srcPath, const std::wstring& dstPath,
                   const std::wstring& format, int q) {
+    if (IsJpegFormatName(format)) {
+        const FastWrite fast = WriteJpegFast(srcPath, dstPath, q, CopyEncoding::LibraryDefault);
+        if (fast != FastWrite::Declined) return fast == FastWrite::Written;
+    }
     try {
         Magick::Image image;
         ReadImageFile(srcPath, image);
@@ -125,6 +187,10 @@ int ConvertFormat(int formatId, const std::wstring& srcPath, const std::wstring&
     std::wstring ext = FormatNameById(formatId);
     if (ext.empty()) return 0;
     if (!PathExists(srcPath)) return 0;
+    if (IsJpegFormatName(ext)) {
+        const FastWrite fast = WriteJpegFast(srcPath, dstPath, 0, CopyEncoding::LibraryDefault);
+        if (fast != FastWrite::Declined) return fast == FastWrite::Written ? 1 : 0;
+    }
     try {
         Magick::Image image;
         ReadImageFile(srcPath, image);

@@ -70,3 +70,14 @@ bool WriteCopy(int formatId, const std::wstring& srcPath, const std::wstring& ds
 // Magick::ErrorFileOpen when the file cannot be written. An encoder warning is
 // harmless when the data was still produced.
 size_t EncodeImageToFile(Magick::Image& image, const std::wstring& dstPath);
+
+// The JPEG writes above take a quicker road for a JPEG source: libjpeg
+// decodes and encodes, the image library still decides quality, sampling and
+// the carried metadata (FastJpeg.h), so the file is the one the library would
+// write. WriteJpegFast is that road alone: Written when dstPath holds the
+// JPEG (its byte count in *written), WriteFailed when dstPath could not be
+// written, Declined when the source is not a JPEG it handles (nothing done).
+// quality 0 means the library's default for the source.
+enum class FastWrite { Declined, Written, WriteFailed };
+FastWrite WriteJpegFast(const std::wstring& srcPath, const std::wstring& dstPath, int quality,
+                        CopyEncoding encoding, size_t* written = nullptr);
