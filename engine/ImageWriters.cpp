@@ -2,6 +2,9 @@
 
 #include <Magick++.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "base/Text.h"
 #include "engine/CameraRaw.h"
 #include "engine/FastJpeg.h"
@@ -109,6 +112,52 @@ bool WriteCopy(int formatId, const std::wstring& srcPath, const std::wstring& ds
         EncodeToFile(image, ToUtf8(dstPath));
         return true;
     } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        return false;
+    }
+}
+
+namespace {
+
+// The picture lodepng decodes from a PNG the library wrote for image: the
+// file holds the library's samples at their depth (8 or 16 bits), and the
+// decoder keeps the high byte of each; an 8-bit sample v is held as v * 257,
+// whose high byte is v again. Exported a band of rows at a time.
+void ExportAsDecoded(Magick::Image& image, RgbaPicture& picture) {
+    const size_t width = image.columns();
+    const size_t height = image.rows();
+    picture.width = static_cast<unsigned>(width);
+    picture.height = static_cast<unsigned>(height);
+    picture.rgba.resize(width * height * 4);
+    constexpr size_t kBandRows = 64;
+    std::vector<unsigned short> band(width * 4 * kBandRows);
+    for (size_t y = 0; y < height; y += kBandRows) {
+        const size_t rows = std::min(kBandRows, height - y);
+        image.write(0, static_cast<ssize_t>(y), width, rows, "RGBA", Magick::ShortPixel,
+                    band.data());
+        unsigned char* out = picture.rgba.data() + y * width * 4;
+        const size_t count = rows * width * 4;
+        for (size_t i = 0; i < count; ++i) out[i] = static_cast<unsigned char>(band[i] >> 8);
+    }
+}
+
+}  // namespace
+
+bool WritePngCopyWithPicture(const std::wstring& srcPath, const std::wstring& dstPath,
+                             CopyEncoding encoding, RgbaPicture& picture, std::string* error) {
+    picture = RgbaPicture();
+    try {
+        Magick::Image image;
+        ReadImageFile(srcPath, image);
+        image.magick("png");
+        SetCopyEncoding(image, encoding);
+        EncodeToFile(image, ToUtf8(dstPath));
+        const Magick::ColorspaceType space = image.colorSpace();
+        if (space == Magick::sRGBColorspace || space == Magick::GRAYColorspace)
+            ExportAsDecoded(image, picture);
+        return true;
+    } catch (const std::exception& e) {
+        picture = RgbaPicture();
         if (error) *error = e.what();
         return false;
     }

@@ -17,6 +17,8 @@
 #include <cstddef>
 #include <string>
 
+#include "engine/PngQuantizer.h"
+
 namespace Magick {
 class Image;
 }
@@ -64,6 +66,15 @@ void SetCopyEncoding(Magick::Image& image, CopyEncoding encoding);
 // leaves dstPath as it was and, when error is given, says why there.
 bool WriteCopy(int formatId, const std::wstring& srcPath, const std::wstring& dstPath,
                CopyEncoding encoding, std::string* error = nullptr);
+
+// WriteCopy of a PNG working copy that also hands back the picture a PNG
+// decode of the written file gives (RgbaPicture), from the same decode, so the
+// quantizer need not read the file again. The picture stays empty when it
+// cannot be told without reading the file back (colour spaces other than
+// sRGB and grey); the file is written all the same.
+bool WritePngCopyWithPicture(const std::wstring& srcPath, const std::wstring& dstPath,
+                             CopyEncoding encoding, RgbaPicture& picture,
+                             std::string* error = nullptr);
 
 // Encodes image in its current format (and quality, when set) and writes the
 // bytes to dstPath; returns their count. Throws the library's exception, or
