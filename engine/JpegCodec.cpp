@@ -130,9 +130,10 @@ bool DecodeInto(Decompressor& d, ErrorTrap& trap, const unsigned char* data, siz
     out.lumaH = c.comp_info[0].h_samp_factor;
     out.lumaV = c.comp_info[0].v_samp_factor;
     const size_t stride = static_cast<size_t>(out.width) * out.components;
-    out.data.resize(stride * out.height);
+    out.size = stride * out.height;
+    out.data = std::make_unique_for_overwrite<unsigned char[]>(out.size);
     while (c.output_scanline < c.output_height) {
-        JSAMPROW row = out.data.data() + stride * c.output_scanline;
+        JSAMPROW row = out.data.get() + stride * c.output_scanline;
         if (jpeg_read_scanlines(&c, &row, 1) != 1) break;
     }
     if (c.output_scanline < c.output_height) {
@@ -186,7 +187,7 @@ bool EncodeInto(Compressor& e, ErrorTrap& trap, StringDestination& dest, const J
     }
     const size_t stride = static_cast<size_t>(pixels.width) * pixels.components;
     while (c.next_scanline < c.image_height) {
-        auto row = const_cast<JSAMPROW>(pixels.data.data() + stride * c.next_scanline);
+        JSAMPROW row = pixels.data.get() + stride * c.next_scanline;
         jpeg_write_scanlines(&c, &row, 1);
     }
     jpeg_finish_compress(&c);
@@ -210,8 +211,8 @@ bool EncodeJpeg(const JpegPixels& pixels, const JpegEncodeSettings& settings, st
         why = "pixels must be RGB or grey";
         return false;
     }
-    if (pixels.data.size() != static_cast<size_t>(pixels.width) * pixels.height *
-                                  static_cast<size_t>(pixels.components)) {
+    if (!pixels.data || pixels.size != static_cast<size_t>(pixels.width) * pixels.height *
+                                           static_cast<size_t>(pixels.components)) {
         why = "pixel buffer does not match the size";
         return false;
     }

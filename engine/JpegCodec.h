@@ -9,12 +9,15 @@
 // Threads: any; each call has its own codec objects.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
-// A decoded picture: rows of width * components bytes, RGB or grey.
+// A decoded picture: rows of width * components bytes, RGB or grey. The
+// buffer is not cleared first: the decoder writes every byte of it.
 struct JpegPixels {
-    std::vector<unsigned char> data;
+    std::unique_ptr<unsigned char[]> data;
+    size_t size = 0;
     unsigned width = 0;
     unsigned height = 0;
     int components = 0;  // 3 (RGB) or 1 (grey)
