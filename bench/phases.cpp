@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
 
         ImgItem entry = list.At(0);
         double t = CpuMs();
-        const bool loaded = LoadItem(entry, nullptr);
+        // As kestrune-cli loads: the header, else the full load.
+        const bool loaded = LoadItemInfo(entry) || LoadItem(entry, nullptr);
         list.SetAt(0, entry);
         const double load = CpuMs() - t;
         if (!loaded) {

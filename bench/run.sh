@@ -4,7 +4,12 @@
 #
 #   bench/run.sh            full run: 3 timed runs of every tool, quality, memory, leak check
 #   RUNS=1 bench/run.sh     one timed run per tool (quick look)
+#   JOBS=1 bench/run.sh     only one image at a time (default: JOBS="1 2")
+#   CHECKS=0 bench/run.sh   times and quality only: no memory or leak check
 #   KESTRUNE_CLI=path       use an existing kestrune-cli (its magick beside it) instead of building
+#
+# The tools take turns within each run (kestrune-cli, convert+pngquant, vips,
+# then again), so a change in the machine's load falls on all of them alike.
 #
 # Results go to bench/results/<UTC time>/ (git-ignored): summary.md (the tables
 # for bench/README.md), times.tsv, per-tool output folders and logs.
@@ -15,6 +20,8 @@ BENCH=$ROOT/bench
 CORPUS_SH=$(readlink -m "$ROOT/../shared/bench/corpus.sh")
 CORPUS=${CORPUS:-$BENCH/corpus}
 RUNS=${RUNS:-3}
+JOBS=${JOBS:-1 2}
+CHECKS=${CHECKS:-1}
 RESULTS=$BENCH/results/$(date -u +%Y%m%d-%H%M%S)
 mkdir -p "$RESULTS"
 LOG=$RESULTS/log.txt
@@ -63,21 +70,21 @@ mkdir -p "$XDG_DATA_HOME"
 # --- tools under test ---------------------------------------------------------
 # name|parallelism|command (OUT is the output folder)
 LIST_IMAGES="find \"$IMAGES\" -maxdepth 1 -type f -print0 | sort -z"
-TOOLS=(
-  "kestrune-cli|1|\"$KESTRUNE_CLI\" -q -j1 -l 5 -o \"\$OUT\" \"$IMAGES\""
-  "kestrune-cli|2|\"$KESTRUNE_CLI\" -q -j2 -l 5 -o \"\$OUT\" \"$IMAGES\""
-  "convert+pngquant|1|$LIST_IMAGES | xargs -0 -P1 -I{} \"$BENCH/peer.sh\" convert {} \"\$OUT\""
-  "convert+pngquant|2|$LIST_IMAGES | xargs -0 -P2 -I{} \"$BENCH/peer.sh\" convert {} \"\$OUT\""
-  "vips|1|$LIST_IMAGES | xargs -0 -P1 -I{} \"$BENCH/peer.sh\" vips {} \"\$OUT\""
-  "vips|2|$LIST_IMAGES | xargs -0 -P2 -I{} \"$BENCH/peer.sh\" vips {} \"\$OUT\""
-)
+TOOLS=()
+for jobs in $JOBS; do
+  TOOLS+=(
+    "kestrune-cli|$jobs|\"$KESTRUNE_CLI\" -q -j$jobs -l 5 -o \"\$OUT\" \"$IMAGES\""
+    "convert+pngquant|$jobs|$LIST_IMAGES | xargs -0 -P$jobs -I{} \"$BENCH/peer.sh\" convert {} \"\$OUT\""
+    "vips|$jobs|$LIST_IMAGES | xargs -0 -P$jobs -I{} \"$BENCH/peer.sh\" vips {} \"\$OUT\""
+  )
+done
 
 median() { sort -g | awk '{a[NR]=$1} END{print (NR%2)? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
 
 printf 'tool\tjobs\trun\tseconds\tpeak_rss_kb\tout_bytes\tout_files\texit\tcpu_seconds\n' > "$RESULTS/times.tsv"
-for entry in "${TOOLS[@]}"; do
-  IFS='|' read -r name jobs cmd <<< "$entry"
-  for run in $(seq 1 "$RUNS"); do
+for run in $(seq 1 "$RUNS"); do
+  for entry in "${TOOLS[@]}"; do
+    IFS='|' read -r name jobs cmd <<< "$entry"
     OUT=$RESULTS/out-$name-j$jobs
     rm -rf "$OUT"; mkdir -p "$OUT"
     rm -rf "$XDG_DATA_HOME/Kestrune"
@@ -100,10 +107,11 @@ done
 
 # --- quality of the JPEG outputs ----------------------------------------------
 # PSNR of every output that holds JPEG data against its source (first frame),
-# from the last run with one job.
+# from the last run with the first parallelism of JOBS.
 printf 'tool\tfile\tpsnr_db\n' > "$RESULTS/quality.tsv"
+FIRST_JOBS=${JOBS%% *}
 for name in kestrune-cli convert+pngquant vips; do
-  OUT=$RESULTS/out-$name-j1
+  OUT=$RESULTS/out-$name-j$FIRST_JOBS
   for src in "${FILES[@]}"; do
     b=$(basename "$src"); stem=${b%.*}
     out=$(find "$OUT" -type f \( -name "$stem.jpg" -o -name "$stem.png" \) | head -1)
@@ -118,7 +126,7 @@ done
 # Peak RSS of kestrune-cli on the largest JPEG and the largest PNG alone,
 # against 3 x the picture's RGBA size + 150 MB.
 printf 'file\tmegapixels\tpeak_rss_mb\tlimit_mb\tverdict\n' > "$RESULTS/memory.tsv"
-for fmt in jpeg png; do
+[ "$CHECKS" = 1 ] && for fmt in jpeg png; do
   read -r f w h < <(awk -F'\t' -v f="$fmt" 'NR>1 && $2==f {print $3*$4, $1, $3, $4}' "$CORPUS/manifest.tsv" |
                     sort -gr | head -1 | awk '{print $2, $3, $4}')
   OUT=$RESULTS/mem-$fmt; rm -rf "$OUT"; mkdir -p "$OUT"
@@ -132,7 +140,9 @@ done
 # --- leaks ----------------------------------------------------------------------
 # A small run under valgrind: two shrunken corpus images, one JPEG and one PNG.
 LEAKS="not run (valgrind missing)"
-if command -v valgrind >/dev/null; then
+if [ "$CHECKS" != 1 ]; then
+  LEAKS="not run (CHECKS=0)"
+elif command -v valgrind >/dev/null; then
   SMALL=$RESULTS/small; rm -rf "$SMALL" "$RESULTS/out-leak"; mkdir -p "$SMALL" "$RESULTS/out-leak"
   jpg=$(awk -F'\t' 'NR>1 && $2=="jpeg"{print $1; exit}' "$CORPUS/manifest.tsv")
   png=$(awk -F'\t' 'NR>1 && $2=="png"{print $1; exit}' "$CORPUS/manifest.tsv")
@@ -165,7 +175,7 @@ fi
   echo
   echo "| jobs | vs convert+pngquant, wall | vs convert+pngquant, CPU | vs vips, wall | vs vips, CPU |"
   echo "|---|---|---|---|---|"
-  for jobs in 1 2; do
+  for jobs in $JOBS; do
     col() { awk -F'\t' -v n="$1" -v j="$jobs" -v c="$2" '$1==n && $2==j {print $c}' "$RESULTS/times.tsv" | median; }
     awk -v j="$jobs" -v k="$(col kestrune-cli 4)" -v kc="$(col kestrune-cli 9)" \
         -v c="$(col convert+pngquant 4)" -v cc="$(col convert+pngquant 9)" \

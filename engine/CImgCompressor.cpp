@@ -27,19 +27,23 @@ void CImgCompressor::SetLevelFactor(double factor) {
 }
 
 void CImgCompressor::Compress(int index, const std::wstring& inputPath,
-                              const std::wstring& outputPath) {
+                              const std::wstring& outputPath, const RgbaPicture* inputPicture) {
     if (!itemList || index < 0 || index >= itemList->Count() || !PathExists(inputPath)) return;
     ImgItem item = itemList->At(index);
-    CompressSteps(item, inputPath, outputPath, Caller::Batch);
+    CompressSteps(item, inputPath, outputPath, Caller::Batch, inputPicture);
 }
 
 void CImgCompressor::CompressSteps(ImgItem& item, const std::wstring& inputPath,
-                                   const std::wstring& outputPath, Caller caller) {
+                                   const std::wstring& outputPath, Caller caller,
+                                   const RgbaPicture* inputPicture) {
     if (!item.isPng) {
         JpegWrite(inputPath, outputPath, &item, jpegQuality);
     } else {
-        int r = QuantizePng(pngQuality, pngQuality, NarrowPath(inputPath), NarrowPath(outputPath),
-                            &item);
+        int r =
+            inputPicture && !inputPicture->empty()
+                ? QuantizeRgba(pngQuality, pngQuality, *inputPicture, NarrowPath(outputPath), &item)
+                : QuantizePng(pngQuality, pngQuality, NarrowPath(inputPath), NarrowPath(outputPath),
+                              &item);
         if (r == -1 && HasTransparentPixel(inputPath)) {
             // JPEG data would lose the transparency: the library's PNG instead.
             PngWrite(NarrowPath(inputPath), NarrowPath(outputPath), &item, jpegQuality);
@@ -96,22 +100,34 @@ void CImgCompressor::CompressForEstimate(int index, const std::wstring& srcPath,
     CAppPath::EnsureDir(CAppPath::GetZipDir());
     std::wstring workCopy =
         CAppPath::GetZipDir() + NextTempNumber() + L"." + CAppPath::GetExtension(outPath);
-    try {
-        Magick::Image image;
-        ReadImageFile(item.srcPath, image);
-        image.magick(item.isPng ? "PNG" : "JPG");
-        // Only the compressed result is measured; the source, never this
-        // copy, takes its place when it is larger.
-        SetCopyEncoding(image, CopyEncoding::Quick);
-        EncodeImageToFile(image, workCopy);
-    } catch (const Magick::WarningCoder&) {
-        // Harmless: go on with whatever was written.
-    } catch (const std::exception&) {
+    // A PNG working copy is written as the library writes it, and its picture
+    // kept for the quantizer; a JPEG one takes the libjpeg road when it can.
+    RgbaPicture picture;
+    if (item.isPng &&
+        !WritePngCopyWithPicture(item.srcPath, workCopy, CopyEncoding::Quick, picture))
         return;
+    const FastWrite fast = item.isPng
+                               ? FastWrite::Written
+                               : WriteJpegFast(item.srcPath, workCopy, 0, CopyEncoding::Quick);
+    if (fast == FastWrite::WriteFailed) return;
+    if (fast == FastWrite::Declined) {
+        try {
+            Magick::Image image;
+            ReadImageFile(item.srcPath, image);
+            image.magick(item.isPng ? "PNG" : "JPG");
+            // Only the compressed result is measured; the source, never this
+            // copy, takes its place when it is larger.
+            SetCopyEncoding(image, CopyEncoding::Quick);
+            EncodeImageToFile(image, workCopy);
+        } catch (const Magick::WarningCoder&) {
+            // Harmless: go on with whatever was written.
+        } catch (const std::exception&) {
+            return;
+        }
     }
 
     try {
-        CompressSteps(item, workCopy, outPath, Caller::Estimator);
+        CompressSteps(item, workCopy, outPath, Caller::Estimator, &picture);
     } catch (const std::exception&) {
         // The PNG writer's failure: the estimator measures what is there. Its
         // worker thread must never see an exception.

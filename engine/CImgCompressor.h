@@ -12,6 +12,7 @@
 
 class CImgItemList;
 struct ImgItem;
+struct RgbaPicture;
 
 class CImgCompressor {
 public:
@@ -38,7 +39,11 @@ public:
     // `index`. Returns without writing when the index is out of range or the
     // input does not exist. No result: the caller measures the output. An
     // exception from the PNG writer propagates.
-    void Compress(int index, const std::wstring& inputPath, const std::wstring& outputPath);
+    // inputPicture, when given, is the picture a PNG decode of inputPath gives
+    // (made when inputPath was written); the quantizer then starts from it
+    // instead of reading the file again.
+    void Compress(int index, const std::wstring& inputPath, const std::wstring& outputPath,
+                  const RgbaPicture* inputPicture = nullptr);
 
     // The estimator's variant: makes its own working copy of the entry's
     // source in the zip folder, compresses it into outPath, puts the source in
@@ -48,5 +53,5 @@ public:
 private:
     enum class Caller { Batch, Estimator };
     void CompressSteps(ImgItem& item, const std::wstring& inputPath, const std::wstring& outputPath,
-                       Caller caller);
+                       Caller caller, const RgbaPicture* inputPicture);
 };

@@ -31,8 +31,21 @@ std::wstring CImgProcessor::PrepareWorkCopy(const ImgItem& item) {
     // working copy and most of a JPEG one's encode.
     const int formatId = item.isPng == 1 ? 2 : 0;
     ClearWriteFailure();
-    (void)WriteCopy(formatId, item.srcPath, workPath, CopyEncoding::Quick);
-    m_workCopyFailure = LastWriteFailure();
+    std::string readFailure;
+    m_workPicture = RgbaPicture();
+    m_workPicturePath.clear();
+    if (formatId == 2) {
+        // The quantizer starts from the picture of this decode instead of
+        // decoding the file again.
+        if (WritePngCopyWithPicture(item.srcPath, workPath, CopyEncoding::Quick, m_workPicture,
+                                    &readFailure))
+            m_workPicturePath = workPath;
+    } else {
+        (void)WriteCopy(formatId, item.srcPath, workPath, CopyEncoding::Quick, &readFailure);
+    }
+    // A file that failed the write says so; otherwise the library's reason
+    // (an entry loaded from its header alone may fail only here).
+    m_workCopyFailure = LastWriteFailure().empty() ? readFailure : LastWriteFailure();
     m_quickCopyPath = workPath;
     m_quickCopySource = item.srcPath;
     m_quickCopyFormat = formatId;
@@ -61,7 +74,10 @@ int CImgProcessor::CompressItem(const ImgItem& item, const ImgSettings& settings
     try {
         compressor.itemList = itemList;
         compressor.SetLevelFactor(CImgCompressor::BatchFactor(settings.effectLevel));
-        compressor.Compress(index, workPath, outPath);
+        const bool havePicture = !workPath.empty() && workPath == m_workPicturePath;
+        compressor.Compress(index, workPath, outPath, havePicture ? &m_workPicture : nullptr);
+        m_workPicture = RgbaPicture();
+        m_workPicturePath.clear();
 
         uint32_t size = CAppPath::GetFileSizeLow(outPath);
         // An empty output means every writer failed; it is no smaller image.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/CImgCompressor.h"
+#include "engine/PngQuantizer.h"
 #include "model/ImgSettings.h"
 
 class CImgItemList;
@@ -56,4 +57,8 @@ private:
     std::wstring m_quickCopySource;
     int m_quickCopyFormat = 0;
     std::string m_workCopyFailure;  // why the last working copy could not be written
+    // The picture of the last PNG working copy, as a decode of the file gives
+    // it, until CompressItem has used it.
+    RgbaPicture m_workPicture;
+    std::wstring m_workPicturePath;
 };

@@ -2,7 +2,12 @@
 
 #include <Magick++.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "base/Text.h"
+#include "engine/CameraRaw.h"
+#include "engine/FastJpeg.h"
 #include "engine/FileBytes.h"
 #include "engine/FormatTables.h"
 #include "engine/SafeImageReader.h"
@@ -41,7 +46,49 @@ void ReadUtf8(const std::string& path, Magick::Image& image) {
     ReadImageFile(wide, image);
 }
 
+std::string LowerExtensionOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    const auto dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    std::string ext = path.substr(dot + 1);
+    for (char& c : ext) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return ext;
+}
+
+bool IsJpegFormatName(const std::wstring& format) {
+    std::wstring lower = format;
+    for (wchar_t& c : lower) {
+        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+    }
+    return lower == L"jpg" || lower == L"jpeg";
+}
+
 }  // namespace
+
+FastWrite WriteJpegFast(const std::wstring& srcPath, const std::wstring& dstPath, int quality,
+                        CopyEncoding encoding, size_t* written) {
+    std::string src;
+    std::string dst;
+    if (!Unicode2Utf8(srcPath, src) || src.empty() || !Unicode2Utf8(dstPath, dst) || dst.empty())
+        return FastWrite::Declined;
+    const std::string ext = LowerExtensionOf(src);
+    // Camera-raw files are read by their own decoder whatever they start with.
+    if (IsCameraRawExt(Utf82Unicode(ext))) return FastWrite::Declined;
+    FileBytes file;
+    std::string error;
+    if (!ReadRegularFile(src, file, error)) return FastWrite::Declined;
+    if (ChooseDecoder(ext, file.data.get(), file.size) != "JPEG") return FastWrite::Declined;
+    std::string encoded;
+    const JpegCoding coding =
+        encoding == CopyEncoding::Quick ? JpegCoding::Quick : JpegCoding::Optimized;
+    if (!ReencodeJpegAsLibrary(file.data.get(), file.size, quality, coding, encoded))
+        return FastWrite::Declined;
+    if (!WriteWholeFile(dst, encoded.data(), encoded.size(), error)) return FastWrite::WriteFailed;
+    if (written) *written = encoded.size();
+    return FastWrite::Written;
+}
 
 void SetCopyEncoding(Magick::Image& image, CopyEncoding encoding) {
     if (encoding != CopyEncoding::Quick) return;
@@ -52,7 +99,11 @@ void SetCopyEncoding(Magick::Image& image, CopyEncoding encoding) {
 }
 
 bool WriteCopy(int formatId, const std::wstring& srcPath, const std::wstring& dstPath,
-               CopyEncoding encoding) {
+               CopyEncoding encoding, std::string* error) {
+    if (formatId != 2) {
+        const FastWrite fast = WriteJpegFast(srcPath, dstPath, 0, encoding);
+        if (fast != FastWrite::Declined) return fast == FastWrite::Written;
+    }
     try {
         Magick::Image image;
         ReadImageFile(srcPath, image);
@@ -60,7 +111,54 @@ bool WriteCopy(int formatId, const std::wstring& srcPath, const std::wstring& ds
         SetCopyEncoding(image, encoding);
         EncodeToFile(image, ToUtf8(dstPath));
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        return false;
+    }
+}
+
+namespace {
+
+// The picture lodepng decodes from a PNG the library wrote for image: the
+// file holds the library's samples at their depth (8 or 16 bits), and the
+// decoder keeps the high byte of each; an 8-bit sample v is held as v * 257,
+// whose high byte is v again. Exported a band of rows at a time.
+void ExportAsDecoded(Magick::Image& image, RgbaPicture& picture) {
+    const size_t width = image.columns();
+    const size_t height = image.rows();
+    picture.width = static_cast<unsigned>(width);
+    picture.height = static_cast<unsigned>(height);
+    picture.rgba.resize(width * height * 4);
+    constexpr size_t kBandRows = 64;
+    std::vector<unsigned short> band(width * 4 * kBandRows);
+    for (size_t y = 0; y < height; y += kBandRows) {
+        const size_t rows = std::min(kBandRows, height - y);
+        image.write(0, static_cast<ssize_t>(y), width, rows, "RGBA", Magick::ShortPixel,
+                    band.data());
+        unsigned char* out = picture.rgba.data() + y * width * 4;
+        const size_t count = rows * width * 4;
+        for (size_t i = 0; i < count; ++i) out[i] = static_cast<unsigned char>(band[i] >> 8);
+    }
+}
+
+}  // namespace
+
+bool WritePngCopyWithPicture(const std::wstring& srcPath, const std::wstring& dstPath,
+                             CopyEncoding encoding, RgbaPicture& picture, std::string* error) {
+    picture = RgbaPicture();
+    try {
+        Magick::Image image;
+        ReadImageFile(srcPath, image);
+        image.magick("png");
+        SetCopyEncoding(image, encoding);
+        EncodeToFile(image, ToUtf8(dstPath));
+        const Magick::ColorspaceType space = image.colorSpace();
+        if (space == Magick::sRGBColorspace || space == Magick::GRAYColorspace)
+            ExportAsDecoded(image, picture);
+        return true;
+    } catch (const std::exception& e) {
+        picture = RgbaPicture();
+        if (error) *error = e.what();
         return false;
     }
 }
@@ -81,6 +179,16 @@ bool HasTransparentPixel(const std::wstring& srcPath) {
 
 void JpegWrite(const std::wstring& srcPath, const std::wstring& dstPath, ImgItem* item, int q) {
     if (!PathExists(srcPath)) return;
+    size_t fastBytes = 0;
+    switch (WriteJpegFast(srcPath, dstPath, q, CopyEncoding::LibraryDefault, &fastBytes)) {
+        case FastWrite::Written:
+            if (item) item->resultSize = static_cast<uint32_t>(fastBytes);
+            return;
+        case FastWrite::WriteFailed:
+            return;
+        case FastWrite::Declined:
+            break;
+    }
     try {
         Magick::Image image;
         ReadImageFile(srcPath, image);
@@ -104,6 +212,10 @@ void PngWrite(const std::string& srcPath, const std::string& dstPath, ImgItem* i
 
 bool ConvertWrite(const std::wstring& srcPath, const std::wstring& dstPath,
                   const std::wstring& format, int q) {
+    if (IsJpegFormatName(format)) {
+        const FastWrite fast = WriteJpegFast(srcPath, dstPath, q, CopyEncoding::LibraryDefault);
+        if (fast != FastWrite::Declined) return fast == FastWrite::Written;
+    }
     try {
         Magick::Image image;
         ReadImageFile(srcPath, image);
@@ -124,6 +236,10 @@ int ConvertFormat(int formatId, const std::wstring& srcPath, const std::wstring&
     std::wstring ext = FormatNameById(formatId);
     if (ext.empty()) return 0;
     if (!PathExists(srcPath)) return 0;
+    if (IsJpegFormatName(ext)) {
+        const FastWrite fast = WriteJpegFast(srcPath, dstPath, 0, CopyEncoding::LibraryDefault);
+        if (fast != FastWrite::Declined) return fast == FastWrite::Written ? 1 : 0;
+    }
     try {
         Magick::Image image;
         ReadImageFile(srcPath, image);

@@ -17,6 +17,8 @@
 #include <cstddef>
 #include <string>
 
+#include "engine/PngQuantizer.h"
+
 namespace Magick {
 class Image;
 }
@@ -61,12 +63,32 @@ void SetCopyEncoding(Magick::Image& image, CopyEncoding encoding);
 // Writes srcPath to dstPath as PNG (formatId 2) or JPEG (any other id) with
 // the library's defaults (no quality set), encoded as asked. True when dstPath
 // was written; a coder warning while reading is harmless; anything else
-// leaves dstPath as it was.
+// leaves dstPath as it was and, when error is given, says why there.
 bool WriteCopy(int formatId, const std::wstring& srcPath, const std::wstring& dstPath,
-               CopyEncoding encoding);
+               CopyEncoding encoding, std::string* error = nullptr);
+
+// WriteCopy of a PNG working copy that also hands back the picture a PNG
+// decode of the written file gives (RgbaPicture), from the same decode, so the
+// quantizer need not read the file again. The picture stays empty when it
+// cannot be told without reading the file back (colour spaces other than
+// sRGB and grey); the file is written all the same.
+bool WritePngCopyWithPicture(const std::wstring& srcPath, const std::wstring& dstPath,
+                             CopyEncoding encoding, RgbaPicture& picture,
+                             std::string* error = nullptr);
 
 // Encodes image in its current format (and quality, when set) and writes the
 // bytes to dstPath; returns their count. Throws the library's exception, or
 // Magick::ErrorFileOpen when the file cannot be written. An encoder warning is
 // harmless when the data was still produced.
 size_t EncodeImageToFile(Magick::Image& image, const std::wstring& dstPath);
+
+// The JPEG writes above take a quicker road for a JPEG source: libjpeg
+// decodes and encodes, the image library still decides quality, sampling and
+// the carried metadata (FastJpeg.h), so the file is the one the library would
+// write. WriteJpegFast is that road alone: Written when dstPath holds the
+// JPEG (its byte count in *written), WriteFailed when dstPath could not be
+// written, Declined when the source is not a JPEG it handles (nothing done).
+// quality 0 means the library's default for the source.
+enum class FastWrite { Declined, Written, WriteFailed };
+FastWrite WriteJpegFast(const std::wstring& srcPath, const std::wstring& dstPath, int quality,
+                        CopyEncoding encoding, size_t* written = nullptr);

@@ -114,3 +114,23 @@ bool LoadItem(ImgItem& item, IMessageTarget* target) {
     item.loaded = true;
     return true;
 }
+
+bool LoadItemInfo(ImgItem& item) {
+    if (item.ext == L"nef") return false;
+    Magick::Image probe;
+    try {
+        if (!PingImageFile(item.srcPath, probe)) return false;
+    } catch (...) {
+        return false;
+    }
+    if (probe.columns() == 0 || probe.rows() == 0) return false;
+    const uint32_t fileSize = CAppPath::GetFileSizeLow(item.srcPath);
+    if (fileSize == 0xFFFFFFFF) return false;
+    item.width = static_cast<uint32_t>(probe.columns());
+    item.height = static_cast<uint32_t>(probe.rows());
+    item.aspect = static_cast<double>(item.width) / item.height;
+    item.fileSize = fileSize;
+    item.sizeText = FormatSize(item.fileSize);
+    item.loaded = true;
+    return true;
+}

@@ -24,3 +24,11 @@ void FitThumb(unsigned& width, unsigned& height);
 // that PNG. On failure `loaded` is false, the reason goes to `target` as
 // message 1036 (when target is given) and the result is false.
 bool LoadItem(ImgItem& item, IMessageTarget* target);
+
+// For callers that never show a thumbnail (the command-line batch): fills
+// width, height, aspect, fileSize and sizeText from the file's header alone
+// and sets `loaded`; no thumbnail or preview is written and nothing is
+// decoded. False, with the entry unchanged, when the header cannot tell (a
+// camera-raw or SVG source) or cannot be read: LoadItem then loads the entry
+// and reports why it fails.
+bool LoadItemInfo(ImgItem& item);

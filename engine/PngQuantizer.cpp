@@ -40,14 +40,11 @@ private:
     LodePNGState m_state;
 };
 
-// A decoded RGBA picture and the libimagequant image that borrows its pixels.
-// Members are destroyed bottom-up, so the pixels outlive the image that
-// points into them.
+// A PNG decoded to 8-bit RGBA.
 struct QuantInput {
     MallocBuffer rgba;
     unsigned width = 0;
     unsigned height = 0;
-    LiqImage image;
 };
 
 // The quantization result and the palette borrowed from it: the palette
@@ -91,25 +88,26 @@ bool DecodePng(const std::string& path, QuantInput& input) {
 
 }  // namespace
 
-int QuantizePng(int qualityMin, int qualityMax, const std::string& inPath,
-                const std::string& outPath, ImgItem* item) {
+namespace {
+
+// Quantizes width x height RGBA pixels (borrowed, alive for the call) into a
+// palette PNG at outPath.
+int QuantizePixels(int qualityMin, int qualityMax, const unsigned char* rgba, unsigned width,
+                   unsigned height, const std::string& outPath, ImgItem* item) {
     PngEncoderState state;
     LiqAttr attr;
-    QuantInput input;
+    LiqImage image;
     Quantization quant;
     MallocBuffer encoded;
     std::unique_ptr<unsigned char[]> indices;
 
-    if (!DecodePng(inPath, input)) return -1;
-
     attr.reset(liq_attr_create());
     if (!attr) return 0;
     (void)liq_set_quality(attr.get(), qualityMin, qualityMax);
-    input.image.reset(liq_image_create_rgba(attr.get(), input.rgba.get(),
-                                            static_cast<int>(input.width),
-                                            static_cast<int>(input.height), 0.0));
+    image.reset(liq_image_create_rgba(attr.get(), rgba, static_cast<int>(width),
+                                      static_cast<int>(height), 0.0));
     liq_result* result = nullptr;
-    if (!input.image || liq_image_quantize(input.image.get(), attr.get(), &result) != LIQ_OK) {
+    if (!image || liq_image_quantize(image.get(), attr.get(), &result) != LIQ_OK) {
         // The quality target was missed: a decision for the caller, not a
         // fault worth a message.
         quant.result.reset(result);
@@ -117,10 +115,10 @@ int QuantizePng(int qualityMin, int qualityMax, const std::string& inPath,
     }
     quant.result.reset(result);
 
-    size_t pixelCount = static_cast<size_t>(input.width) * input.height;
+    size_t pixelCount = static_cast<size_t>(width) * height;
     indices.reset(new unsigned char[pixelCount]);
     liq_set_dithering_level(quant.result.get(), 1.0f);
-    liq_write_remapped_image(quant.result.get(), input.image.get(), indices.get(), pixelCount);
+    liq_write_remapped_image(quant.result.get(), image.get(), indices.get(), pixelCount);
     quant.palette = liq_get_palette(quant.result.get());
 
     LodePNGState* s = state.get();
@@ -136,7 +134,7 @@ int QuantizePng(int qualityMin, int qualityMax, const std::string& inPath,
 
     unsigned char* png = nullptr;
     size_t pngSize = 0;
-    unsigned err = lodepng_encode(&png, &pngSize, indices.get(), input.width, input.height, s);
+    unsigned err = lodepng_encode(&png, &pngSize, indices.get(), width, height, s);
     encoded.reset(png);
     if (err != 0) {
         std::fprintf(stderr, "Can't encode image: %s\n", lodepng_error_text(err));
@@ -148,4 +146,23 @@ int QuantizePng(int qualityMin, int qualityMax, const std::string& inPath,
     if (!WriteWholeFile(outPath, encoded.get(), pngSize, writeError)) return 0;
     if (item) item->resultSize = static_cast<uint32_t>(pngSize);
     return 1;
+}
+
+}  // namespace
+
+int QuantizePng(int qualityMin, int qualityMax, const std::string& inPath,
+                const std::string& outPath, ImgItem* item) {
+    QuantInput input;
+    if (!DecodePng(inPath, input)) return -1;
+    return QuantizePixels(qualityMin, qualityMax, input.rgba.get(), input.width, input.height,
+                          outPath, item);
+}
+
+int QuantizeRgba(int qualityMin, int qualityMax, const RgbaPicture& picture,
+                 const std::string& outPath, ImgItem* item) {
+    if (picture.width == 0 || picture.height == 0 ||
+        picture.rgba.size() != static_cast<size_t>(picture.width) * picture.height * 4)
+        return 0;
+    return QuantizePixels(qualityMin, qualityMax, picture.rgba.data(), picture.width,
+                          picture.height, outPath, item);
 }

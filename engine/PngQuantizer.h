@@ -5,8 +5,18 @@
 // Threads: any; every call owns all its buffers and library objects.
 
 #include <string>
+#include <vector>
 
 struct ImgItem;
+
+// A picture as 8-bit RGBA rows, as the PNG decoder gives one: 16-bit samples
+// reduced to their high byte, grey spread to R, G and B, no alpha as 255.
+struct RgbaPicture {
+    std::vector<unsigned char> rgba;
+    unsigned width = 0;
+    unsigned height = 0;
+    bool empty() const { return rgba.empty(); }
+};
 
 // Quantizes inPath into outPath (both UTF-8 file names) with the quality range
 // [qualityMin, qualityMax]. Results:
@@ -19,3 +29,8 @@ struct ImgItem;
 //      its size in bytes.
 int QuantizePng(int qualityMin, int qualityMax, const std::string& inPath,
                 const std::string& outPath, ImgItem* item);
+
+// The same from pixels already in memory, the picture a decode of a PNG file
+// would give: 0 or 1 as above (there is nothing to decode).
+int QuantizeRgba(int qualityMin, int qualityMax, const RgbaPicture& picture,
+                 const std::string& outPath, ImgItem* item);

@@ -166,8 +166,10 @@ void KeepIfDecodedFrom(const Magick::Warning& warning, const Magick::Image& imag
     }
 }
 
-void DecodeWithLibrary(Magick::Blob& blob, const std::string& decoder, const std::string& path,
-                       Magick::Image& image) {
+// Reads the header only: probe gets the picture's size and properties, no
+// pixels. A forged size is refused here.
+void PingWithLibrary(Magick::Blob& blob, const std::string& decoder, const std::string& path,
+                     Magick::Image& probe) {
     if (!DecoderAvailable(decoder)) {
         throw Magick::ErrorMissingDelegate("no decode delegate for this image format `" + decoder +
                                            "' '" + path + "'");
@@ -179,8 +181,6 @@ void DecodeWithLibrary(Magick::Blob& blob, const std::string& decoder, const std
         const auto* h = static_cast<const unsigned char*>(blob.data());
         CheckSize(h[6] | (h[7] << 8), h[8] | (h[9] << 8), path);
     }
-    // The header first: a forged size is refused before any pixel memory.
-    Magick::Image probe;
     probe.subImage(0);
     probe.subRange(1);
     probe.magick(decoder);
@@ -193,6 +193,13 @@ void DecodeWithLibrary(Magick::Blob& blob, const std::string& decoder, const std
         throw;
     }
     CheckSize(probe.columns(), probe.rows(), path);
+}
+
+void DecodeWithLibrary(Magick::Blob& blob, const std::string& decoder, const std::string& path,
+                       Magick::Image& image) {
+    // The header first: a forged size is refused before any pixel memory.
+    Magick::Image probe;
+    PingWithLibrary(blob, decoder, path, probe);
 
     Magick::Image decoded;
     decoded.subImage(0);
@@ -222,7 +229,13 @@ std::string ChooseDecoder(const std::string& lowerExt, const unsigned char* head
     return it->second;
 }
 
-void ReadImageFile(const std::wstring& path, Magick::Image& image) {
+namespace {
+
+enum class ReadMode { Decode, HeaderOnly };
+
+// The one read path; HeaderOnly stops after the header (false for camera raw
+// and SVG, which have no header to read alone).
+bool ReadFileWithLibrary(const std::wstring& path, Magick::Image& image, ReadMode mode) {
     if (!StartImageLibrary()) throw Magick::ErrorPolicy(Unicode2Utf8(ImageLibraryError()));
     std::string utf8;
     if (!Unicode2Utf8(path, utf8) || utf8.empty())
@@ -230,13 +243,14 @@ void ReadImageFile(const std::wstring& path, Magick::Image& image) {
     std::string ext = LowerExtension(utf8);
 
     if (IsCameraRawExt(Utf82Unicode(ext))) {
+        if (mode == ReadMode::HeaderOnly) return false;
         RequireRegularFile(utf8);
         Magick::Image raw;
         std::wstring error;
         if (!ReadCameraRaw(utf8, raw, error)) throw Magick::ErrorCorruptImage(Unicode2Utf8(error));
         CheckSize(raw.columns(), raw.rows(), utf8);
         image = raw;
-        return;
+        return true;
     }
 
     FileBytes file;
@@ -248,11 +262,12 @@ void ReadImageFile(const std::wstring& path, Magick::Image& image) {
                                            "' '" + utf8 + "'");
 
     if (decoder == "SVG") {
+        if (mode == ReadMode::HeaderOnly) return false;
         Magick::Image rendered;
         if (!RasterizeSvg(file.data.get(), file.size, rendered, error))
             throw Magick::ErrorCorruptImage(error + " '" + utf8 + "'");
         image = rendered;
-        return;
+        return true;
     }
 
     Magick::Blob blob;
@@ -263,7 +278,29 @@ void ReadImageFile(const std::wstring& path, Magick::Image& image) {
         const size_t size = file.size;
         blob.updateNoCopy(file.data.release(), size, Magick::Blob::MallocAllocator);
     }
+    if (mode == ReadMode::HeaderOnly) {
+        PingWithLibrary(blob, decoder, utf8, image);
+        return true;
+    }
     DecodeWithLibrary(blob, decoder, utf8, image);
+    return true;
+}
+
+}  // namespace
+
+void ReadImageFile(const std::wstring& path, Magick::Image& image) {
+    (void)ReadFileWithLibrary(path, image, ReadMode::Decode);
+}
+
+bool PingImageFile(const std::wstring& path, Magick::Image& probe) {
+    return ReadFileWithLibrary(path, probe, ReadMode::HeaderOnly);
+}
+
+void PingImageData(const unsigned char* data, size_t size, const std::string& decoder,
+                   Magick::Image& probe) {
+    if (!StartImageLibrary()) throw Magick::ErrorPolicy(Unicode2Utf8(ImageLibraryError()));
+    Magick::Blob blob(data, size);
+    PingWithLibrary(blob, decoder, "(in memory)", probe);
 }
 
 bool TryReadImageFile(const std::wstring& path, Magick::Image& image, std::wstring& error) {

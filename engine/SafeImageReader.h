@@ -33,6 +33,17 @@ class Image;
 // Magick::ErrorResourceLimit, Magick::ErrorPolicy, Magick::ErrorMissingDelegate).
 void ReadImageFile(const std::wstring& path, Magick::Image& image);
 
+// Reads the header of `path` only: its size, properties and profiles, no
+// pixels; the same checks as ReadImageFile. False, with nothing read, for
+// the formats that have no header to read alone (camera raw, SVG). Failures
+// throw as ReadImageFile's.
+bool PingImageFile(const std::wstring& path, Magick::Image& probe);
+
+// The header of an image already in memory, read by `decoder` (a format name
+// from ChooseDecoder). Failures throw as ReadImageFile's.
+void PingImageData(const unsigned char* data, size_t size, const std::string& decoder,
+                   Magick::Image& probe);
+
 // The same without exceptions: false with the error text on failure.
 bool TryReadImageFile(const std::wstring& path, Magick::Image& image, std::wstring& error);
 

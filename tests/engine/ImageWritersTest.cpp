@@ -2,8 +2,13 @@
 #include <gtest/gtest.h>
 #include <lodepng.h>
 
+#include <cstdlib>
+#include <random>
+#include <vector>
+
 #include "engine/FormatTables.h"
 #include "engine/ImageWriters.h"
+#include "engine/PngQuantizer.h"
 #include "model/ImgItem.h"
 #include "tests/engine/EngineTestSupport.h"
 
@@ -173,6 +178,83 @@ TEST_F(ImageWriters, QuickJpegCopyDecodesToTheSamePixels) {
         EXPECT_EQ(decode(quick, b), decode(def, a)) << src;
         EXPECT_EQ(b.quality(), a.quality()) << src;
         EXPECT_EQ(b.attribute("jpeg:sampling-factor"), a.attribute("jpeg:sampling-factor")) << src;
+    }
+}
+
+namespace {
+
+// A picture with every sample drawn at random, alpha included (fully
+// transparent pixels keep random colours), at 8 or 16 bits.
+Magick::Image RandomRgba(size_t width, size_t height, bool sixteenBits, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::vector<unsigned short> samples(width * height * 4);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = static_cast<unsigned short>(rng() & 0xFFFF);
+        if (!sixteenBits) samples[i] = static_cast<unsigned short>((samples[i] >> 8) * 257);
+        if (i % 4 == 3 && samples[i] < 0x4000) samples[i] = 0;
+    }
+    Magick::Image image(width, height, "RGBA", Magick::ShortPixel, samples.data());
+    image.depth(sixteenBits ? 16 : 8);
+    return image;
+}
+
+}  // namespace
+
+// The picture handed back with a PNG working copy is, byte for byte, what
+// the quantizer's own decode of that file gives, for every kind of PNG the
+// library may write; so the palette PNG made from it is the same file too. A
+// source whose colours the library keeps in another space hands back none.
+TEST_F(ImageWriters, PngCopyPictureIsWhatADecodeOfTheCopyGives) {
+    Magick::Image grey = MakePhoto(40, 30, 2);
+    grey.type(Magick::GrayscaleType);
+    Magick::Image greyAlpha = RandomRgba(40, 30, false, 3);
+    greyAlpha.type(Magick::GrayscaleMatteType);
+    Magick::Image keyed = MakeStripes(40, 30, 6);
+    keyed.transparent(Magick::Color(keyed.pixelColor(0, 0)));
+    Magick::Image bits = MakeStripes(40, 30, 2);
+    bits.type(Magick::BilevelType);
+    Magick::Image cmyk = MakePhoto(40, 30, 4);
+    cmyk.colorSpace(Magick::CMYKColorspace);
+    struct Case {
+        const char* name;
+        Magick::Image image;
+        const char* format;
+        bool picture;  // must be handed back
+    };
+    const Case cases[] = {
+        {"rgb.png", MakePhoto(41, 29), "PNG24", true},
+        {"rgba.png", RandomRgba(37, 23, false, 1), "PNG32", true},
+        {"rgba16.png", RandomRgba(37, 23, true, 5), "PNG64", true},
+        {"grey.png", grey, "PNG", true},
+        {"grey-alpha.png", greyAlpha, "PNG", true},
+        {"palette.png", MakeStripes(40, 30, 10), "PNG8", true},
+        {"palette-trns.png", keyed, "PNG8", true},
+        {"bilevel.png", bits, "PNG", true},
+        {"jpeg-named.png", MakePhoto(33, 21, 6), "JPEG", true},
+        {"cmyk-jpeg-named.png", cmyk, "JPEG", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Save(c.image, c.format, dir.File(c.name));
+        RgbaPicture picture;
+        ASSERT_TRUE(WritePngCopyWithPicture(dir.WFile(c.name), dir.WFile("copy.png"),
+                                            CopyEncoding::Quick, picture));
+        ASSERT_TRUE(IsPngData(dir.File("copy.png")));
+        if (c.picture) EXPECT_FALSE(picture.empty());
+        if (picture.empty()) continue;
+
+        unsigned char* decoded = nullptr;
+        unsigned w = 0, h = 0;
+        ASSERT_EQ(lodepng_decode32_file(&decoded, &w, &h, dir.File("copy.png").c_str()), 0u);
+        const std::vector<unsigned char> expected(decoded, decoded + size_t{w} * h * 4);
+        std::free(decoded);
+        EXPECT_EQ(picture.width, w);
+        EXPECT_EQ(picture.height, h);
+        EXPECT_TRUE(picture.rgba == expected);
+
+        EXPECT_EQ(QuantizePng(0, 100, dir.File("copy.png"), dir.File("from-file.png"), nullptr), 1);
+        EXPECT_EQ(QuantizeRgba(0, 100, picture, dir.File("from-picture.png"), nullptr), 1);
+        EXPECT_EQ(ReadAll(dir.File("from-picture.png")), ReadAll(dir.File("from-file.png")));
     }
 }
 

@@ -132,3 +132,41 @@ TEST_F(ItemLoaderTest, NikonRawWithoutConverterFailsWithTheNefText) {
     ASSERT_EQ(target_.errors.size(), 1u);
     EXPECT_EQ(target_.errors[0], L"NEF格式读取失败！");
 }
+
+// The header alone describes an entry: sizes as a full load gives them, and
+// no thumbnail or preview file. What the header cannot describe (or a file
+// that is no picture) is left unloaded and untouched for the full load.
+TEST_F(ItemLoaderTest, HeaderLoadDescribesWithoutThumbnail) {
+    WriteImage("wide.png", 640, 320);
+    WriteImage("tall.jpg", 201, 403);
+    std::ofstream(dir_ / "notes.jpg") << "just some text\n";
+    std::ofstream(dir_ / "shot.nef") << "raw bytes";
+    std::ofstream(dir_ / "drawing.svg") << "<svg xmlns='http://www.w3.org/2000/svg' width='10' "
+                                           "height='10'/>";
+    struct Case {
+        const char* name;
+        bool described;
+        uint32_t width, height;
+    };
+    const Case cases[] = {{"wide.png", true, 640, 320},
+                          {"tall.jpg", true, 201, 403},
+                          {"notes.jpg", false, 0, 0},
+                          {"shot.nef", false, 0, 0},
+                          {"drawing.svg", false, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImgItem item = Item(c.name);
+        EXPECT_EQ(LoadItemInfo(item), c.described);
+        EXPECT_EQ(item.loaded, c.described);
+        EXPECT_EQ(item.width, c.width);
+        EXPECT_EQ(item.height, c.height);
+        EXPECT_EQ(item.srcPath, (dir_ / c.name).wstring());
+        if (c.described) {
+            EXPECT_EQ(item.fileSize, fs::file_size(dir_ / c.name));
+            EXPECT_DOUBLE_EQ(item.aspect, static_cast<double>(c.width) / c.height);
+            EXPECT_FALSE(item.sizeText.empty());
+        }
+        EXPECT_FALSE(fs::exists(dir_ / "thumb.png"));
+        EXPECT_FALSE(fs::exists(dir_ / "preview.png"));
+    }
+}

@@ -26,6 +26,7 @@
 #include "batch/OutputPath.h"
 #include "engine/EngineFiles.h"
 #include "engine/FormatTables.h"
+#include "engine/ItemLoader.h"
 #include "engine/MagickSetup.h"
 #include "model/CImgItemList.h"
 #include "model/Naming.h"
@@ -338,6 +339,9 @@ int main(int argc, char** argv) {
         // A converted raw file stays in this run's folder too.
         if (!item.rawPngPath.empty())
             item.rawPngPath = runFolder.Path() + CAppPath::GetBaseName(item.rawPngPath) + L".png";
+        // No thumbnail is ever shown here: the header gives the size and
+        // dimensions. An entry it cannot describe is loaded by the batch.
+        (void)LoadItemInfo(item);
         list.Add(item);
         report.sources.push_back(path);
         report.sourceSizes.push_back(known ? static_cast<uint64_t>(st.st_size) : 0);
