@@ -15,17 +15,9 @@
 
 using webtest::Evaluate;
 using webtest::WaitFor;
+using webtest::WritePage;
 
 namespace {
-
-// Writes a page into the private data folder and answers its file address.
-std::wstring WritePage(const std::string& name, const std::string& html) {
-    const QString dir = QString::fromStdWString(webtest::ProfileFolder()) + "../pages/";
-    QDir().mkpath(dir);
-    const QString path = QDir(dir).absoluteFilePath(QString::fromStdString(name));
-    std::ofstream(path.toStdString(), std::ios::binary) << html;
-    return QUrl::fromLocalFile(path).toString().toStdWString();
-}
 
 QString Layout(const std::wstring& url, const QString& extra = {}) {
     return QStringLiteral(R"(<SOUI width="320" height="200"><root colorBkgnd="#ffffff">)"

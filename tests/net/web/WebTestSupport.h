@@ -1,13 +1,16 @@
 #pragma once
 // Shared set-up of the web-view tests: the application with the web view
-// registered, the engine plug-in started once per test program (its profile
-// in the private data folder) and shut down after the last test, a host
-// window made from a layout text, and waiting for the engine.
+// registered (unless the test program made its own), the engine plug-in started once per test
+// program (its profile in the private data folder) and shut down after the last test, a host window
+// made from a layout text, and waiting for the engine.
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QUrl>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -48,7 +51,7 @@ inline std::wstring ProfileFolder() {
 
 // Starts the plug-in once; false (the test skips) when it was not built.
 inline bool StartEngine() {
-    App();
+    if (!QCoreApplication::instance()) App();
 #ifdef KESTRUNE_WEBENGINE_PLUGIN
     if (CWebEngine::Current()) return true;
     return CWebEngine::Start(QString::fromUtf8(KESTRUNE_WEBENGINE_PLUGIN).toStdWString(),
@@ -74,8 +77,18 @@ inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = 15000) {
     return true;
 }
 
+// Writes a page into the private data folder and answers its file address.
+inline std::wstring WritePage(const std::string& name, const std::string& html) {
+    const QString dir = QString::fromStdWString(webtest::ProfileFolder()) + "../pages/";
+    QDir().mkpath(dir);
+    const QString path = QDir(dir).absoluteFilePath(QString::fromStdString(name));
+    std::ofstream(path.toStdString(), std::ios::binary) << html;
+    return QUrl::fromLocalFile(path).toString().toStdWString();
+}
+
 // A shown host window from a layout text.
 inline std::unique_ptr<SHostWnd> MakeHost(const QString& layout) {
+    if (!QCoreApplication::instance()) App();
     auto host = std::make_unique<SHostWnd>();
     if (!host->CreateFromXml(layout.toUtf8())) return nullptr;
     host->show();
