@@ -223,16 +223,18 @@ TEST(SWkeWebkit, PaintsAtTheControlsAlpha) {
         auto host = webtest::MakeHost(Layout(black, QStringLiteral("alpha=\"%1\"").arg(alpha)));
         SWkeWebkit* view = View(*host);
         ASSERT_TRUE(WaitFor([&] { return view->IsDocumentReady(); }));
-        QImage shot;
-        // The first frame may come a little after the load.
-        WaitFor([&] {
-            shot = host->grab().toImage();
-            return qGray(shot.pixel(160, 100)) < 200;
-        });
-        const int gray = qGray(shot.pixel(160, 100));
-        if (alpha == 255)
-            EXPECT_LT(gray, 10);
-        else
-            EXPECT_NEAR(gray, 127, 12);  // black over the white host at half strength
+        // Black at full strength, or over the white host at half strength;
+        // the frames before the page's first one may show neither.
+        const auto expected = [alpha](int gray) {
+            return alpha == 255 ? gray < 10 : std::abs(gray - 127) <= 12;
+        };
+        int gray = -1;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                gray = qGray(host->grab().toImage().pixel(160, 100));
+                return expected(gray);
+            },
+            5000))
+            << "alpha " << alpha << " painted gray " << gray;
     }
 }
