@@ -238,3 +238,59 @@ TEST(SWkeWebkit, PaintsAtTheControlsAlpha) {
             << "alpha " << alpha << " painted gray " << gray;
     }
 }
+
+TEST(SWkeWebkit, F12OpensTheDeveloperTools) {
+    REQUIRE_WEB_ENGINE();
+    auto host = webtest::MakeHost(Layout(WritePage("tools.html", "<title>tools</title>")));
+    SWkeWebkit* view = View(*host);
+    ASSERT_TRUE(WaitFor([&] { return view->IsDocumentReady(); }));
+    host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+    view->setFocus();
+    const auto toolsShown = [] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->windowTitle() == QStringLiteral("DevTools"))
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(toolsShown());
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(view->isAncestorOf(focus)) << "the page has the keys";
+    QTest::keyClick(focus, Qt::Key_F12);
+    EXPECT_TRUE(WaitFor(toolsShown, 5000));
+}
+
+// A page may talk to the bridge's channel itself: wrong types, unknown
+// names, even deleting the bridge object. None of it reaches a function
+// wrongly or hurts the program.
+TEST(SWkeWebkit, PageMisusingTheBridgeHurtsNothing) {
+    REQUIRE_WEB_ENGINE();
+    std::vector<std::vector<std::wstring>> calls;
+    auto host = webtest::MakeHost(Layout(L""));
+    SWkeWebkit* view = View(*host);
+    view->BindFunction(L"adClick",
+                       [&](const std::vector<std::wstring>& args) { calls.push_back(args); });
+    view->SetAttribute(L"url", WritePage("misuse.html", R"(<script>
+      new QWebChannel(qt.webChannelTransport, function (channel) {
+        var bridge = channel.objects.kestruneBridge;
+        bridge.call(5, {a: 1});
+        bridge.call('unknown', ['x']);
+        bridge.call('adClick', 'not a list');
+        bridge.call('adClick', ['direct']);
+        bridge.deleteLater && bridge.deleteLater();
+        document.title = 'done';
+      });
+    </script>)"));
+    ASSERT_TRUE(WaitFor([&] { return Title(*view) == L"done"; }));
+    QTest::qWait(300);
+    // A lone text is taken as the one argument; an unknown name or a name
+    // that is not text reaches nothing.
+    const std::vector<std::vector<std::wstring>> expected = {{L"not a list"}, {L"direct"}};
+    EXPECT_EQ(calls, expected);
+    view->RunScript(L"adClick('after')");
+    view->BindFunction(L"adStatus", [](const std::vector<std::wstring>&) {});
+    QTest::qWait(300);
+    EXPECT_EQ(Evaluate(*view, L"1 + 1").toInt(), 2);
+    host.reset();
+}
