@@ -248,6 +248,7 @@ TEST_F(AccountPagesTest, PersonalCentrePerSignInKind) {
 }
 
 TEST_F(AccountPagesTest, SigningOutFromThePersonalCentreAnswers2AndTheWindowForgetsTheUser) {
+    EXPECT_FALSE(service.SignIn({L"", L"Nobody", 4, L""}));
     ASSERT_TRUE(service.SignIn({L"u-9", L"Signed", 4, L""}));
     Open();
     EXPECT_EQ(SignText(), QStringLiteral("Signed"));
