@@ -3,6 +3,8 @@
 // names the main window.
 
 #include "app/CMainDlg.h"
+#include "app/main/CAccountPort.h"
+#include "app/main/CAdvertBar.h"
 #include "app/main/CUpdatePort.h"
 #include "app/main/IListWorkflow.h"
 #include "app/service/IOnlineFactsRefresh.h"
@@ -15,13 +17,21 @@ int main(int argc, char** argv) {
     CBLLDumpCatchUpload upload;
     catcher.registerObserver(&upload);
 
-    std::unique_ptr<CUpdatePort> update;  // outlives the window
+    // The window's collaborators outlive it.
+    std::unique_ptr<CUpdatePort> update;
+    std::unique_ptr<CAccountPort> account;
+    std::unique_ptr<CAdvertBar> advert;
     CStartupOptions options;
-    options.makeMainWindow = [&update](IServiceExport& service) -> std::unique_ptr<SHostWnd> {
+    options.makeMainWindow = [&](IServiceExport& service) -> std::unique_ptr<SHostWnd> {
+        // An advertising module that cannot be used ends the program here.
+        advert = std::make_unique<CAdvertBar>(service);
+        account = std::make_unique<CAccountPort>(service);
         auto window = std::make_unique<CMainDlg>(service);
         update =
             std::make_unique<CUpdatePort>(service, dynamic_cast<IOnlineFactsRefresh*>(&service));
         window->SetUpdatePort(update.get());
+        window->SetAccountPort(account.get());
+        window->SetAdvertPort(advert.get());
         return window;
     };
     options.openPaths = [](SHostWnd& window, const std::vector<std::wstring>& paths) {

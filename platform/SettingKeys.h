@@ -24,6 +24,16 @@ inline constexpr char kTutorial[] = "web.tutorial";
 inline constexpr char kCommunity[] = "web.community";
 inline constexpr char kSignIn[] = "web.signin";
 
+// Web views: the engine plug-in's file name (empty: no engine, views stay
+// empty) and the developer tools' page for F12 (empty: the engine's own).
+inline constexpr char kWebEngine[] = "web.engine";
+inline constexpr char kWebInspector[] = "web.inspector";
+
+// The advertising bar: an outside module's file name (empty: the built-in
+// one) and the page the bar shows (empty: the bar is collapsed).
+inline constexpr char kAdvertModule[] = "advert.module";
+inline constexpr char kAdvertPage[] = "advert.page";
+
 // Updates and crash reports.
 inline constexpr char kUpdateUrl[] = "update.url";          // the update document, HTTPS
 inline constexpr char kUpdateCaFile[] = "update.cafile";    // CA bundle; empty: system store

@@ -11,6 +11,8 @@ packages=(
   libcurl4-openssl-dev libjsoncpp-dev libboost-regex-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins
   fonts-wqy-microhei xvfb xauth
+  # the web-view plug-in (the program builds and runs without it)
+  qt6-webengine-dev
 )
 
 missing=()

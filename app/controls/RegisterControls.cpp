@@ -4,6 +4,7 @@
 #include "app/controls/SImageWndEx.h"
 #include "app/controls/SSkinAni.h"
 #include "app/controls/SSkinGif.h"
+#include "net/web/SWkeWebkit.h"
 #include "ui/SApplication.h"
 
 void RegisterControls(SApplication& app) {
@@ -11,4 +12,5 @@ void RegisterControls(SApplication& app) {
     app.RegisterFactory<SImageWndEx>();
     app.RegisterFactory<SSkinAni>();
     app.RegisterFactory<SSkinGif>();
+    app.RegisterFactory<SWkeWebkit>();
 }

@@ -120,3 +120,9 @@ std::wstring CBuiltinService::BuildUrl(const std::wstring& json, const std::wstr
     const QByteArray data = QUrl::toPercentEncoding(QString::fromStdWString(json));
     return (address + QStringLiteral("?data=") + QString::fromLatin1(data)).toStdWString();
 }
+
+bool CBuiltinService::SignIn(const SignedInUser& user) {
+    if (user.userId.empty()) return false;
+    m_user = user;
+    return true;
+}

@@ -3,8 +3,13 @@
 // settings (platform/ProductSettings.h): the web addresses "web.website",
 // "web.customerservice" and "web.signin", the flags "service.autoupdate",
 // "service.signin" and "service.advertising", named values
-// "service.value.<key>" (empty when unset); nobody is signed in. The installed
-// version is the build's.
+// "service.value.<key>" (empty when unset). The installed version is the
+// build's.
+//
+// The signed-in user is whoever the sign-in page last reported (ISignInSink):
+// only the id, nickname, sign-in kind and avatar address are kept, in memory
+// for this run, until signing out. Nothing of a session (tokens, passwords)
+// ever reaches the module, and nothing about the user is written anywhere.
 //
 // The online facts come from the update document (setting update.url), read
 // on request (RefreshOnlineFacts) off the window thread: the latest version,
@@ -18,6 +23,7 @@
 #include <vector>
 
 #include "app/service/IOnlineFactsRefresh.h"
+#include "app/service/ISignInSink.h"
 #include "net/CUpdateFetch.h"
 #include "platform/IServiceExport.h"
 
@@ -42,6 +48,7 @@ protected:
 
 class CBuiltinService final : public IServiceExport,
                               public IOnlineFactsRefresh,
+                              public ISignInSink,
                               COnlineVersionPart,
                               CInstalledVersionPart,
                               IUserInfo {
@@ -54,6 +61,9 @@ public:
     std::wstring OnlineFactsError() const override { return m_onlineError; }
     // The time-out of one read of the update document.
     void SetOnlineFactsTimeout(int32_t timeoutMs) { m_timeoutMs = timeoutMs; }
+
+    // ISignInSink
+    bool SignIn(const SignedInUser& user) override;
 
     // IServiceExport
     void SetConfigFile(const std::wstring& path) override { m_configFile = path; }
@@ -88,11 +98,13 @@ private:
     std::wstring machineCode() const override { return m_machineCode; }
 
     // IUserInfo
-    std::wstring userId() const override { return {}; }
-    std::wstring nickname() const override { return {}; }
-    int signInKind() const override { return 0; }
-    std::wstring avatarUrl() const override { return {}; }
-    void SignOut() override {}
+    std::wstring userId() const override { return m_user.userId; }
+    std::wstring nickname() const override { return m_user.nickname; }
+    int signInKind() const override { return m_user.signInKind; }
+    std::wstring avatarUrl() const override { return m_user.avatarUrl; }
+    void SignOut() override { m_user = SignedInUser(); }
+
+    SignedInUser m_user;
 
     std::wstring m_installedVersion;
     std::wstring m_machineCode;

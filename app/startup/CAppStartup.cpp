@@ -18,6 +18,7 @@
 #include "engine/MagickSetup.h"
 #include "engine/ThumbLoader.h"
 #include "net/ServiceFacts.h"
+#include "net/web/CWebEngine.h"
 #include "platform/CAppPath.h"
 #include "platform/KnownFolders.h"
 #include "platform/ProductSettings.h"
@@ -57,6 +58,7 @@ int CAppStartup::Run(int& argc, char** argv) {
     m_app = std::make_unique<SApplication>(argc, argv);
     EndDisplayGuard();
     ApplyDesktopIdentity();
+    m_web = std::make_unique<CWebEngineRun>();
     RegisterControls(*m_app);
     if (!m_app->LoadUIDef()) {
         std::fprintf(stderr, "kestrune: cannot load the UI definitions\n");
@@ -130,6 +132,7 @@ void CAppStartup::Teardown() {
         m_ini.reset();
     }
     m_instanceGuard.reset();
+    m_web.reset();
     m_app.reset();
     // The single-instance lock goes with the process (m_instance).
 }

@@ -4,14 +4,14 @@
 // owns what lives for the run and keeps the order:
 //
 //   display check, single instance (a second copy asks the first to come to
-//   the front and ends with 0 before any dialog), the application object with
-//   the program's controls and the UI definitions, the image library, the
+//   the front and ends with 0 before any dialog), the application object, the
+//   web views' engine, the program's controls and the UI definitions, the image library, the
 //   installation check (ends with 0), the service module (configuration file
 //   and product identity), the configuration accessor, the disk-space
 //   warning, the clean-up of the previous run, the main window, the loop.
 //
 // Teardown: main window, service module (release, unload), configuration
-// accessor, application object, single-instance lock. Main thread only.
+// accessor, web engine, application object, single-instance lock. Main thread only.
 
 #include <functional>
 #include <memory>
@@ -24,6 +24,7 @@
 #include "platform/CSingleInstance.h"
 
 class CInstanceGuard;
+class CWebEngineRun;
 class IServiceExport;
 class SApplication;
 class SHostWnd;
@@ -62,6 +63,7 @@ private:
     CSingleInstance m_instance;
     bool m_instanceHeld = false;
     std::unique_ptr<SApplication> m_app;
+    std::unique_ptr<CWebEngineRun> m_web;  // the web views' engine, when there is one
     std::unique_ptr<CInstanceGuard> m_instanceGuard;
     CServiceModule m_service;
     std::unique_ptr<CFileIni> m_ini;

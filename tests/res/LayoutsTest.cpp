@@ -21,6 +21,13 @@
 #include "ui/STabCtrl.h"
 #include "ui/STileView.h"
 
+#ifdef KESTRUNE_HAVE_CONTROLS
+#include "net/web/SWkeWebkit.h"
+using WebView = SWkeWebkit;  // registered with the program's controls
+#else
+using WebView = SWindow;
+#endif
+
 namespace {
 
 using TypeCheck = std::function<bool(SWindow*)>;
@@ -86,9 +93,9 @@ TEST_F(Layouts, DialogsHoldTheControlsTheirCodeUses) {
           CONTROL("btn_dir_ok", SButton), CONTROL("btn_close", SButton)}},
         {"LAYOUT:XML_WKEDLG",
          {CONTROL("title_name", SStatic), CONTROL("btn_close", SButton),
-          CONTROL("wke_test", SWindow)}},
+          CONTROL("wke_test", WebView)}},
         {"LAYOUT:XML_USERINFO",
-         {CONTROL("wke_head", SWindow), CONTROL("img_head", SImageWnd),
+         {CONTROL("wke_head", WebView), CONTROL("img_head", SImageWnd),
           CONTROL("nickname_txt", SStatic), CONTROL("id_txt", SStatic),
           CONTROL("btn_close", SButton), CONTROL("btn_cancel", SButton)}},
     };
@@ -110,7 +117,7 @@ TEST_F(Layouts, MainWindowHoldsEveryControlOfBothPages) {
          CONTROL("btn_addFile", SButton), CONTROL("btn_addFolder", SButton),
          CONTROL("btn_empty", SButton), CONTROL("btn_start", SButton),
          CONTROL("tab_main", STabCtrl), CONTROL("imgcanvas_add", SButton),
-         CONTROL("img_web", SWindow), CONTROL("btn_server", SWindow), CONTROL("ui_ad", SWindow),
+         CONTROL("img_web", SWindow), CONTROL("btn_server", SWindow), CONTROL("ui_ad", WebView),
          CONTROL("btn_update", SButton), CONTROL("bkgnd_hm", SWindow),
          // the operation page and its settings page, included from their own layouts
          CONTROL("text_filenum1", SStatic), CONTROL("btn_listStyleChange", SButton),

@@ -9,6 +9,9 @@
 #ifdef KESTRUNE_HAVE_MAINWND
 #include "tools/gallery/CGalleryMainWindow.h"
 #endif
+#ifdef KESTRUNE_HAVE_WEBPAGES
+#include "tools/gallery/CGalleryWebPages.h"
+#endif
 #include "ui/SApplication.h"
 
 #ifdef KESTRUNE_HAVE_CONTROLS
@@ -35,6 +38,9 @@ int main(int argc, char** argv) {
     std::vector<CGalleryScene> scenes = GalleryScenes();
 #ifdef KESTRUNE_HAVE_MAINWND
     for (CGalleryScene& scene : MainWindowScenes()) scenes.push_back(std::move(scene));
+#endif
+#ifdef KESTRUNE_HAVE_WEBPAGES
+    for (CGalleryScene& scene : WebPageScenes()) scenes.push_back(std::move(scene));
 #endif
     for (const CGalleryScene& scene : scenes) {
         const QString path = out.filePath(scene.fileName + ".png");

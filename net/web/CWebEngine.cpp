@@ -1,0 +1,70 @@
+#include "net/web/CWebEngine.h"
+
+#include <map>
+
+#include "base/CDebugStr.h"
+#include "platform/CAppPath.h"
+#include "platform/KnownFolders.h"
+#include "platform/ProductSettings.h"
+#include "platform/SettingKeys.h"
+
+namespace {
+
+struct EngineState {
+    // Plug-ins once loaded stay loaded (by path): Qt WebEngine cannot be
+    // unloaded while Qt runs, nor after it, from a static destructor.
+    std::map<std::wstring, CModule> libraries;
+    std::unique_ptr<IWebEngine> engine;
+    std::wstring error;
+};
+
+EngineState& State() {
+    // Never destroyed, for the reason above.
+    static EngineState* state = new EngineState;
+    return *state;
+}
+
+bool Fail(const std::wstring& reason) {
+    State().error = reason;
+    CDebugStr::DebugPrint(L"web: %ls; web views stay empty", reason.c_str());
+    return false;
+}
+
+}  // namespace
+
+std::wstring CWebEngine::LibraryPath() {
+    const std::wstring name = ProductSetting(settingkey::kWebEngine, L"libkestrune-webengine.so");
+    if (name.empty() || name.find(L'/') != std::wstring::npos) return name;
+    const std::wstring dir = ProgramDir();
+    return dir.empty() ? name : dir + L"/" + name;
+}
+
+bool CWebEngine::Start() { return Start(LibraryPath(), CAppPath::GetCookieDir()); }
+
+bool CWebEngine::Start(const std::wstring& library, const std::wstring& storageFolder) {
+    Shutdown();
+    EngineState& state = State();
+    state.error.clear();
+    if (library.empty()) return Fail(L"no web engine configured");
+    CModule& module = state.libraries[library];
+    if (!module.IsLoaded() && !module.Load(library)) {
+        const std::wstring reason = module.error();
+        state.libraries.erase(library);
+        return Fail(L"cannot load the web engine " + library + L": " + reason);
+    }
+    auto create = module.Function<CreateWebEngineFn>(kWebEngineCreateExport);
+    if (!create) return Fail(L"the web engine " + library + L" lacks its creation export");
+    const QString folder = QString::fromStdWString(storageFolder);
+    state.engine.reset(create(kWebEngineInterfaceVersion, &folder));
+    if (!state.engine) return Fail(L"the web engine " + library + L" did not start");
+    return true;
+}
+
+void CWebEngine::Shutdown() {
+    EngineState& state = State();
+    state.engine.reset();
+}
+
+IWebEngine* CWebEngine::Current() { return State().engine.get(); }
+
+const std::wstring& CWebEngine::Error() { return State().error; }

@@ -1,0 +1,50 @@
+#pragma once
+// The web dialog (layout "LAYOUT:XML_WKEDLG"): a title, a close button and
+// the web view wke_test showing one page, by default the service module's
+// sign-in page. Size mode 2 makes it 800 x 600, any other 454 x 469. The
+// close button ends it with 2, closing it any other way (the system's close
+// command, Alt+F4) with 1. Functions bound before the run are bound in the
+// view before its page loads. Window thread only; one modal run per object.
+
+#include <map>
+#include <string>
+
+#include "net/web/IWebEngine.h"
+#include "ui/SHostDialog.h"
+
+class SWkeWebkit;
+
+class SDlgWke : public SHostDialog {
+    Q_OBJECT
+public:
+    // The results of the modal run.
+    static constexpr int kClosedBySystem = 1;
+    static constexpr int kClosedByButton = 2;
+
+    explicit SDlgWke(std::wstring url = {});
+
+    void setTitle(const std::wstring& title) { m_title = title; }
+    void setUrl(const std::wstring& url) { m_url = url; }
+    void setSizeMode(int mode) { m_sizeMode = mode; }
+    void BindFunction(const std::wstring& name, WebFunction function);
+
+    // The web view of wke_test (null before the run, or without an engine).
+    IWebView* GetWebView() const;
+    SWkeWebkit* GetWebControl() const { return m_web; }
+    const std::wstring& url() const { return m_url; }
+    bool IsInitialised() const { return m_initialised; }
+
+protected:
+    std::intptr_t ProcessWindowMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam,
+                                       bool& handled) override;
+
+private:
+    void OnInitDialog();
+
+    std::wstring m_title = L"登录";
+    std::wstring m_url;
+    int m_sizeMode = 1;
+    bool m_initialised = false;
+    SWkeWebkit* m_web = nullptr;
+    std::map<std::wstring, WebFunction> m_functions;
+};
