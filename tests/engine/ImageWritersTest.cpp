@@ -240,7 +240,9 @@ TEST_F(ImageWriters, PngCopyPictureIsWhatADecodeOfTheCopyGives) {
         ASSERT_TRUE(WritePngCopyWithPicture(dir.WFile(c.name), dir.WFile("copy.png"),
                                             CopyEncoding::Quick, picture));
         ASSERT_TRUE(IsPngData(dir.File("copy.png")));
-        if (c.picture) EXPECT_FALSE(picture.empty());
+        if (c.picture) {
+            EXPECT_FALSE(picture.empty());
+        }
         if (picture.empty()) continue;
 
         unsigned char* decoded = nullptr;

@@ -29,7 +29,9 @@ TEST(XmlNode, DeepNestingIsRefused) {
         QString error;
         const SXmlNodePtr root = SXmlNode::Parse(Nested(c.depth, "<w>", "</w>"), &error);
         EXPECT_EQ(root != nullptr, c.parses) << c.depth;
-        if (!c.parses) EXPECT_TRUE(error.contains("nested deeper")) << c.depth;
+        if (!c.parses) {
+            EXPECT_TRUE(error.contains("nested deeper")) << c.depth;
+        }
     }
 }
 
