@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -72,23 +74,56 @@ TEST(RunJournal, TornRecordsAreSkipped) {
 
 // A second writer of a share's journal is refused while the first lives; the
 // records the first wrote are read back by the next, with a leftover removed
-// only while it is still the very file reserved.
+// only while it is still the very file reserved: a later file that got the
+// inode back (another birth time) is kept, and where no birth time is known
+// only a file never written to goes.
 TEST(RunJournal, LockAndLeftovers) {
     TempFolder folder;
     const std::string path = (folder.path() / "journal").string();
-    WriteBytes(folder / "half.png", "half-written");
-    WriteBytes(folder / "replaced.png", "someone else's");
-    struct stat half {};
-    ASSERT_EQ(stat((folder.path() / "half.png").c_str(), &half), 0);
+    const auto identity = [&](const char* name) {
+        FileIdentity id;
+        EXPECT_TRUE(IdentityOf((folder.path() / name).string(), id)) << name;
+        return id;
+    };
+    const struct {
+        const char* name;
+        const char* bytes;
+        std::function<FileIdentity(FileIdentity)> journalled;  // from the file's own
+        bool removed;
+    } cases[] = {
+        {"half.png", "half-written", [](FileIdentity id) { return id; }, true},
+        {"replaced.png", "someone else's",
+         [](FileIdentity id) {
+             return FileIdentity{id.inode + 1000000, id.birth};
+         },
+         false},
+        {"reborn.png", "a later run's output",
+         [](FileIdentity id) {
+             return FileIdentity{id.inode, id.birth - 1};
+         },
+         false},
+        {"no-birth-written.png", "a later run's output",
+         [](FileIdentity id) {
+             return FileIdentity{id.inode, -1};
+         },
+         false},
+        {"no-birth-empty.png", "",
+         [](FileIdentity id) {
+             return FileIdentity{id.inode, -1};
+         },
+         true},
+    };
     {
         RunJournal first;
         JournalState state;
         bool busy = false;
         std::string error;
         ASSERT_TRUE(first.Open(path, true, state, busy, error)) << error;
-        first.Reserved("half.png", half.st_ino);
-        first.Reserved("replaced.png", half.st_ino + 1000000);  // not that file any more
-        first.Reserved("done.png", 5);
+        for (const auto& c : cases) {
+            WriteBytes(folder / c.name, c.bytes);
+            first.Reserved(c.name, c.journalled(identity(c.name)));
+        }
+        first.Reserved("done.png", {5, 6});
         first.Finished("src/done.png", {5, 100, 7, "done.png", 40});
 
         RunJournal second;
@@ -100,10 +135,9 @@ TEST(RunJournal, LockAndLeftovers) {
     bool busy = false;
     std::string error;
     ASSERT_TRUE(again.Open(path, true, state, busy, error)) << error;
-    EXPECT_EQ(state.open.size(), 2u);
+    EXPECT_EQ(state.open.size(), std::size(cases));
     ASSERT_EQ(state.done.count("src/done.png"), 1u);
     EXPECT_EQ(state.done["src/done.png"].output, "done.png");
     RemoveLeftovers(state, folder.path().string() + "/");
-    EXPECT_FALSE(fs::exists(folder / "half.png"));
-    EXPECT_TRUE(fs::exists(folder / "replaced.png"));
+    for (const auto& c : cases) EXPECT_EQ(!fs::exists(folder / c.name), c.removed) << c.name;
 }

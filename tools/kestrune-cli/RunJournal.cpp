@@ -18,9 +18,11 @@ bool ToNumber(const std::string& text, auto& out) {
 }
 
 void Apply(const std::vector<std::string>& fields, JournalState& state) {
-    if (fields.size() == 3 && fields[0] == "R") {
-        uint64_t inode = 0;
-        if (ToNumber(fields[2], inode)) state.open[fields[1]] = inode;
+    if ((fields.size() == 3 || fields.size() == 4) && fields[0] == "R") {
+        FileIdentity identity;
+        if (!ToNumber(fields[2], identity.inode)) return;
+        if (fields.size() == 4 && !ToNumber(fields[3], identity.birth)) return;
+        state.open[fields[1]] = identity;
     } else if (fields.size() == 2 && fields[0] == "F") {
         state.open.erase(fields[1]);
     } else if (fields.size() == 7 && fields[0] == "D") {
@@ -115,8 +117,8 @@ void RunJournal::Append(const std::string& record) {
     }
 }
 
-void RunJournal::Reserved(const std::string& path, uint64_t inode) {
-    Append(Record({"R", path, std::to_string(inode)}));
+void RunJournal::Reserved(const std::string& path, const FileIdentity& identity) {
+    Append(Record({"R", path, std::to_string(identity.inode), std::to_string(identity.birth)}));
 }
 
 void RunJournal::Released(const std::string& path) { Append(Record({"F", path})); }
@@ -135,12 +137,28 @@ JournalState ReadJournal(const std::string& path) {
     return state;
 }
 
+bool IdentityOf(const std::string& path, FileIdentity& identity) {
+    struct statx st {};
+    if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_INO | STATX_BTIME, &st) != 0)
+        return false;
+    identity.inode = st.stx_ino;
+    identity.birth =
+        (st.stx_mask & STATX_BTIME) != 0
+            ? static_cast<int64_t>(st.stx_btime.tv_sec) * 1000000000 + st.stx_btime.tv_nsec
+            : -1;
+    return true;
+}
+
 void RemoveLeftovers(const JournalState& state, const std::string& folder) {
-    for (const auto& [name, inode] : state.open) {
+    for (const auto& [name, reserved] : state.open) {
         const std::string path = name.starts_with('/') ? name : folder + name;
         struct stat st {};
-        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-            static_cast<uint64_t>(st.st_ino) == inode)
-            (void)unlink(path.c_str());
+        FileIdentity now;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !IdentityOf(path, now) ||
+            now.inode != reserved.inode)
+            continue;
+        const bool same =
+            reserved.birth >= 0 && now.birth >= 0 ? now.birth == reserved.birth : st.st_size == 0;
+        if (same) (void)unlink(path.c_str());
     }
 }

@@ -13,6 +13,17 @@
 #include <mutex>
 #include <string>
 
+// Which file a reserved name held: its inode and, where the file system keeps
+// one, its birth time. An inode alone is not enough: once a leftover is
+// removed, the next file made there may get the same number back.
+struct FileIdentity {
+    uint64_t inode = 0;
+    int64_t birth = -1;  // nanoseconds; -1 when the file system keeps none
+};
+
+// The identity of the file at `path` (links not followed).
+bool IdentityOf(const std::string& path, FileIdentity& identity);
+
 struct JournalState {
     struct Done {
         int level = 0;
@@ -21,8 +32,8 @@ struct JournalState {
         std::string output;
         uint64_t outputSize = 0;
     };
-    std::map<std::string, uint64_t> open;  // reserved and never released: path -> inode
-    std::map<std::string, Done> done;      // finished images: source path (bytes) -> record
+    std::map<std::string, FileIdentity> open;  // reserved and never released
+    std::map<std::string, Done> done;          // finished images: source path (bytes) -> record
 };
 
 class RunJournal {
@@ -39,7 +50,7 @@ public:
               std::string& error);
     bool IsOpen() const { return fd_ >= 0; }
 
-    void Reserved(const std::string& path, uint64_t inode);
+    void Reserved(const std::string& path, const FileIdentity& identity);
     void Released(const std::string& path);
     void Finished(const std::string& source, const JournalState::Done& done);
 
@@ -54,6 +65,9 @@ private:
 JournalState ReadJournal(const std::string& path);
 
 // Removes each name reserved and never released that is still the very file
-// reserved (same inode): the leftovers of a run that ended without cleaning.
+// reserved (same inode and birth time): the leftovers of a run that ended
+// without cleaning. Where the file system keeps no birth time, only a name
+// never written to (still empty) is removed: a later run's finished output
+// that got the inode back is never taken for a leftover.
 // Relative paths are taken from `folder` (with a trailing slash).
 void RemoveLeftovers(const JournalState& state, const std::string& folder = {});

@@ -291,11 +291,16 @@ int main(int argc, char** argv) {
     // re-run may see the shared folder mounted elsewhere.
     const std::string outputsPrefix = outputs + "/";
     TrackReservations([&](bool reserved, const std::string& path, uint64_t, uint64_t inode) {
+        FileIdentity identity{inode, -1};
+        // Read just after the name was made: should it ever read another
+        // file, the leftover is kept, never the other file removed.
+        if (reserved && (!IdentityOf(path, identity) || identity.inode != inode))
+            identity = {inode, -1};
         RunJournal& local = runFolder.Journal();
-        reserved ? local.Reserved(path, inode) : local.Released(path);
+        reserved ? local.Reserved(path, identity) : local.Released(path);
         if (!shareJournal.IsOpen() || !path.starts_with(outputsPrefix)) return;
         const std::string name = path.substr(outputsPrefix.size());
-        reserved ? shareJournal.Reserved(name, inode) : shareJournal.Released(name);
+        reserved ? shareJournal.Reserved(name, identity) : shareJournal.Released(name);
     });
 
     std::vector<std::string> sourceBytes;  // by list index
