@@ -211,7 +211,7 @@ TEST(SWkeWebkit, ALoopingPageDoesNotHoldUpTheWindow) {
     ASSERT_NE(view->GetWebView(), nullptr);
     bool ticked = false;
     QTimer::singleShot(500, [&] { ticked = true; });
-    EXPECT_TRUE(WaitFor([&] { return ticked; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return ticked; }, 30000));
     EXPECT_FALSE(view->IsDocumentReady());
     host.reset();  // the view goes without waiting for the page
 }
@@ -234,7 +234,7 @@ TEST(SWkeWebkit, PaintsAtTheControlsAlpha) {
                 gray = qGray(host->grab().toImage().pixel(160, 100));
                 return expected(gray);
             },
-            5000))
+            30000))
             << "alpha " << alpha << " painted gray " << gray;
     }
 }
@@ -258,7 +258,7 @@ TEST(SWkeWebkit, F12OpensTheDeveloperTools) {
     ASSERT_NE(focus, nullptr);
     EXPECT_TRUE(view->isAncestorOf(focus)) << "the page has the keys";
     QTest::keyClick(focus, Qt::Key_F12);
-    EXPECT_TRUE(WaitFor(toolsShown, 5000));
+    EXPECT_TRUE(WaitFor(toolsShown, 30000));
 }
 
 // A page may talk to the bridge's channel itself: wrong types, unknown

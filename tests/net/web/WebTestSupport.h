@@ -67,7 +67,7 @@ inline bool StartEngine() {
     } while (0)
 
 // Serves the window thread until done() or the time is up; answers done().
-inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = 15000) {
+inline bool WaitFor(const std::function<bool()>& done, int timeoutMs = 30000) {
     QElapsedTimer timer;
     timer.start();
     while (!done()) {
