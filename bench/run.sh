@@ -7,6 +7,7 @@
 #   JOBS=1 bench/run.sh     only one image at a time (default: JOBS="1 2")
 #   CHECKS=0 bench/run.sh   times and quality only: no memory or leak check
 #   KESTRUNE_CLI=path       use an existing kestrune-cli (its magick beside it) instead of building
+#   KESTRUNE_BEFORE=path    also time an earlier kestrune-cli, in turn with the others (before/after)
 #
 # The tools take turns within each run (kestrune-cli, convert+pngquant, vips,
 # then again), so a change in the machine's load falls on all of them alike.
@@ -74,6 +75,11 @@ TOOLS=()
 for jobs in $JOBS; do
   TOOLS+=(
     "kestrune-cli|$jobs|\"$KESTRUNE_CLI\" -q -j$jobs -l 5 -o \"\$OUT\" \"$IMAGES\""
+  )
+  [ -n "${KESTRUNE_BEFORE:-}" ] && TOOLS+=(
+    "kestrune-before|$jobs|\"$KESTRUNE_BEFORE\" -q -j$jobs -l 5 -o \"\$OUT\" \"$IMAGES\""
+  )
+  TOOLS+=(
     "convert+pngquant|$jobs|$LIST_IMAGES | xargs -0 -P$jobs -I{} \"$BENCH/peer.sh\" convert {} \"\$OUT\""
     "vips|$jobs|$LIST_IMAGES | xargs -0 -P$jobs -I{} \"$BENCH/peer.sh\" vips {} \"\$OUT\""
   )
@@ -110,7 +116,9 @@ done
 # from the last run with the first parallelism of JOBS.
 printf 'tool\tfile\tpsnr_db\n' > "$RESULTS/quality.tsv"
 FIRST_JOBS=${JOBS%% *}
-for name in kestrune-cli convert+pngquant vips; do
+NAMES="kestrune-cli convert+pngquant vips"
+[ -n "${KESTRUNE_BEFORE:-}" ] && NAMES="$NAMES kestrune-before"
+for name in $NAMES; do
   OUT=$RESULTS/out-$name-j$FIRST_JOBS
   for src in "${FILES[@]}"; do
     b=$(basename "$src"); stem=${b%.*}
