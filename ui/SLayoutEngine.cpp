@@ -1,6 +1,7 @@
 #include "ui/SLayoutEngine.h"
 
 #include <QDebug>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -10,6 +11,17 @@ namespace {
 
 constexpr int kUnknown = INT_MIN;
 using Kind = SPosItem::Kind;
+
+// Every length and edge stays within what a widget can be, so no sum of them
+// overflows into the "unknown" mark (which made the solver loop for ever).
+constexpr long long kMaxEdge = 16777215;
+
+int Clamped(long long value) { return static_cast<int>(std::clamp(value, -kMaxEdge, kMaxEdge)); }
+int Clamped(double value) {
+    if (std::isnan(value)) return 0;
+    return static_cast<int>(
+        std::clamp(value, -static_cast<double>(kMaxEdge), static_cast<double>(kMaxEdge)));
+}
 
 struct Box {
     int e[4] = {kUnknown, kUnknown, kUnknown, kUnknown};  // x1 y1 x2 y2
@@ -25,12 +37,12 @@ FarMode FarModeOf(const SLayoutParam& p, int axis, int* fixed) {
         const SPosItem& item = p.pos[axis + 2];
         if (item.kind != Kind::Size) return FarMode::Token;
         if (item.value < 0) return FarMode::Wrap;
-        *fixed = static_cast<int>(item.value);
+        *fixed = Clamped(item.value);
         return FarMode::Fixed;
     }
     switch (p.sizeMode[axis]) {
         case SSizeMode::Fixed:
-            *fixed = p.size[axis];
+            *fixed = Clamped(static_cast<long long>(p.size[axis]));
             return FarMode::Fixed;
         case SSizeMode::Match:
             return FarMode::Match;
@@ -99,38 +111,38 @@ private:
     }
 
     int Evaluate(size_t i, const SPosItem& item, int axis) const {
-        const int extent = m_size[axis];
-        const int v = static_cast<int>(item.value);
+        const long long extent = m_size[axis];
+        const long long v = Clamped(item.value);
         switch (item.kind) {
             case Kind::Abs:
-                return v;
+                return Clamped(v);
             case Kind::FromEnd:
-                return extent - v;
+                return Clamped(extent - v);
             case Kind::Center:
-                return extent / 2 + v;
+                return Clamped(extent / 2 + v);
             case Kind::Percent:
-                return static_cast<int>(std::floor(item.value * extent / 100.0));
+                return Clamped(std::floor(item.value * static_cast<double>(extent) / 100.0));
             case Kind::PrevRight:
             case Kind::PrevLeft: {
-                if (i == 0) return v;
+                if (i == 0) return Clamped(v);
                 const int edge = SiblingEdge(i - 1, item.kind == Kind::PrevRight ? axis + 2 : axis);
-                return edge == kUnknown ? kUnknown : edge + v;
+                return edge == kUnknown ? kUnknown : Clamped(edge + v);
             }
             case Kind::NextLeft:
             case Kind::NextRight: {
-                if (i + 1 >= m_kids.size()) return extent + v;
+                if (i + 1 >= m_kids.size()) return Clamped(extent + v);
                 const int edge = SiblingEdge(i + 1, item.kind == Kind::NextRight ? axis + 2 : axis);
-                return edge == kUnknown ? kUnknown : edge + v;
+                return edge == kUnknown ? kUnknown : Clamped(edge + v);
             }
             case Kind::Sibling: {
                 const int edge = static_cast<int>(item.sibEdge);
                 for (size_t j = 0; j < m_kids.size(); ++j) {
                     if (j == i || m_kids[j]->GetID() != item.sibId) continue;
                     const int value = SiblingEdge(j, edge);
-                    return value == kUnknown ? kUnknown : value + v;
+                    return value == kUnknown ? kUnknown : Clamped(value + v);
                 }
                 // Unknown id: the parent box.
-                return (edge >= 2 ? m_size[edge - 2] : 0) + v;
+                return Clamped((edge >= 2 ? m_size[edge - 2] : 0) + v);
             }
             case Kind::Size:
                 break;
@@ -158,7 +170,7 @@ private:
                     break;
                 case FarMode::Fixed:
                     if (b.Known(axis)) {
-                        b.e[axis + 2] = b.e[axis] + fixed;
+                        b.e[axis + 2] = Clamped(static_cast<long long>(b.e[axis]) + fixed);
                         progress = true;
                     }
                     break;
@@ -185,9 +197,10 @@ private:
         if (b.e[axis + 2] < b.e[axis]) b.e[axis + 2] = b.e[axis];
         const double offset = OffsetOf(m_kids[i]->LayoutParam(), axis);
         if (offset != 0) {
-            const int shift = static_cast<int>(offset * (b.e[axis + 2] - b.e[axis]));
-            b.e[axis] += shift;
-            b.e[axis + 2] += shift;
+            const long long shift =
+                Clamped(offset * (static_cast<double>(b.e[axis + 2]) - b.e[axis]));
+            b.e[axis] = Clamped(b.e[axis] + shift);
+            b.e[axis + 2] = Clamped(b.e[axis + 2] + shift);
         }
         b.offsetDone[axis] = true;
         return offset != 0;
@@ -202,8 +215,8 @@ private:
         const bool wrapY = !b.Known(3) && FarModeOf(p, 1, &fixed) == FarMode::Wrap;
         if (!wrapX && !wrapY) return false;
         const QSize desired = m_kids[i]->GetDesiredSize(m_size[0], m_size[1]);
-        if (wrapX) b.e[2] = b.e[0] + desired.width();
-        if (wrapY) b.e[3] = b.e[1] + desired.height();
+        if (wrapX) b.e[2] = Clamped(static_cast<long long>(b.e[0]) + desired.width());
+        if (wrapY) b.e[3] = Clamped(static_cast<long long>(b.e[1]) + desired.height());
         FinishAxis(i, 0);
         FinishAxis(i, 1);
         return true;

@@ -1,6 +1,7 @@
 #include "ui/SLayoutParam.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <optional>
 
 #include "ui/SAttrParse.h"
@@ -107,7 +108,8 @@ std::optional<std::pair<SSizeMode, int>> ParseSizeValue(const QString& raw) {
     if (*n == -1) return std::make_pair(SSizeMode::Wrap, 0);
     if (*n == -2) return std::make_pair(SSizeMode::Match, 0);
     if (*n < 0) return std::make_pair(SSizeMode::Wrap, 0);
-    return std::make_pair(SSizeMode::Fixed, static_cast<int>(*n));
+    // No wider than a widget can be (a huge number would not fit an int).
+    return std::make_pair(SSizeMode::Fixed, static_cast<int>(std::min(*n, 16777215.0)));
 }
 
 }  // namespace
