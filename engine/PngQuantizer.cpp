@@ -1,9 +1,11 @@
 #include "engine/PngQuantizer.h"
 
+#include <libdeflate.h>
 #include <libimagequant.h>
 #include <lodepng.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "engine/FileBytes.h"
@@ -53,6 +55,37 @@ struct Quantization {
     LiqResult result;
     const liq_palette* palette = nullptr;
 };
+
+// The palette PNG's zlib stream comes from libdeflate rather than lodepng's own
+// deflate: at this level it is about 1.6 times as fast and the files come out
+// smaller or within a fraction of a percent (measured on photos, graphics and
+// screenshots). The pixels and palette are the same either way. Small
+// pictures keep lodepng's deflate, which packs their busy dithered indices a
+// few percent tighter, at a cost of milliseconds.
+constexpr int kDeflateLevel = 7;
+constexpr size_t kLibdeflateMinPixels = 512 * 512;
+
+unsigned DeflateZlib(unsigned char** out, size_t* outSize, const unsigned char* in, size_t inSize,
+                     const LodePNGCompressSettings*) {
+    struct CompressorDeleter {
+        void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+    };
+    std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
+        libdeflate_alloc_compressor(kDeflateLevel));
+    if (!compressor) return 1;
+    const size_t bound = libdeflate_zlib_compress_bound(compressor.get(), inSize);
+    // lodepng releases the stream with free().
+    auto* buffer = static_cast<unsigned char*>(std::malloc(bound));
+    if (!buffer) return 1;
+    const size_t written = libdeflate_zlib_compress(compressor.get(), in, inSize, buffer, bound);
+    if (written == 0) {
+        std::free(buffer);
+        return 1;
+    }
+    *out = buffer;
+    *outSize = written;
+    return 0;
+}
 
 bool DecodePng(const std::string& path, QuantInput& input) {
     FileBytes file;
@@ -126,6 +159,8 @@ int QuantizePixels(int qualityMin, int qualityMax, const unsigned char* rgba, un
     s->info_raw.bitdepth = 8;
     s->info_png.color.colortype = LCT_PALETTE;
     s->info_png.color.bitdepth = 8;
+    if (static_cast<size_t>(width) * height >= kLibdeflateMinPixels)
+        s->encoder.zlibsettings.custom_zlib = DeflateZlib;
     for (unsigned i = 0; i < quant.palette->count; ++i) {
         const liq_color& c = quant.palette->entries[i];
         lodepng_palette_add(&s->info_png.color, c.r, c.g, c.b, c.a);
