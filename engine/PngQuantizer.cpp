@@ -3,6 +3,7 @@
 #include <libdeflate.h>
 #include <libimagequant.h>
 #include <lodepng.h>
+#include <omp.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -123,6 +124,18 @@ bool DecodePng(const std::string& path, QuantInput& input) {
 
 namespace {
 
+// libimagequant runs OpenMP teams. Its parallel steps are many and short
+// (clustering passes over the histogram, a remap pass before the dithering,
+// which itself runs on one thread), and a second thread cost more than it gave:
+// over the test corpus' PNGs one thread took a fifth less CPU time and less
+// wall time too, with the same output bytes, and a batch of two jobs no longer
+// runs four threads on two cores. The count is the calling thread's own
+// setting, so it is made here, on every thread that quantizes; a count the
+// user gave the runtime stays.
+void OneQuantizerThread() {
+    if (!std::getenv("OMP_NUM_THREADS")) omp_set_num_threads(1);
+}
+
 // Quantizes width x height RGBA pixels (borrowed, alive for the call) into a
 // palette PNG at outPath.
 int QuantizePixels(int qualityMin, int qualityMax, const unsigned char* rgba, unsigned width,
@@ -134,6 +147,7 @@ int QuantizePixels(int qualityMin, int qualityMax, const unsigned char* rgba, un
     MallocBuffer encoded;
     std::unique_ptr<unsigned char[]> indices;
 
+    OneQuantizerThread();
     attr.reset(liq_attr_create());
     if (!attr) return 0;
     (void)liq_set_quality(attr.get(), qualityMin, qualityMax);

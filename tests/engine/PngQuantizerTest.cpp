@@ -3,8 +3,11 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <cstdlib>
+#include <iterator>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/FileBytes.h"
@@ -263,4 +266,27 @@ TEST(PngQuantizer, PalettePngDecodesAndStaysAsSmallAsTheCodecsOwnDeflate) {
             lodepng_state_cleanup(&again);
             lodepng_state_cleanup(&decoded);
         }
+}
+
+namespace {
+
+size_t ThreadsOfThisProcess() {
+    return static_cast<size_t>(
+        std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
+}
+
+}  // namespace
+
+// The quantizer's OpenMP runtime keeps the team it starts; quantizing must
+// leave the process with the threads it had (one per image at a time).
+TEST(PngQuantizer, QuantizingStartsNoThreadTeam) {
+    if (std::getenv("OMP_NUM_THREADS")) GTEST_SKIP() << "the user chose the thread count";
+    TempDir dir;
+    const RgbaPicture picture = PictureOfKind("photo", 1024, 768);
+    std::thread worker([&] {
+        const size_t before = ThreadsOfThisProcess();
+        EXPECT_EQ(QuantizeRgba(66, 66, picture, dir.File("out.png"), nullptr), 1);
+        EXPECT_EQ(ThreadsOfThisProcess(), before);
+    });
+    worker.join();
 }
