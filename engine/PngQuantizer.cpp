@@ -5,6 +5,7 @@
 #include <lodepng.h>
 #include <omp.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -124,6 +125,35 @@ bool DecodePng(const std::string& path, QuantInput& input) {
 
 namespace {
 
+// The encoder's automatic colour choice scans every pixel through a colour
+// tree to count the colours used, which costs more than the deflate of a
+// large picture. Its outcome is plain when the palette has more than 16
+// entries, all distinct, all used, not all grey, and the picture has at least
+// twice as many pixels as colours: an 8-bit palette PNG with this very
+// palette, which is what the encoder writes without the choice. Otherwise
+// (fewer bits per pixel, grey, a reordered palette) the encoder chooses.
+bool EncoderWouldKeepPalette(const liq_palette& palette, const unsigned char* indices,
+                             size_t pixelCount) {
+    const unsigned count = palette.count;
+    if (count <= 16 || count > 256 || pixelCount < 2 * static_cast<size_t>(count)) return false;
+    bool colored = false;
+    for (unsigned i = 0; i < count; ++i) {
+        const liq_color& a = palette.entries[i];
+        if (a.r != a.g || a.g != a.b) colored = true;
+        for (unsigned j = i + 1; j < count; ++j) {
+            const liq_color& b = palette.entries[j];
+            if (a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a) return false;
+        }
+    }
+    if (!colored) return false;
+    std::array<bool, 256> used{};
+    for (size_t i = 0; i < pixelCount; ++i) used[indices[i]] = true;
+    for (unsigned i = 0; i < count; ++i) {
+        if (!used[i]) return false;
+    }
+    return true;
+}
+
 // libimagequant runs OpenMP teams. Its parallel steps are many and short
 // (clustering passes over the histogram, a remap pass before the dithering,
 // which itself runs on one thread), and a second thread cost more than it gave:
@@ -180,6 +210,8 @@ int QuantizePixels(int qualityMin, int qualityMax, const unsigned char* rgba, un
         lodepng_palette_add(&s->info_png.color, c.r, c.g, c.b, c.a);
         lodepng_palette_add(&s->info_raw, c.r, c.g, c.b, c.a);
     }
+    if (EncoderWouldKeepPalette(*quant.palette, indices.get(), pixelCount))
+        s->encoder.auto_convert = 0;
 
     unsigned char* png = nullptr;
     size_t pngSize = 0;

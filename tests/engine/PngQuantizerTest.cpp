@@ -248,6 +248,33 @@ TEST(PngQuantizer, PalettePngDecodesAndStaysAsSmallAsTheCodecsOwnDeflate) {
             ASSERT_EQ(lodepng_encode(&reference, &referenceSize, raw, w, h, &again), 0u) << kind;
             EXPECT_LE(ours.size(), referenceSize + referenceSize / 100) << kind << " " << size.w;
 
+            // The colour mode and palette are what the encoder's automatic choice
+            // makes of these scanlines.
+            LodePNGState chosen;
+            lodepng_state_init(&chosen);
+            ASSERT_EQ(lodepng_color_mode_copy(&chosen.info_raw, &decoded.info_png.color), 0u);
+            unsigned char* auto_ = nullptr;
+            size_t autoSize = 0;
+            ASSERT_EQ(lodepng_encode(&auto_, &autoSize, raw, w, h, &chosen), 0u) << kind;
+            LodePNGState autoInfo;
+            lodepng_state_init(&autoInfo);
+            unsigned aw = 0, ah = 0;
+            ASSERT_EQ(lodepng_inspect(&aw, &ah, &autoInfo, auto_, autoSize), 0u);
+            unsigned char* autoRaw = nullptr;
+            autoInfo.decoder.color_convert = 0;
+            ASSERT_EQ(lodepng_decode(&autoRaw, &aw, &ah, &autoInfo, auto_, autoSize), 0u);
+            const LodePNGColorMode& a = autoInfo.info_png.color;
+            const LodePNGColorMode& b = decoded.info_png.color;
+            EXPECT_EQ(a.colortype, b.colortype) << kind << " " << size.w;
+            EXPECT_EQ(a.bitdepth, b.bitdepth) << kind << " " << size.w;
+            EXPECT_EQ(std::vector<unsigned char>(a.palette, a.palette + a.palettesize * 4),
+                      std::vector<unsigned char>(b.palette, b.palette + b.palettesize * 4))
+                << kind << " " << size.w;
+            std::free(autoRaw);
+            std::free(auto_);
+            lodepng_state_cleanup(&autoInfo);
+            lodepng_state_cleanup(&chosen);
+
             // Both decode to the same RGBA picture.
             unsigned char* fromOurs = nullptr;
             unsigned char* fromReference = nullptr;
