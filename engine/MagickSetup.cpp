@@ -117,17 +117,6 @@ void KeepImageMemoryBetweenImages() {
 // asked for another count in the library's own variable.
 void OneLibraryThreadPerImage() { (void)::setenv("MAGICK_THREAD_LIMIT", "1", 0); }
 
-// The palette quantizer runs OpenMP threads, whose runtime by default spins
-// for a while at every barrier before it sleeps: about a seventh of a PNG's
-// CPU time on two cores, for nothing. Passive waiting changes neither the
-// threads nor the work they share, so the palette is the same. The runtime
-// reads the setting once, while the program is being loaded and before main()
-// or any library constructor runs, so it is set from the program's
-// pre-initialisation array, which runs first. A value the user set stays.
-void PassiveOpenMpWaiting(int, char**, char**) { (void)::setenv("OMP_WAIT_POLICY", "passive", 0); }
-[[gnu::used, gnu::section(".preinit_array")]] void (*const kPassiveOpenMpWaiting)(
-    int, char**, char**) = PassiveOpenMpWaiting;
-
 void Start() {
     std::string tempDir;
     if (!Unicode2Utf8(CAppPath::GetMagickTempDir(), tempDir) || tempDir.empty()) {

@@ -1,9 +1,13 @@
 #include "engine/PngQuantizer.h"
 
+#include <libdeflate.h>
 #include <libimagequant.h>
 #include <lodepng.h>
+#include <omp.h>
 
+#include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "engine/FileBytes.h"
@@ -54,6 +58,37 @@ struct Quantization {
     const liq_palette* palette = nullptr;
 };
 
+// The palette PNG's zlib stream comes from libdeflate rather than lodepng's own
+// deflate: at this level it is about 1.6 times as fast and the files come out
+// smaller or within a fraction of a percent (measured on photos, graphics and
+// screenshots). The pixels and palette are the same either way. Small
+// pictures keep lodepng's deflate, which packs their busy dithered indices a
+// few percent tighter, at a cost of milliseconds.
+constexpr int kDeflateLevel = 7;
+constexpr size_t kLibdeflateMinPixels = 512 * 512;
+
+unsigned DeflateZlib(unsigned char** out, size_t* outSize, const unsigned char* in, size_t inSize,
+                     const LodePNGCompressSettings*) {
+    struct CompressorDeleter {
+        void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+    };
+    std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
+        libdeflate_alloc_compressor(kDeflateLevel));
+    if (!compressor) return 1;
+    const size_t bound = libdeflate_zlib_compress_bound(compressor.get(), inSize);
+    // lodepng releases the stream with free().
+    auto* buffer = static_cast<unsigned char*>(std::malloc(bound));
+    if (!buffer) return 1;
+    const size_t written = libdeflate_zlib_compress(compressor.get(), in, inSize, buffer, bound);
+    if (written == 0) {
+        std::free(buffer);
+        return 1;
+    }
+    *out = buffer;
+    *outSize = written;
+    return 0;
+}
+
 bool DecodePng(const std::string& path, QuantInput& input) {
     FileBytes file;
     std::string error;
@@ -90,6 +125,47 @@ bool DecodePng(const std::string& path, QuantInput& input) {
 
 namespace {
 
+// The encoder's automatic colour choice scans every pixel through a colour
+// tree to count the colours used, which costs more than the deflate of a
+// large picture. Its outcome is plain when the palette has more than 16
+// entries, all distinct, all used, not all grey, and the picture has at least
+// twice as many pixels as colours: an 8-bit palette PNG with this very
+// palette, which is what the encoder writes without the choice. Otherwise
+// (fewer bits per pixel, grey, a reordered palette) the encoder chooses.
+bool EncoderWouldKeepPalette(const liq_palette& palette, const unsigned char* indices,
+                             size_t pixelCount) {
+    const unsigned count = palette.count;
+    if (count <= 16 || count > 256 || pixelCount < 2 * static_cast<size_t>(count)) return false;
+    bool colored = false;
+    for (unsigned i = 0; i < count; ++i) {
+        const liq_color& a = palette.entries[i];
+        if (a.r != a.g || a.g != a.b) colored = true;
+        for (unsigned j = i + 1; j < count; ++j) {
+            const liq_color& b = palette.entries[j];
+            if (a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a) return false;
+        }
+    }
+    if (!colored) return false;
+    std::array<bool, 256> used{};
+    for (size_t i = 0; i < pixelCount; ++i) used[indices[i]] = true;
+    for (unsigned i = 0; i < count; ++i) {
+        if (!used[i]) return false;
+    }
+    return true;
+}
+
+// libimagequant runs OpenMP teams. Its parallel steps are many and short
+// (clustering passes over the histogram, a remap pass before the dithering,
+// which itself runs on one thread), and a second thread cost more than it gave:
+// over the test corpus' PNGs one thread took a fifth less CPU time and less
+// wall time too, with the same output bytes, and a batch of two jobs no longer
+// runs four threads on two cores. The count is the calling thread's own
+// setting, so it is made here, on every thread that quantizes; a count the
+// user gave the runtime stays.
+void OneQuantizerThread() {
+    if (!std::getenv("OMP_NUM_THREADS")) omp_set_num_threads(1);
+}
+
 // Quantizes width x height RGBA pixels (borrowed, alive for the call) into a
 // palette PNG at outPath.
 int QuantizePixels(int qualityMin, int qualityMax, const unsigned char* rgba, unsigned width,
@@ -101,6 +177,7 @@ int QuantizePixels(int qualityMin, int qualityMax, const unsigned char* rgba, un
     MallocBuffer encoded;
     std::unique_ptr<unsigned char[]> indices;
 
+    OneQuantizerThread();
     attr.reset(liq_attr_create());
     if (!attr) return 0;
     (void)liq_set_quality(attr.get(), qualityMin, qualityMax);
@@ -126,11 +203,15 @@ int QuantizePixels(int qualityMin, int qualityMax, const unsigned char* rgba, un
     s->info_raw.bitdepth = 8;
     s->info_png.color.colortype = LCT_PALETTE;
     s->info_png.color.bitdepth = 8;
+    if (static_cast<size_t>(width) * height >= kLibdeflateMinPixels)
+        s->encoder.zlibsettings.custom_zlib = DeflateZlib;
     for (unsigned i = 0; i < quant.palette->count; ++i) {
         const liq_color& c = quant.palette->entries[i];
         lodepng_palette_add(&s->info_png.color, c.r, c.g, c.b, c.a);
         lodepng_palette_add(&s->info_raw, c.r, c.g, c.b, c.a);
     }
+    if (EncoderWouldKeepPalette(*quant.palette, indices.get(), pixelCount))
+        s->encoder.auto_convert = 0;
 
     unsigned char* png = nullptr;
     size_t pngSize = 0;

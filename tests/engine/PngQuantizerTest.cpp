@@ -3,8 +3,11 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
+#include <cstdlib>
+#include <iterator>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/FileBytes.h"
@@ -163,4 +166,154 @@ TEST(PngQuantizer, FifoInputIsRefusedWithoutBlocking) {
     TempDir dir;
     ASSERT_EQ(mkfifo(dir.File("pipe.png").c_str(), 0600), 0);
     EXPECT_EQ(Quantize(66, dir.File("pipe.png"), dir.File("out.png"), nullptr).result, -1);
+}
+
+namespace {
+
+// Pictures of the kinds the quantizer meets: smooth photo-like colour (dithered
+// into busy indices), a flat screenshot with thin text-like strokes, an alpha
+// ramp over colour, and grey.
+RgbaPicture PictureOfKind(const std::string& kind, unsigned w, unsigned h) {
+    RgbaPicture picture;
+    picture.width = w;
+    picture.height = h;
+    picture.rgba.resize(static_cast<size_t>(w) * h * 4);
+    std::mt19937 rng(11);
+    for (unsigned y = 0; y < h; ++y) {
+        for (unsigned x = 0; x < w; ++x) {
+            unsigned char* p = &picture.rgba[(static_cast<size_t>(y) * w + x) * 4];
+            p[3] = 255;
+            if (kind == "photo") {
+                p[0] = static_cast<unsigned char>(x * 255 / w);
+                p[1] = static_cast<unsigned char>(y * 255 / h);
+                p[2] = static_cast<unsigned char>((x + y) * 127 / (w + h) + rng() % 8);
+            } else if (kind == "screenshot") {
+                const bool stroke = (y % 14 < 9) && (x % 7 < 2) && ((x / 7 + y / 14) % 3 != 0);
+                const unsigned char v = stroke ? 30 : (y < h / 5 ? 210 : 245);
+                p[0] = v;
+                p[1] = v;
+                p[2] = stroke ? 40 : 250;
+            } else if (kind == "alpha") {
+                p[0] = static_cast<unsigned char>(200 - x * 100 / w);
+                p[1] = 90;
+                p[2] = static_cast<unsigned char>(y * 255 / h);
+                p[3] = static_cast<unsigned char>(x * 255 / w);
+            } else {  // grey
+                const auto v = static_cast<unsigned char>((x * 3 + y) % 256);
+                p[0] = p[1] = p[2] = v;
+            }
+        }
+    }
+    return picture;
+}
+
+}  // namespace
+
+// The palette PNG's deflate stream is not lodepng's own: it must decode to the
+// same picture and be no more than 1 % larger than lodepng would make it from
+// the same scanlines.
+TEST(PngQuantizer, PalettePngDecodesAndStaysAsSmallAsTheCodecsOwnDeflate) {
+    TempDir dir;
+    struct Size {
+        unsigned w, h;
+    };
+    for (const Size size : {Size{320, 240}, Size{1024, 768}})
+        for (const std::string kind : {"photo", "screenshot", "alpha", "grey"}) {
+            const RgbaPicture picture = PictureOfKind(kind, size.w, size.h);
+            const std::string out = dir.File(kind + std::to_string(size.w) + ".png");
+            ImgItem item;
+            ASSERT_EQ(QuantizeRgba(66, 66, picture, out, &item), 1) << kind;
+            const std::string ours = ReadAll(out);
+            const auto* bytes = reinterpret_cast<const unsigned char*>(ours.data());
+
+            // The scanlines in the file's own colour mode, as written.
+            LodePNGState decoded;
+            lodepng_state_init(&decoded);
+            decoded.decoder.color_convert = 0;
+            unsigned char* raw = nullptr;
+            unsigned w = 0, h = 0;
+            ASSERT_EQ(lodepng_decode(&raw, &w, &h, &decoded, bytes, ours.size()), 0u) << kind;
+            // Grey when every palette entry is grey (the encoder's own choice).
+            EXPECT_EQ(decoded.info_png.color.colortype, kind == "grey" ? LCT_GREY : LCT_PALETTE)
+                << kind;
+
+            // lodepng's own encode of the same scanlines, mode and palette.
+            LodePNGState again;
+            lodepng_state_init(&again);
+            again.encoder.auto_convert = 0;
+            ASSERT_EQ(lodepng_color_mode_copy(&again.info_raw, &decoded.info_png.color), 0u);
+            ASSERT_EQ(lodepng_color_mode_copy(&again.info_png.color, &decoded.info_png.color), 0u);
+            unsigned char* reference = nullptr;
+            size_t referenceSize = 0;
+            ASSERT_EQ(lodepng_encode(&reference, &referenceSize, raw, w, h, &again), 0u) << kind;
+            EXPECT_LE(ours.size(), referenceSize + referenceSize / 100) << kind << " " << size.w;
+
+            // The colour mode and palette are what the encoder's automatic choice
+            // makes of these scanlines.
+            LodePNGState chosen;
+            lodepng_state_init(&chosen);
+            ASSERT_EQ(lodepng_color_mode_copy(&chosen.info_raw, &decoded.info_png.color), 0u);
+            unsigned char* auto_ = nullptr;
+            size_t autoSize = 0;
+            ASSERT_EQ(lodepng_encode(&auto_, &autoSize, raw, w, h, &chosen), 0u) << kind;
+            LodePNGState autoInfo;
+            lodepng_state_init(&autoInfo);
+            unsigned aw = 0, ah = 0;
+            ASSERT_EQ(lodepng_inspect(&aw, &ah, &autoInfo, auto_, autoSize), 0u);
+            unsigned char* autoRaw = nullptr;
+            autoInfo.decoder.color_convert = 0;
+            ASSERT_EQ(lodepng_decode(&autoRaw, &aw, &ah, &autoInfo, auto_, autoSize), 0u);
+            const LodePNGColorMode& a = autoInfo.info_png.color;
+            const LodePNGColorMode& b = decoded.info_png.color;
+            EXPECT_EQ(a.colortype, b.colortype) << kind << " " << size.w;
+            EXPECT_EQ(a.bitdepth, b.bitdepth) << kind << " " << size.w;
+            EXPECT_EQ(std::vector<unsigned char>(a.palette, a.palette + a.palettesize * 4),
+                      std::vector<unsigned char>(b.palette, b.palette + b.palettesize * 4))
+                << kind << " " << size.w;
+            std::free(autoRaw);
+            std::free(auto_);
+            lodepng_state_cleanup(&autoInfo);
+            lodepng_state_cleanup(&chosen);
+
+            // Both decode to the same RGBA picture.
+            unsigned char* fromOurs = nullptr;
+            unsigned char* fromReference = nullptr;
+            unsigned w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+            ASSERT_EQ(lodepng_decode32(&fromOurs, &w1, &h1, bytes, ours.size()), 0u) << kind;
+            ASSERT_EQ(lodepng_decode32(&fromReference, &w2, &h2, reference, referenceSize), 0u);
+            ASSERT_EQ(w1, size.w);
+            ASSERT_EQ(h1, size.h);
+            EXPECT_EQ(std::vector<unsigned char>(fromOurs, fromOurs + w1 * h1 * 4),
+                      std::vector<unsigned char>(fromReference, fromReference + w2 * h2 * 4))
+                << kind;
+            std::free(fromOurs);
+            std::free(fromReference);
+            std::free(reference);
+            std::free(raw);
+            lodepng_state_cleanup(&again);
+            lodepng_state_cleanup(&decoded);
+        }
+}
+
+namespace {
+
+size_t ThreadsOfThisProcess() {
+    return static_cast<size_t>(
+        std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator()));
+}
+
+}  // namespace
+
+// The quantizer's OpenMP runtime keeps the team it starts; quantizing must
+// leave the process with the threads it had (one per image at a time).
+TEST(PngQuantizer, QuantizingStartsNoThreadTeam) {
+    if (std::getenv("OMP_NUM_THREADS")) GTEST_SKIP() << "the user chose the thread count";
+    TempDir dir;
+    const RgbaPicture picture = PictureOfKind("photo", 1024, 768);
+    std::thread worker([&] {
+        const size_t before = ThreadsOfThisProcess();
+        EXPECT_EQ(QuantizeRgba(66, 66, picture, dir.File("out.png"), nullptr), 1);
+        EXPECT_EQ(ThreadsOfThisProcess(), before);
+    });
+    worker.join();
 }
