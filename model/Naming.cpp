@@ -47,6 +47,8 @@ Reserve ReserveName(const std::wstring& path) {
         t_lastReserveErrno = EILSEQ;
         return Reserve::Failed;
     }
+    const bool hooked = g_tracking && g_hook;
+    if (hooked) g_hook(ReservationStep::Intent, bytes, 0, 0);
     const UniqueFd fd(open(bytes.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (fd.valid()) {
         if (g_tracking) {
@@ -54,13 +56,15 @@ Reserve ReserveName(const std::wstring& path) {
             (void)fstat(fd.get(), &st);
             InFlight name{bytes, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
                           std::this_thread::get_id()};
-            if (g_hook) g_hook(true, name.path, name.device, name.inode);
+            if (hooked) g_hook(ReservationStep::Reserved, name.path, name.device, name.inode);
             g_inFlight.push_back(std::move(name));
         }
         return Reserve::Reserved;
     }
-    if (errno == EEXIST) return Reserve::Taken;
-    t_lastReserveErrno = errno;
+    const int error = errno;
+    if (hooked) g_hook(ReservationStep::Refused, bytes, 0, 0);
+    if (error == EEXIST) return Reserve::Taken;
+    t_lastReserveErrno = error;
     return Reserve::Failed;
 }
 
@@ -161,7 +165,7 @@ void ReleaseReservations() {
     const std::thread::id self = std::this_thread::get_id();
     std::erase_if(g_inFlight, [&](const InFlight& name) {
         if (name.owner != self) return false;
-        if (g_hook) g_hook(false, name.path, name.device, name.inode);
+        if (g_hook) g_hook(ReservationStep::Released, name.path, name.device, name.inode);
         return true;
     });
 }

@@ -34,10 +34,13 @@ int LastReservationErrno();
 // Reservations a front end can undo when it has to quit at once. After
 // TrackReservations, every name reserved stays "in flight" until the thread
 // that reserved it calls ReleaseReservations (its image is finished). The
-// hook, when set, hears of each reservation (reserved = true) and release,
-// with the UTF-8 path and the file's device and inode, under the naming lock.
-using ReservationHook =
-    std::function<void(bool reserved, const std::string& path, uint64_t device, uint64_t inode)>;
+// hook, when set, hears under the naming lock of each step with the UTF-8
+// path: a name about to be made (Intent: a journal written then knows of a
+// file made just before a kill), made (Reserved, with the file's device and
+// inode), found taken or not made (Refused), and released.
+enum class ReservationStep { Intent, Reserved, Refused, Released };
+using ReservationHook = std::function<void(ReservationStep step, const std::string& path,
+                                           uint64_t device, uint64_t inode)>;
 void TrackReservations(ReservationHook hook);
 // Releases the calling thread's names in flight.
 void ReleaseReservations();

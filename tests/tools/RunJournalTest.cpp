@@ -76,7 +76,8 @@ TEST(RunJournal, TornRecordsAreSkipped) {
 // records the first wrote are read back by the next, with a leftover removed
 // only while it is still the very file reserved: a later file that got the
 // inode back (another birth time) is kept, and where no birth time is known
-// only a file never written to goes.
+// only a file never written to goes; a name the run was about to make goes
+// only as the empty file it made.
 TEST(RunJournal, LockAndLeftovers) {
     TempFolder folder;
     const std::string path = (folder.path() / "journal").string();
@@ -123,6 +124,12 @@ TEST(RunJournal, LockAndLeftovers) {
             WriteBytes(folder / c.name, c.bytes);
             first.Reserved(c.name, c.journalled(identity(c.name)));
         }
+        // Killed between the intent and the reservation's own record: only
+        // an empty file born then is the run's.
+        first.Intent("made-then-killed.png");
+        WriteBytes(folder / "made-then-killed.png", "");
+        first.Intent("taken-by-another.png");
+        WriteBytes(folder / "taken-by-another.png", "another run's output");
         first.Reserved("done.png", {5, 6});
         first.Finished("src/done.png", {5, 100, 7, "done.png", 40});
 
@@ -140,4 +147,6 @@ TEST(RunJournal, LockAndLeftovers) {
     EXPECT_EQ(state.done["src/done.png"].output, "done.png");
     RemoveLeftovers(state, folder.path().string() + "/");
     for (const auto& c : cases) EXPECT_EQ(!fs::exists(folder / c.name), c.removed) << c.name;
+    EXPECT_FALSE(fs::exists(folder / "made-then-killed.png"));
+    EXPECT_TRUE(fs::exists(folder / "taken-by-another.png"));
 }

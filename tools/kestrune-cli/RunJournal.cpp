@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -23,8 +24,13 @@ void Apply(const std::vector<std::string>& fields, JournalState& state) {
         if (!ToNumber(fields[2], identity.inode)) return;
         if (fields.size() == 4 && !ToNumber(fields[3], identity.birth)) return;
         state.open[fields[1]] = identity;
+        state.intents.erase(fields[1]);
+    } else if (fields.size() == 3 && fields[0] == "I") {
+        int64_t time = 0;
+        if (ToNumber(fields[2], time)) state.intents[fields[1]] = time;
     } else if (fields.size() == 2 && fields[0] == "F") {
         state.open.erase(fields[1]);
+        state.intents.erase(fields[1]);
     } else if (fields.size() == 7 && fields[0] == "D") {
         JournalState::Done done;
         if (!ToNumber(fields[1], done.level) || !ToNumber(fields[2], done.sourceSize) ||
@@ -32,6 +38,7 @@ void Apply(const std::vector<std::string>& fields, JournalState& state) {
             return;
         done.output = fields[6];
         state.open.erase(done.output);
+        state.intents.erase(done.output);
         state.done[fields[5]] = done;
     }
     // Anything else is a torn or unknown record: skipped.
@@ -39,6 +46,10 @@ void Apply(const std::vector<std::string>& fields, JournalState& state) {
 
 JournalState ReadFrom(int fd) {
     JournalState state;
+    struct stat info {};
+    if (fstat(fd, &info) == 0)
+        state.lastWrite =
+            static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
     std::string bytes;
     char buffer[65536];
     for (;;) {
@@ -117,6 +128,13 @@ void RunJournal::Append(const std::string& record) {
     }
 }
 
+void RunJournal::Intent(const std::string& path) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    Append(Record(
+        {"I", path, std::to_string(static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec)}));
+}
+
 void RunJournal::Reserved(const std::string& path, const FileIdentity& identity) {
     Append(Record({"R", path, std::to_string(identity.inode), std::to_string(identity.birth)}));
 }
@@ -150,15 +168,31 @@ bool IdentityOf(const std::string& path, FileIdentity& identity) {
 }
 
 void RemoveLeftovers(const JournalState& state, const std::string& folder) {
+    const auto full = [&](const std::string& name) {
+        return name.starts_with('/') ? name : folder + name;
+    };
     for (const auto& [name, reserved] : state.open) {
-        const std::string path = name.starts_with('/') ? name : folder + name;
+        const std::string path = full(name);
         struct stat st {};
         FileIdentity now;
         if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !IdentityOf(path, now) ||
             now.inode != reserved.inode)
             continue;
-        const bool same =
-            reserved.birth >= 0 && now.birth >= 0 ? now.birth == reserved.birth : st.st_size == 0;
+        const bool same = reserved.birth >= 0 && now.birth >= 0
+                              ? now.birth == reserved.birth &&
+                                    (state.lastWrite < 0 || now.birth <= state.lastWrite)
+                              : st.st_size == 0;
         if (same) (void)unlink(path.c_str());
+    }
+    constexpr int64_t kClockStep = 20'000'000;  // the file system's clock is coarse
+    constexpr int64_t kMade = 1'000'000'000;
+    for (const auto& [name, time] : state.intents) {
+        const std::string path = full(name);
+        struct stat st {};
+        FileIdentity now;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0 ||
+            !IdentityOf(path, now) || now.birth < 0)
+            continue;
+        if (now.birth >= time - kClockStep && now.birth <= time + kMade) (void)unlink(path.c_str());
     }
 }

@@ -33,7 +33,11 @@ struct JournalState {
         uint64_t outputSize = 0;
     };
     std::map<std::string, FileIdentity> open;  // reserved and never released
-    std::map<std::string, Done> done;          // finished images: source path (bytes) -> record
+    // About to be made and never heard of again: path -> time (ns) just
+    // before the name was made.
+    std::map<std::string, int64_t> intents;
+    int64_t lastWrite = -1;            // the journal's modification time (ns) when read
+    std::map<std::string, Done> done;  // finished images: source path (bytes) -> record
 };
 
 class RunJournal {
@@ -50,6 +54,7 @@ public:
               std::string& error);
     bool IsOpen() const { return fd_ >= 0; }
 
+    void Intent(const std::string& path);
     void Reserved(const std::string& path, const FileIdentity& identity);
     void Released(const std::string& path);
     void Finished(const std::string& source, const JournalState::Done& done);
@@ -64,10 +69,13 @@ private:
 // What the journal file at `path` holds (nothing when it cannot be read).
 JournalState ReadJournal(const std::string& path);
 
-// Removes each name reserved and never released that is still the very file
-// reserved (same inode and birth time): the leftovers of a run that ended
-// without cleaning. Where the file system keeps no birth time, only a name
-// never written to (still empty) is removed: a later run's finished output
-// that got the inode back is never taken for a leftover.
-// Relative paths are taken from `folder` (with a trailing slash).
+// Removes the leftovers of a run that ended without cleaning:
+// - each name reserved and never released that is still the very file
+//   reserved: same inode and birth time, born no later than the journal's
+//   last write (a later run's file that got the inode back within the clock's
+//   granularity is born after it). Where the file system keeps no birth time,
+//   only a name never written to (still empty) goes;
+// - each name the run was about to make when it ended, if an empty file born
+//   within a second of that moment stands there.
+// A later run's finished output is never taken for a leftover.
 void RemoveLeftovers(const JournalState& state, const std::string& folder = {});

@@ -290,17 +290,31 @@ int main(int argc, char** argv) {
     // journal keeps the names in the output folder, relative to it: the
     // re-run may see the shared folder mounted elsewhere.
     const std::string outputsPrefix = outputs + "/";
-    TrackReservations([&](bool reserved, const std::string& path, uint64_t, uint64_t inode) {
-        FileIdentity identity{inode, -1};
-        // Read just after the name was made: should it ever read another
-        // file, the leftover is kept, never the other file removed.
-        if (reserved && (!IdentityOf(path, identity) || identity.inode != inode))
-            identity = {inode, -1};
-        RunJournal& local = runFolder.Journal();
-        reserved ? local.Reserved(path, identity) : local.Released(path);
-        if (!shareJournal.IsOpen() || !path.starts_with(outputsPrefix)) return;
-        const std::string name = path.substr(outputsPrefix.size());
-        reserved ? shareJournal.Reserved(name, identity) : shareJournal.Released(name);
+    TrackReservations([&](ReservationStep step, const std::string& path, uint64_t, uint64_t inode) {
+        const auto record = [&](RunJournal& journal, const std::string& name) {
+            switch (step) {
+                case ReservationStep::Intent:
+                    journal.Intent(name);
+                    return;
+                case ReservationStep::Reserved: {
+                    // Read just after the name was made: should it ever
+                    // read another file, the leftover is kept, never the
+                    // other file removed.
+                    FileIdentity identity{inode, -1};
+                    if (!IdentityOf(path, identity) || identity.inode != inode)
+                        identity = {inode, -1};
+                    journal.Reserved(name, identity);
+                    return;
+                }
+                case ReservationStep::Refused:
+                case ReservationStep::Released:
+                    journal.Released(name);
+                    return;
+            }
+        };
+        record(runFolder.Journal(), path);
+        if (shareJournal.IsOpen() && path.starts_with(outputsPrefix))
+            record(shareJournal, path.substr(outputsPrefix.size()));
     });
 
     std::vector<std::string> sourceBytes;  // by list index
