@@ -117,17 +117,18 @@ bool LoadItem(ImgItem& item, IMessageTarget* target) {
 
 bool LoadItemInfo(ImgItem& item) {
     if (item.ext == L"nef") return false;
-    Magick::Image probe;
+    size_t columns = 0;
+    size_t rows = 0;
     try {
-        if (!PingImageFile(item.srcPath, probe)) return false;
+        if (!ReadImageHeaderSize(item.srcPath, columns, rows)) return false;
     } catch (...) {
         return false;
     }
-    if (probe.columns() == 0 || probe.rows() == 0) return false;
+    if (columns == 0 || rows == 0) return false;
     const uint32_t fileSize = CAppPath::GetFileSizeLow(item.srcPath);
     if (fileSize == 0xFFFFFFFF) return false;
-    item.width = static_cast<uint32_t>(probe.columns());
-    item.height = static_cast<uint32_t>(probe.rows());
+    item.width = static_cast<uint32_t>(columns);
+    item.height = static_cast<uint32_t>(rows);
     item.aspect = static_cast<double>(item.width) / item.height;
     item.fileSize = fileSize;
     item.sizeText = FormatSize(item.fileSize);

@@ -2,6 +2,7 @@
 
 #include <Magick++.h>
 #include <lodepng.h>
+#include <webp/decode.h>
 
 #include <cstring>
 #include <map>
@@ -166,6 +167,48 @@ void KeepIfDecodedFrom(const Magick::Warning& warning, const Magick::Image& imag
     }
 }
 
+uint32_t LittleEndian32(const unsigned char* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+// The picture size from the header, read here for the formats whose header
+// read in the library costs about as much as decoding them: it decodes a
+// WebP in full and walks a BMP's pixel data. False when the decoder is
+// another or the header is not one this reads; the library then reads it.
+bool HeaderSizeWithoutLibrary(const std::string& decoder, const unsigned char* data, size_t size,
+                              size_t& columns, size_t& rows) {
+    if (decoder == "WEBP") {
+        WebPBitstreamFeatures features;
+        if (WebPGetFeatures(data, size, &features) != VP8_STATUS_OK) return false;
+        if (features.width <= 0 || features.height <= 0) return false;
+        columns = static_cast<size_t>(features.width);
+        rows = static_cast<size_t>(features.height);
+        return true;
+    }
+    if (decoder == "BMP") {
+        // File header (14 bytes), then the bitmap header, whose size says
+        // its kind: 12 bytes with 16-bit sizes, 40 and more with 32-bit ones
+        // (a negative height is a picture stored top-down).
+        if (size < 26 || data[0] != 'B' || data[1] != 'M') return false;
+        const uint32_t headerSize = LittleEndian32(data + 14);
+        if (headerSize == 12) {
+            columns = static_cast<size_t>(data[18] | data[19] << 8);
+            rows = static_cast<size_t>(data[20] | data[21] << 8);
+        } else if (headerSize >= 40 && size >= 26) {
+            const auto width = static_cast<int32_t>(LittleEndian32(data + 18));
+            const auto height = static_cast<int32_t>(LittleEndian32(data + 22));
+            if (width <= 0 || height == 0 || height == INT32_MIN) return false;
+            columns = static_cast<size_t>(width);
+            rows = static_cast<size_t>(height < 0 ? -height : height);
+        } else {
+            return false;
+        }
+        return columns > 0 && rows > 0;
+    }
+    return false;
+}
+
 // Reads the header only: probe gets the picture's size and properties, no
 // pixels. A forged size is refused here.
 void PingWithLibrary(Magick::Blob& blob, const std::string& decoder, const std::string& path,
@@ -198,8 +241,15 @@ void PingWithLibrary(Magick::Blob& blob, const std::string& decoder, const std::
 void DecodeWithLibrary(Magick::Blob& blob, const std::string& decoder, const std::string& path,
                        Magick::Image& image) {
     // The header first: a forged size is refused before any pixel memory.
-    Magick::Image probe;
-    PingWithLibrary(blob, decoder, path, probe);
+    size_t columns = 0;
+    size_t rows = 0;
+    if (HeaderSizeWithoutLibrary(decoder, static_cast<const unsigned char*>(blob.data()),
+                                 blob.length(), columns, rows)) {
+        CheckSize(columns, rows, path);
+    } else {
+        Magick::Image probe;
+        PingWithLibrary(blob, decoder, path, probe);
+    }
 
     Magick::Image decoded;
     decoded.subImage(0);
@@ -234,8 +284,10 @@ namespace {
 enum class ReadMode { Decode, HeaderOnly };
 
 // The one read path; HeaderOnly stops after the header (false for camera raw
-// and SVG, which have no header to read alone).
-bool ReadFileWithLibrary(const std::wstring& path, Magick::Image& image, ReadMode mode) {
+// and SVG, which have no header to read alone) and gives the picture's size
+// (image may or may not be filled then).
+bool ReadFileWithLibrary(const std::wstring& path, Magick::Image& image, ReadMode mode,
+                         size_t* headerColumns = nullptr, size_t* headerRows = nullptr) {
     if (!StartImageLibrary()) throw Magick::ErrorPolicy(Unicode2Utf8(ImageLibraryError()));
     std::string utf8;
     if (!Unicode2Utf8(path, utf8) || utf8.empty())
@@ -279,7 +331,19 @@ bool ReadFileWithLibrary(const std::wstring& path, Magick::Image& image, ReadMod
         blob.updateNoCopy(file.data.release(), size, Magick::Blob::MallocAllocator);
     }
     if (mode == ReadMode::HeaderOnly) {
-        PingWithLibrary(blob, decoder, utf8, image);
+        size_t columns = 0;
+        size_t rows = 0;
+        if (DecoderAvailable(decoder) &&
+            HeaderSizeWithoutLibrary(decoder, static_cast<const unsigned char*>(blob.data()),
+                                     blob.length(), columns, rows)) {
+            CheckSize(columns, rows, utf8);
+        } else {
+            PingWithLibrary(blob, decoder, utf8, image);
+            columns = image.columns();
+            rows = image.rows();
+        }
+        if (headerColumns) *headerColumns = columns;
+        if (headerRows) *headerRows = rows;
         return true;
     }
     DecodeWithLibrary(blob, decoder, utf8, image);
@@ -292,8 +356,9 @@ void ReadImageFile(const std::wstring& path, Magick::Image& image) {
     (void)ReadFileWithLibrary(path, image, ReadMode::Decode);
 }
 
-bool PingImageFile(const std::wstring& path, Magick::Image& probe) {
-    return ReadFileWithLibrary(path, probe, ReadMode::HeaderOnly);
+bool ReadImageHeaderSize(const std::wstring& path, size_t& columns, size_t& rows) {
+    Magick::Image probe;
+    return ReadFileWithLibrary(path, probe, ReadMode::HeaderOnly, &columns, &rows);
 }
 
 void PingImageData(const unsigned char* data, size_t size, const std::string& decoder,

@@ -33,11 +33,11 @@ class Image;
 // Magick::ErrorResourceLimit, Magick::ErrorPolicy, Magick::ErrorMissingDelegate).
 void ReadImageFile(const std::wstring& path, Magick::Image& image);
 
-// Reads the header of `path` only: its size, properties and profiles, no
-// pixels; the same checks as ReadImageFile. False, with nothing read, for
-// the formats that have no header to read alone (camera raw, SVG). Failures
-// throw as ReadImageFile's.
-bool PingImageFile(const std::wstring& path, Magick::Image& probe);
+// Reads the width and height of `path` from its header alone, no pixels; the
+// same checks as ReadImageFile. False, with nothing read, for the formats
+// that have no header to read alone (camera raw, SVG). Failures throw as
+// ReadImageFile's.
+bool ReadImageHeaderSize(const std::wstring& path, size_t& columns, size_t& rows);
 
 // The header of an image already in memory, read by `decoder` (a format name
 // from ChooseDecoder). Failures throw as ReadImageFile's.

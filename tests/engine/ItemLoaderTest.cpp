@@ -170,3 +170,65 @@ TEST_F(ItemLoaderTest, HeaderLoadDescribesWithoutThumbnail) {
         EXPECT_FALSE(fs::exists(dir_ / "preview.png"));
     }
 }
+
+// WebP and BMP sizes are read from the header without the image library
+// (whose header read decodes them): every kind of header gives the size the
+// library's full decode gives, and a header this cannot read is left to the
+// library.
+TEST_F(ItemLoaderTest, WebpAndBmpHeadersGiveTheDecodedSize) {
+    auto write = [&](const std::string& name, size_t w, size_t h, const char* format,
+                     std::initializer_list<std::pair<const char*, const char*>> defines,
+                     bool alpha) {
+        Magick::Image image(Magick::Geometry(w, h), Magick::Color(alpha ? "#ff800080" : "orange"));
+        image.magick(format);
+        for (const auto& [key, value] : defines) image.defineValue(format, key, value);
+        image.write((dir_ / name).string());
+    };
+    write("lossy.webp", 301, 17, "WEBP", {}, false);
+    write("lossless.webp", 64, 1000, "WEBP", {{"lossless", "true"}}, false);
+    write("alpha.webp", 257, 129, "WEBP", {}, true);
+    write("plain.bmp", 33, 7, "BMP3", {}, false);
+    write("os2.bmp", 40, 21, "BMP2", {}, false);
+    write("v5.bmp", 19, 23, "BMP", {}, true);
+    // Stored top-down: the height field is negative.
+    write("topdown.bmp", 45, 12, "BMP3", {}, false);
+    {
+        std::fstream f(dir_ / "topdown.bmp", std::ios::in | std::ios::out | std::ios::binary);
+        const int32_t negative = -12;
+        f.seekp(22);
+        f.write(reinterpret_cast<const char*>(&negative), 4);
+    }
+    // A bitmap header size no BMP uses: left to the library, which gives the
+    // same answer as its full read.
+    write("odd.bmp", 30, 10, "BMP3", {}, false);
+    {
+        std::fstream f(dir_ / "odd.bmp", std::ios::in | std::ios::out | std::ios::binary);
+        const uint32_t size = 20;
+        f.seekp(14);
+        f.write(reinterpret_cast<const char*>(&size), 4);
+    }
+    struct Case {
+        const char* name;
+        uint32_t width, height;
+    };
+    const Case cases[] = {{"lossy.webp", 301, 17},  {"lossless.webp", 64, 1000},
+                          {"alpha.webp", 257, 129}, {"plain.bmp", 33, 7},
+                          {"os2.bmp", 40, 21},      {"v5.bmp", 19, 23},
+                          {"topdown.bmp", 45, 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImgItem item = Item(c.name);
+        ASSERT_TRUE(LoadItemInfo(item));
+        EXPECT_EQ(item.width, c.width);
+        EXPECT_EQ(item.height, c.height);
+        ImgItem full = Item(c.name);
+        ASSERT_TRUE(LoadItem(full, &target_));
+        EXPECT_EQ(full.width, c.width);
+        EXPECT_EQ(full.height, c.height);
+    }
+    ImgItem odd = Item("odd.bmp");
+    ImgItem oddFull = Item("odd.bmp");
+    EXPECT_EQ(LoadItemInfo(odd), LoadItem(oddFull, &target_));
+    EXPECT_EQ(odd.width, oddFull.width);
+    EXPECT_EQ(odd.height, oddFull.height);
+}
