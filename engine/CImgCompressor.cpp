@@ -27,15 +27,26 @@ void CImgCompressor::SetLevelFactor(double factor) {
 }
 
 void CImgCompressor::Compress(int index, const std::wstring& inputPath,
-                              const std::wstring& outputPath, const RgbaPicture* inputPicture) {
+                              const std::wstring& outputPath, const RgbaPicture* inputPicture,
+                              const std::wstring* standInSource) {
     if (!itemList || index < 0 || index >= itemList->Count() || !PathExists(inputPath)) return;
     ImgItem item = itemList->At(index);
-    CompressSteps(item, inputPath, outputPath, Caller::Batch, inputPicture);
+    CompressSteps(item, inputPath, outputPath, Caller::Batch, inputPicture, standInSource);
 }
 
 void CImgCompressor::CompressSteps(ImgItem& item, const std::wstring& inputPath,
                                    const std::wstring& outputPath, Caller caller,
-                                   const RgbaPicture* inputPicture) {
+                                   const RgbaPicture* inputPicture,
+                                   const std::wstring* standInSource) {
+    // Before a library writer reads the working copy, a stand-in becomes the
+    // library's own working copy, carrying what the source carries.
+    auto libraryInput = [&]() -> const std::wstring& {
+        if (standInSource) {
+            (void)WriteCopy(2, *standInSource, inputPath, CopyEncoding::Quick);
+            standInSource = nullptr;
+        }
+        return inputPath;
+    };
     if (!item.isPng) {
         JpegWrite(inputPath, outputPath, &item, jpegQuality);
     } else {
@@ -44,6 +55,7 @@ void CImgCompressor::CompressSteps(ImgItem& item, const std::wstring& inputPath,
                 ? QuantizeRgba(pngQuality, pngQuality, *inputPicture, NarrowPath(outputPath), &item)
                 : QuantizePng(pngQuality, pngQuality, NarrowPath(inputPath), NarrowPath(outputPath),
                               &item);
+        if (r != 1) libraryInput();
         if (r == -1 && HasTransparentPixel(inputPath)) {
             // JPEG data would lose the transparency: the library's PNG instead.
             PngWrite(NarrowPath(inputPath), NarrowPath(outputPath), &item, jpegQuality);
@@ -88,7 +100,7 @@ void CImgCompressor::CompressSteps(ImgItem& item, const std::wstring& inputPath,
     // losing it would corrupt the picture.
     if (item.isPng &&
         (item.fileSize - item.resultSize <= kSavingThreshold || item.fileSize < item.resultSize) &&
-        !HasTransparentPixel(inputPath))
+        !HasTransparentPixel(libraryInput()))
         JpegWrite(inputPath, outputPath, &item, jpegQuality);
 }
 
@@ -103,8 +115,9 @@ void CImgCompressor::CompressForEstimate(int index, const std::wstring& srcPath,
     // A PNG working copy is written as the library writes it, and its picture
     // kept for the quantizer; a JPEG one takes the libjpeg road when it can.
     RgbaPicture picture;
-    if (item.isPng &&
-        !WritePngCopyWithPicture(item.srcPath, workCopy, CopyEncoding::Quick, picture))
+    bool standIn = false;
+    if (item.isPng && !WritePngCopyWithPicture(item.srcPath, workCopy, CopyEncoding::Quick, picture,
+                                               nullptr, &standIn))
         return;
     const FastWrite fast = item.isPng
                                ? FastWrite::Written
@@ -127,7 +140,8 @@ void CImgCompressor::CompressForEstimate(int index, const std::wstring& srcPath,
     }
 
     try {
-        CompressSteps(item, workCopy, outPath, Caller::Estimator, &picture);
+        CompressSteps(item, workCopy, outPath, Caller::Estimator, &picture,
+                      standIn ? &item.srcPath : nullptr);
     } catch (const std::exception&) {
         // The PNG writer's failure: the estimator measures what is there. Its
         // worker thread must never see an exception.

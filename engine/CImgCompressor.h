@@ -41,9 +41,13 @@ public:
     // exception from the PNG writer propagates.
     // inputPicture, when given, is the picture a PNG decode of inputPath gives
     // (made when inputPath was written); the quantizer then starts from it
-    // instead of reading the file again.
+    // instead of reading the file again. standInSource, when given, says that
+    // inputPath is a stand-in (PngWorkCopy.h) for the library's working copy
+    // of that source: it is written again by the library before any library
+    // writer reads it.
     void Compress(int index, const std::wstring& inputPath, const std::wstring& outputPath,
-                  const RgbaPicture* inputPicture = nullptr);
+                  const RgbaPicture* inputPicture = nullptr,
+                  const std::wstring* standInSource = nullptr);
 
     // The estimator's variant: makes its own working copy of the entry's
     // source in the zip folder, compresses it into outPath, puts the source in
@@ -53,5 +57,6 @@ public:
 private:
     enum class Caller { Batch, Estimator };
     void CompressSteps(ImgItem& item, const std::wstring& inputPath, const std::wstring& outputPath,
-                       Caller caller, const RgbaPicture* inputPicture);
+                       Caller caller, const RgbaPicture* inputPicture,
+                       const std::wstring* standInSource);
 };

@@ -34,11 +34,12 @@ std::wstring CImgProcessor::PrepareWorkCopy(const ImgItem& item) {
     std::string readFailure;
     m_workPicture = RgbaPicture();
     m_workPicturePath.clear();
+    m_standIn = false;
     if (formatId == 2) {
         // The quantizer starts from the picture of this decode instead of
         // decoding the file again.
         if (WritePngCopyWithPicture(item.srcPath, workPath, CopyEncoding::Quick, m_workPicture,
-                                    &readFailure))
+                                    &readFailure, &m_standIn))
             m_workPicturePath = workPath;
     } else {
         (void)WriteCopy(formatId, item.srcPath, workPath, CopyEncoding::Quick, &readFailure);
@@ -75,7 +76,9 @@ int CImgProcessor::CompressItem(const ImgItem& item, const ImgSettings& settings
         compressor.itemList = itemList;
         compressor.SetLevelFactor(CImgCompressor::BatchFactor(settings.effectLevel));
         const bool havePicture = !workPath.empty() && workPath == m_workPicturePath;
-        compressor.Compress(index, workPath, outPath, havePicture ? &m_workPicture : nullptr);
+        const bool standIn = havePicture && m_standIn;
+        compressor.Compress(index, workPath, outPath, havePicture ? &m_workPicture : nullptr,
+                            standIn ? &m_quickCopySource : nullptr);
         m_workPicture = RgbaPicture();
         m_workPicturePath.clear();
 

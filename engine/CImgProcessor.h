@@ -61,4 +61,5 @@ private:
     // it, until CompressItem has used it.
     RgbaPicture m_workPicture;
     std::wstring m_workPicturePath;
+    bool m_standIn = false;  // the last PNG working copy is a stand-in (PngWorkCopy.h)
 };

@@ -10,6 +10,7 @@
 #include "engine/FastJpeg.h"
 #include "engine/FileBytes.h"
 #include "engine/FormatTables.h"
+#include "engine/PngWorkCopy.h"
 #include "engine/SafeImageReader.h"
 #include "model/ImgItem.h"
 #include "platform/FileSystem.h"
@@ -144,8 +145,22 @@ void ExportAsDecoded(Magick::Image& image, RgbaPicture& picture) {
 }  // namespace
 
 bool WritePngCopyWithPicture(const std::wstring& srcPath, const std::wstring& dstPath,
-                             CopyEncoding encoding, RgbaPicture& picture, std::string* error) {
+                             CopyEncoding encoding, RgbaPicture& picture, std::string* error,
+                             bool* standIn) {
     picture = RgbaPicture();
+    if (standIn) *standIn = false;
+    if (standIn && encoding == CopyEncoding::Quick) {
+        switch (WritePngStandIn(srcPath, dstPath, picture)) {
+            case FastWrite::Written:
+                *standIn = true;
+                return true;
+            case FastWrite::WriteFailed:
+                if (error) *error = LastWriteFailure();
+                return false;
+            case FastWrite::Declined:
+                break;
+        }
+    }
     try {
         Magick::Image image;
         ReadImageFile(srcPath, image);

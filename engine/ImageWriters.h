@@ -72,9 +72,13 @@ bool WriteCopy(int formatId, const std::wstring& srcPath, const std::wstring& ds
 // quantizer need not read the file again. The picture stays empty when it
 // cannot be told without reading the file back (colour spaces other than
 // sRGB and grey); the file is written all the same.
+// With standIn given and the quick encoding, a PNG source may instead get the
+// stand-in of PngWorkCopy.h (same picture, no metadata); *standIn then says
+// so, and the file must be written again by WriteCopy before the library
+// reads it.
 bool WritePngCopyWithPicture(const std::wstring& srcPath, const std::wstring& dstPath,
                              CopyEncoding encoding, RgbaPicture& picture,
-                             std::string* error = nullptr);
+                             std::string* error = nullptr, bool* standIn = nullptr);
 
 // Encodes image in its current format (and quality, when set) and writes the
 // bytes to dstPath; returns their count. Throws the library's exception, or

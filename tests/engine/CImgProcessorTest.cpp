@@ -1,6 +1,7 @@
 #include <Magick++.h>
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "base/IMessageTarget.h"
@@ -205,5 +206,55 @@ TEST_F(ProcessorTest, NothingWrittenIsAFailureAndLeavesNoEmptyFiles) {
             << isPng;
         EXPECT_TRUE(window.messages.empty()) << isPng;
         EXPECT_TRUE(fs::is_empty(outDir)) << isPng;
+    }
+}
+
+// A PNG source's working copy may be a stand-in without the source's
+// metadata; wherever a library writer reads the working copy (JPEG data when
+// the palette saves too little, the library's PNG when the quantizer misses
+// its quality), the output is what the library's own working copy gives,
+// comment included.
+TEST_F(ProcessorTest, StandInWorkingCopyGivesTheLibrarysOutputs) {
+    const std::string comment = "taken on the ridge";
+    Magick::Image smooth = MakePhoto(90, 60);
+    smooth.comment(comment);
+    Save(smooth, "PNG", dir.File("smooth.png"));
+    // Random samples: no palette of 256 colours reaches the quality asked.
+    std::mt19937 rng(5);
+    std::vector<unsigned char> noise(64 * 64 * 3);
+    for (unsigned char& sample : noise) sample = static_cast<unsigned char>(rng());
+    Magick::Image noisy(64, 64, "RGB", Magick::CharPixel, noise.data());
+    noisy.comment(comment);
+    Save(noisy, "PNG", dir.File("noisy.png"));
+    // The noisy picture's size is set far above its file's, so that its
+    // result is kept rather than replaced by the working copy.
+    struct Case {
+        const char* source;
+        int level;
+        uint32_t fileSize;  // 0: the file's own
+        bool jpegData;      // JPEG data under the .png name, else the library's PNG
+    } cases[] = {{"smooth.png", 5, 0, true}, {"noisy.png", 0, 50000000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        settings.effectLevel = c.level;
+        const std::string src = dir.File(c.source);
+        ImgItem item = MakeItem(src, c.fileSize != 0 ? c.fileSize : FileSize(src), true);
+        const int index = Add(item);
+
+        const std::wstring work = processor.PrepareWorkCopy(item);
+        ASSERT_EQ(ReadAll(Unicode2Utf8(work)).find(comment), std::string::npos);
+        const std::string out = dir.File("out.png");
+        ASSERT_EQ(processor.CompressItem(item, settings, work, Utf82Unicode(out), index), 1);
+
+        const std::string libraryWork = dir.File("library-work.png");
+        ASSERT_TRUE(
+            WriteCopy(2, Utf82Unicode(src), Utf82Unicode(libraryWork), CopyEncoding::Quick));
+        const std::string reference = dir.File("reference.png");
+        ASSERT_EQ(processor.CompressItem(item, settings, Utf82Unicode(libraryWork),
+                                         Utf82Unicode(reference), index),
+                  1);
+        EXPECT_EQ(IsJpegData(out), c.jpegData);
+        EXPECT_NE(ReadAll(out).find(comment), std::string::npos);
+        EXPECT_EQ(WithoutTimeChunk(ReadAll(out)), WithoutTimeChunk(ReadAll(reference)));
     }
 }

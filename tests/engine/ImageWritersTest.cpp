@@ -198,12 +198,44 @@ Magick::Image RandomRgba(size_t width, size_t height, bool sixteenBits, unsigned
     return image;
 }
 
+// Writes 8-bit samples of colour type `type` as a PNG of that type at `depth`
+// bits, with the colour (0, 60, 120) transparent when `keyed`.
+void EncodeWithLodepng(const std::string& path, const std::vector<unsigned char>& samples,
+                       unsigned width, unsigned height, LodePNGColorType type, unsigned depth,
+                       bool keyed = false) {
+    LodePNGState state;
+    lodepng_state_init(&state);
+    state.info_raw.colortype = type;
+    state.info_raw.bitdepth = 8;
+    state.info_png.color.colortype = type;
+    state.info_png.color.bitdepth = depth;
+    if (keyed) {
+        for (LodePNGColorMode* mode : {&state.info_raw, &state.info_png.color}) {
+            mode->key_defined = 1;
+            mode->key_r = 0;
+            mode->key_g = 60;
+            mode->key_b = 120;
+        }
+    }
+    state.encoder.auto_convert = 0;
+    unsigned char* png = nullptr;
+    size_t size = 0;
+    const unsigned error = lodepng_encode(&png, &size, samples.data(), width, height, &state);
+    lodepng_state_cleanup(&state);
+    ASSERT_EQ(error, 0u) << lodepng_error_text(error);
+    WriteAll(path, std::string(reinterpret_cast<const char*>(png), size));
+    std::free(png);
+}
+
 }  // namespace
 
 // The picture handed back with a PNG working copy is, byte for byte, what
 // the quantizer's own decode of that file gives, for every kind of PNG the
 // library may write; so the palette PNG made from it is the same file too. A
 // source whose colours the library keeps in another space hands back none.
+// The stand-in working copy (libpng's decode, no library) gives that same
+// picture, in a file that decodes to it, for every PNG it accepts; it
+// declines what is no PNG and what the library reads in another space.
 TEST_F(ImageWriters, PngCopyPictureIsWhatADecodeOfTheCopyGives) {
     Magick::Image grey = MakePhoto(40, 30, 2);
     grey.type(Magick::GrayscaleType);
@@ -215,41 +247,95 @@ TEST_F(ImageWriters, PngCopyPictureIsWhatADecodeOfTheCopyGives) {
     bits.type(Magick::BilevelType);
     Magick::Image cmyk = MakePhoto(40, 30, 4);
     cmyk.colorSpace(Magick::CMYKColorspace);
+    Magick::Image grey16 = RandomRgba(35, 19, true, 7);
+    grey16.type(Magick::GrayscaleType);
+    Magick::Image interlaced = RandomRgba(45, 31, false, 9);
+    interlaced.interlaceType(Magick::PlaneInterlace);
+    // A gamma of 1.0 (the library writes 1/2.2 whatever it is told, so the
+    // chunk is changed after): the library reads such a PNG as linear RGB.
+    {
+        Save(MakePhoto(40, 30, 10), "PNG24", dir.File("linear.png"));
+        std::string bytes = ReadAll(dir.File("linear.png"));
+        const size_t type = bytes.find("gAMA");
+        ASSERT_NE(type, std::string::npos);
+        bytes.replace(type + 4, 4, std::string("\x00\x01\x86\xA0", 4));  // 100000
+        lodepng_chunk_generate_crc(reinterpret_cast<unsigned char*>(&bytes[type - 4]));
+        WriteAll(dir.File("linear.png"), bytes);
+    }
+    // Two kinds the library does not write on request, made by lodepng: 2-bit
+    // grey, and RGB with one colour transparent (tRNS).
+    {
+        std::vector<unsigned char> grey8(39 * 21);
+        for (size_t i = 0; i < grey8.size(); ++i)
+            grey8[i] = static_cast<unsigned char>(85 * (i % 4));
+        EncodeWithLodepng(dir.File("grey2.png"), grey8, 39, 21, LCT_GREY, 2);
+        std::vector<unsigned char> rgb(40 * 30 * 3);
+        for (size_t i = 0; i < rgb.size(); ++i)
+            rgb[i] = static_cast<unsigned char>((i * 7) % 5 * 60);
+        EncodeWithLodepng(dir.File("rgb-trns.png"), rgb, 40, 30, LCT_RGB, 8, true);
+    }
     struct Case {
         const char* name;
         Magick::Image image;
         const char* format;
         bool picture;  // must be handed back
+        bool standIn;  // a stand-in must be written
     };
     const Case cases[] = {
-        {"rgb.png", MakePhoto(41, 29), "PNG24", true},
-        {"rgba.png", RandomRgba(37, 23, false, 1), "PNG32", true},
-        {"rgba16.png", RandomRgba(37, 23, true, 5), "PNG64", true},
-        {"grey.png", grey, "PNG", true},
-        {"grey-alpha.png", greyAlpha, "PNG", true},
-        {"palette.png", MakeStripes(40, 30, 10), "PNG8", true},
-        {"palette-trns.png", keyed, "PNG8", true},
-        {"bilevel.png", bits, "PNG", true},
-        {"jpeg-named.png", MakePhoto(33, 21, 6), "JPEG", true},
-        {"cmyk-jpeg-named.png", cmyk, "JPEG", false},
+        {"rgb.png", MakePhoto(41, 29), "PNG24", true, true},
+        {"rgba.png", RandomRgba(37, 23, false, 1), "PNG32", true, true},
+        {"rgba16.png", RandomRgba(37, 23, true, 5), "PNG64", true, true},
+        {"grey.png", grey, "PNG", true, true},
+        {"grey16.png", grey16, "PNG", true, true},
+        {"grey2.png", Magick::Image(), nullptr, true, true},
+        {"grey-alpha.png", greyAlpha, "PNG", true, true},
+        {"palette.png", MakeStripes(40, 30, 10), "PNG8", true, true},
+        {"palette-trns.png", keyed, "PNG8", true, true},
+        {"rgb-trns.png", Magick::Image(), nullptr, true, true},
+        {"bilevel.png", bits, "PNG", true, true},
+        {"interlaced.png", interlaced, "PNG", true, true},
+        {"one-pixel.png", MakePhoto(1, 1, 12), "PNG24", true, true},
+        {"linear.png", Magick::Image(), nullptr, false, false},
+        {"jpeg-named.png", MakePhoto(33, 21, 6), "JPEG", true, false},
+        {"cmyk-jpeg-named.png", cmyk, "JPEG", true, false},
+    };
+    auto decodeFile = [](const std::string& path, std::vector<unsigned char>& rgba, unsigned& w,
+                         unsigned& h) {
+        unsigned char* decoded = nullptr;
+        ASSERT_EQ(lodepng_decode32_file(&decoded, &w, &h, path.c_str()), 0u);
+        rgba.assign(decoded, decoded + size_t{w} * h * 4);
+        std::free(decoded);
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Save(c.image, c.format, dir.File(c.name));
+        if (c.format) Save(c.image, c.format, dir.File(c.name));
         RgbaPicture picture;
         ASSERT_TRUE(WritePngCopyWithPicture(dir.WFile(c.name), dir.WFile("copy.png"),
                                             CopyEncoding::Quick, picture));
         ASSERT_TRUE(IsPngData(dir.File("copy.png")));
-        if (c.picture) {
+        EXPECT_EQ(!picture.empty(), c.picture);
+
+        RgbaPicture fast;
+        bool standIn = false;
+        ASSERT_TRUE(WritePngCopyWithPicture(dir.WFile(c.name), dir.WFile("stand-in.png"),
+                                            CopyEncoding::Quick, fast, nullptr, &standIn));
+        EXPECT_EQ(standIn, c.standIn);
+        if (standIn) {
             EXPECT_FALSE(picture.empty());
+            EXPECT_EQ(fast.width, picture.width);
+            EXPECT_EQ(fast.height, picture.height);
+            EXPECT_TRUE(fast.rgba == picture.rgba);
+            std::vector<unsigned char> standInPixels;
+            unsigned w = 0, h = 0;
+            decodeFile(dir.File("stand-in.png"), standInPixels, w, h);
+            EXPECT_EQ(w, fast.width);
+            EXPECT_TRUE(standInPixels == fast.rgba);
         }
         if (picture.empty()) continue;
 
-        unsigned char* decoded = nullptr;
+        std::vector<unsigned char> expected;
         unsigned w = 0, h = 0;
-        ASSERT_EQ(lodepng_decode32_file(&decoded, &w, &h, dir.File("copy.png").c_str()), 0u);
-        const std::vector<unsigned char> expected(decoded, decoded + size_t{w} * h * 4);
-        std::free(decoded);
+        decodeFile(dir.File("copy.png"), expected, w, h);
         EXPECT_EQ(picture.width, w);
         EXPECT_EQ(picture.height, h);
         EXPECT_TRUE(picture.rgba == expected);

@@ -1,0 +1,34 @@
+#pragma once
+// The working copy of a PNG source without the image library.
+//
+// The library's own working copy costs a decode into its 16-bit pixel cache,
+// an export to 8 bits and a full PNG encode, while all that is used of it in
+// most runs is the picture the quantizer starts from. Here libpng decodes the
+// source straight to the 8-bit RGBA picture the quantizer takes (the picture
+// a decode of the library's working copy gives), and the file written is a
+// stand-in with exactly those pixels: 8-bit RGBA, quickly deflated, with none
+// of the source's metadata. Whoever has to hand the working copy itself to
+// the library (a fallback writer, or the copy that takes the output's place)
+// first has it written again by the library from the source.
+//
+// Declined, for the library to do as before: anything but a PNG by its
+// signature, a gamma other than the usual 1/2.2 (the library then reads the
+// picture in another colour space), a size above the limits, and any file
+// libpng reports an error for.
+//
+// Threads: any; each call owns its codec state.
+
+#include <string>
+
+#include "engine/ImageWriters.h"
+#include "engine/PngQuantizer.h"
+
+// Decodes srcPath into picture and writes the stand-in working copy at
+// dstPath. Written: both done. Declined: nothing written, picture empty.
+// WriteFailed: the picture was decoded but dstPath could not be written (the
+// reason is in LastWriteFailure).
+FastWrite WritePngStandIn(const std::wstring& srcPath, const std::wstring& dstPath,
+                          RgbaPicture& picture);
+
+// The decode alone, as WritePngStandIn makes it (false when it declines).
+bool DecodePngAsWorkingCopy(const unsigned char* data, size_t size, RgbaPicture& picture);
