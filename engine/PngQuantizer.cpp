@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "engine/FileBytes.h"
@@ -125,31 +126,74 @@ bool DecodePng(const std::string& path, QuantInput& input) {
 
 namespace {
 
-// The encoder's automatic colour choice scans every pixel through a colour
-// tree to count the colours used, which costs more than the deflate of a
-// large picture. Its outcome is plain when the palette has more than 16
-// entries, all distinct, all used, not all grey, and the picture has at least
-// twice as many pixels as colours: an 8-bit palette PNG with this very
-// palette, which is what the encoder writes without the choice. Otherwise
-// (fewer bits per pixel, grey, a reordered palette) the encoder chooses.
-bool EncoderWouldKeepPalette(const liq_palette& palette, const unsigned char* indices,
-                             size_t pixelCount) {
-    const unsigned count = palette.count;
-    if (count <= 16 || count > 256 || pixelCount < 2 * static_cast<size_t>(count)) return false;
+// The encoder's automatic colour choice walks every pixel through a colour
+// tree twice (to count the colours used, then to convert to the palette it
+// chose), which costs more than the deflate of a large picture. For a picture
+// with colour in it its outcome is plain, and is made here from the indices
+// alone: with more than 16 colours used, the palette as it is at 8 bits per
+// pixel; with 16 or fewer, a palette of the colours used in the order they
+// first appear, at 1, 2 or 4 bits per pixel. Pictures that are all grey (the
+// encoder may choose grey then) or have fewer than twice as many pixels as
+// colours are left to the encoder.
+struct EncoderChoice {
+    bool keepPalette = false;            // the palette as it is, 8 bits per pixel
+    unsigned bits = 8;                   // otherwise: bits per pixel of `packed`
+    std::vector<unsigned char> palette;  // RGBA of each entry, in order
+    std::vector<unsigned char> packed;   // indices into `palette`, rows not padded
+};
+
+bool ChooseLikeEncoder(const unsigned char* paletteRgba, unsigned count,
+                       const unsigned char* indices, size_t pixelCount, EncoderChoice& choice) {
+    if (count == 0 || count > 256) return false;
+    // One id per distinct colour: the first entry that has it.
+    std::array<unsigned char, 256> same{};
+    unsigned distinct = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        same[i] = static_cast<unsigned char>(i);
+        for (unsigned j = 0; j < i; ++j) {
+            if (std::memcmp(paletteRgba + 4 * i, paletteRgba + 4 * j, 4) == 0) {
+                same[i] = static_cast<unsigned char>(j);
+                break;
+            }
+        }
+        if (same[i] == i) ++distinct;
+    }
+    // The colours in order of first appearance; the scan ends once every
+    // distinct colour has appeared.
+    std::array<int, 256> order;
+    order.fill(-1);
+    unsigned used = 0;
+    for (size_t i = 0; i < pixelCount && used < distinct; ++i) {
+        const unsigned id = indices[i] < count ? same[indices[i]] : 256;
+        if (id == 256) return false;
+        if (order[id] < 0) order[id] = static_cast<int>(used++);
+    }
     bool colored = false;
     for (unsigned i = 0; i < count; ++i) {
-        const liq_color& a = palette.entries[i];
-        if (a.r != a.g || a.g != a.b) colored = true;
-        for (unsigned j = i + 1; j < count; ++j) {
-            const liq_color& b = palette.entries[j];
-            if (a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a) return false;
-        }
+        const unsigned char* c = paletteRgba + 4 * same[i];
+        if (order[same[i]] >= 0 && (c[0] != c[1] || c[1] != c[2])) colored = true;
     }
-    if (!colored) return false;
-    std::array<bool, 256> used{};
-    for (size_t i = 0; i < pixelCount; ++i) used[indices[i]] = true;
+    if (!colored || pixelCount < 2 * static_cast<size_t>(used)) return false;
+    if (used > 16) {
+        choice.keepPalette = true;
+        return true;
+    }
+    choice.bits = used <= 2 ? 1 : (used <= 4 ? 2 : 4);
+    choice.palette.assign(static_cast<size_t>(used) * 4, 0);
+    std::array<unsigned char, 256> slot{};
     for (unsigned i = 0; i < count; ++i) {
-        if (!used[i]) return false;
+        const int position = order[same[i]];
+        if (position < 0) continue;
+        slot[i] = static_cast<unsigned char>(position);
+        std::memcpy(&choice.palette[static_cast<size_t>(position) * 4], paletteRgba + 4 * same[i],
+                    4);
+    }
+    // Packed from the high bits of each byte, one pixel after the other.
+    const unsigned perByte = 8 / choice.bits;
+    choice.packed.assign((pixelCount + perByte - 1) / perByte, 0);
+    for (size_t i = 0; i < pixelCount; ++i) {
+        const unsigned shift = 8 - choice.bits * (1 + static_cast<unsigned>(i % perByte));
+        choice.packed[i / perByte] |= static_cast<unsigned char>(slot[indices[i]] << shift);
     }
     return true;
 }
@@ -164,6 +208,40 @@ bool EncoderWouldKeepPalette(const liq_palette& palette, const unsigned char* in
 // user gave the runtime stays.
 void OneQuantizerThread() {
     if (!std::getenv("OMP_NUM_THREADS")) omp_set_num_threads(1);
+}
+
+// The palette PNG of width x height indices into paletteRgba (count
+// entries) as lodepng's automatic colour choice writes it, in *png (freed
+// with free()). lodepng's error code, 0 when written.
+unsigned EncodeIndexedPngWith(PngEncoderState& state, const unsigned char* paletteRgba,
+                              unsigned count, const unsigned char* indices, unsigned width,
+                              unsigned height, unsigned char** png, size_t* pngSize) {
+    LodePNGState* s = state.get();
+    const size_t pixelCount = static_cast<size_t>(width) * height;
+    if (pixelCount >= kLibdeflateMinPixels) s->encoder.zlibsettings.custom_zlib = DeflateZlib;
+    EncoderChoice choice;
+    const unsigned char* raw = indices;
+    const unsigned char* palette = paletteRgba;
+    unsigned entries = count;
+    unsigned bits = 8;
+    if (ChooseLikeEncoder(paletteRgba, count, indices, pixelCount, choice)) {
+        s->encoder.auto_convert = 0;
+        if (!choice.keepPalette) {
+            raw = choice.packed.data();
+            palette = choice.palette.data();
+            entries = static_cast<unsigned>(choice.palette.size() / 4);
+            bits = choice.bits;
+        }
+    }
+    for (LodePNGColorMode* mode : {&s->info_raw, &s->info_png.color}) {
+        mode->colortype = LCT_PALETTE;
+        mode->bitdepth = bits;
+        for (unsigned i = 0; i < entries; ++i) {
+            const unsigned char* c = palette + 4 * i;
+            if (const unsigned err = lodepng_palette_add(mode, c[0], c[1], c[2], c[3])) return err;
+        }
+    }
+    return lodepng_encode(png, pngSize, raw, width, height, s);
 }
 
 // Quantizes width x height RGBA pixels (borrowed, alive for the call) into a
@@ -198,24 +276,16 @@ int QuantizePixels(int qualityMin, int qualityMax, const unsigned char* rgba, un
     liq_write_remapped_image(quant.result.get(), image.get(), indices.get(), pixelCount);
     quant.palette = liq_get_palette(quant.result.get());
 
-    LodePNGState* s = state.get();
-    s->info_raw.colortype = LCT_PALETTE;
-    s->info_raw.bitdepth = 8;
-    s->info_png.color.colortype = LCT_PALETTE;
-    s->info_png.color.bitdepth = 8;
-    if (static_cast<size_t>(width) * height >= kLibdeflateMinPixels)
-        s->encoder.zlibsettings.custom_zlib = DeflateZlib;
+    std::vector<unsigned char> paletteRgba;
+    paletteRgba.reserve(static_cast<size_t>(quant.palette->count) * 4);
     for (unsigned i = 0; i < quant.palette->count; ++i) {
         const liq_color& c = quant.palette->entries[i];
-        lodepng_palette_add(&s->info_png.color, c.r, c.g, c.b, c.a);
-        lodepng_palette_add(&s->info_raw, c.r, c.g, c.b, c.a);
+        paletteRgba.insert(paletteRgba.end(), {c.r, c.g, c.b, c.a});
     }
-    if (EncoderWouldKeepPalette(*quant.palette, indices.get(), pixelCount))
-        s->encoder.auto_convert = 0;
-
     unsigned char* png = nullptr;
     size_t pngSize = 0;
-    unsigned err = lodepng_encode(&png, &pngSize, indices.get(), width, height, s);
+    const unsigned err = EncodeIndexedPngWith(state, paletteRgba.data(), quant.palette->count,
+                                              indices.get(), width, height, &png, &pngSize);
     encoded.reset(png);
     if (err != 0) {
         std::fprintf(stderr, "Can't encode image: %s\n", lodepng_error_text(err));
@@ -230,6 +300,20 @@ int QuantizePixels(int qualityMin, int qualityMax, const unsigned char* rgba, un
 }
 
 }  // namespace
+
+bool EncodeIndexedPng(const unsigned char* paletteRgba, unsigned count,
+                      const unsigned char* indices, unsigned width, unsigned height,
+                      std::string& out) {
+    PngEncoderState state;
+    unsigned char* png = nullptr;
+    size_t size = 0;
+    const unsigned err =
+        EncodeIndexedPngWith(state, paletteRgba, count, indices, width, height, &png, &size);
+    MallocBuffer owned(png);
+    if (err != 0) return false;
+    out.assign(reinterpret_cast<const char*>(png), size);
+    return true;
+}
 
 int QuantizePng(int qualityMin, int qualityMax, const std::string& inPath,
                 const std::string& outPath, ImgItem* item) {

@@ -34,3 +34,10 @@ int QuantizePng(int qualityMin, int qualityMax, const std::string& inPath,
 // would give: 0 or 1 as above (there is nothing to decode).
 int QuantizeRgba(int qualityMin, int qualityMax, const RgbaPicture& picture,
                  const std::string& outPath, ImgItem* item);
+
+// The palette PNG of width x height 8-bit indices into paletteRgba (count
+// RGBA entries), as the quantizer writes it: the colour mode and palette
+// lodepng's automatic choice gives, in out. False on an encoder error.
+bool EncodeIndexedPng(const unsigned char* paletteRgba, unsigned count,
+                      const unsigned char* indices, unsigned width, unsigned height,
+                      std::string& out);

@@ -317,3 +317,90 @@ TEST(PngQuantizer, QuantizingStartsNoThreadTeam) {
     });
     worker.join();
 }
+
+// The palette PNG of a set of indices has the colour mode, palette and
+// scanlines lodepng's automatic colour choice gives them, whether the choice
+// is made from the indices (few colours, more than 16, duplicate or unused
+// entries, rows that end inside a byte) or left to the encoder (grey, tiny).
+TEST(PngQuantizer, IndexedPngIsWhatTheEncodersOwnChoiceWrites) {
+    struct Case {
+        const char* name;
+        unsigned entries;  // palette size
+        unsigned used;     // indices 0..used-1 appear, in a shuffled order
+        unsigned width, height;
+        bool grey;
+        bool duplicates;  // entry 1 repeats entry 0
+    };
+    const Case cases[] = {
+        {"two", 2, 2, 13, 7, false, false},          {"three", 3, 3, 13, 7, false, false},
+        {"five", 5, 5, 21, 9, false, false},         {"sixteen", 16, 16, 33, 17, false, false},
+        {"seventeen", 17, 17, 33, 17, false, false}, {"unused", 40, 10, 30, 20, false, false},
+        {"duplicates", 20, 20, 30, 20, false, true}, {"many", 256, 256, 64, 64, false, false},
+        {"grey", 12, 12, 30, 20, true, false},       {"tiny", 6, 6, 3, 2, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<unsigned char> palette(c.entries * 4);
+        std::mt19937 rng(c.entries * 31 + c.used);
+        for (unsigned i = 0; i < c.entries; ++i) {
+            unsigned char* p = &palette[i * 4];
+            p[0] = static_cast<unsigned char>(rng());
+            p[1] = c.grey ? p[0] : static_cast<unsigned char>(rng());
+            p[2] = c.grey ? p[0] : static_cast<unsigned char>(rng());
+            p[3] = i % 3 == 1 ? static_cast<unsigned char>(rng()) : 255;
+        }
+        if (c.duplicates) std::copy(palette.begin(), palette.begin() + 4, palette.begin() + 4);
+        std::vector<unsigned char> indices(c.width * c.height);
+        for (size_t i = 0; i < indices.size(); ++i)
+            indices[i] = static_cast<unsigned char>(i < c.used ? c.used - 1 - i : rng() % c.used);
+
+        std::string ours;
+        ASSERT_TRUE(
+            EncodeIndexedPng(palette.data(), c.entries, indices.data(), c.width, c.height, ours));
+        LodePNGState chosen;
+        lodepng_state_init(&chosen);
+        chosen.info_raw.colortype = LCT_PALETTE;
+        chosen.info_raw.bitdepth = 8;
+        for (unsigned i = 0; i < c.entries; ++i)
+            lodepng_palette_add(&chosen.info_raw, palette[i * 4], palette[i * 4 + 1],
+                                palette[i * 4 + 2], palette[i * 4 + 3]);
+        unsigned char* reference = nullptr;
+        size_t referenceSize = 0;
+        ASSERT_EQ(
+            lodepng_encode(&reference, &referenceSize, indices.data(), c.width, c.height, &chosen),
+            0u);
+        const std::string theirs(reinterpret_cast<const char*>(reference), referenceSize);
+        std::free(reference);
+        lodepng_state_cleanup(&chosen);
+
+        // Each file as written: colour mode, palette and scanlines.
+        auto written = [](const std::string& png, LodePNGColorMode& mode,
+                          std::vector<unsigned char>& raw) {
+            LodePNGState state;
+            lodepng_state_init(&state);
+            state.decoder.color_convert = 0;
+            unsigned char* pixels = nullptr;
+            unsigned w = 0, h = 0;
+            const auto* bytes = reinterpret_cast<const unsigned char*>(png.data());
+            ASSERT_EQ(lodepng_decode(&pixels, &w, &h, &state, bytes, png.size()), 0u);
+            raw.assign(pixels, pixels + lodepng_get_raw_size(w, h, &state.info_png.color));
+            std::free(pixels);
+            lodepng_color_mode_copy(&mode, &state.info_png.color);
+            lodepng_state_cleanup(&state);
+        };
+        LodePNGColorMode a, b;
+        lodepng_color_mode_init(&a);
+        lodepng_color_mode_init(&b);
+        std::vector<unsigned char> rawA, rawB;
+        written(ours, a, rawA);
+        written(theirs, b, rawB);
+        EXPECT_EQ(a.colortype, b.colortype);
+        EXPECT_EQ(a.bitdepth, b.bitdepth);
+        EXPECT_EQ(std::vector<unsigned char>(a.palette, a.palette + a.palettesize * 4),
+                  std::vector<unsigned char>(b.palette, b.palette + b.palettesize * 4));
+        EXPECT_TRUE(rawA == rawB);
+        EXPECT_EQ(ours, theirs);
+        lodepng_color_mode_cleanup(&a);
+        lodepng_color_mode_cleanup(&b);
+    }
+}
