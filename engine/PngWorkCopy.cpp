@@ -44,6 +44,10 @@ void ReadFromMemory(png_structp png, png_bytep out, size_t count) {
 
 void IgnoreWarning(png_structp, png_const_charp) {}
 
+// A file libpng cannot read is left to the image library, which says why:
+// nothing is printed here.
+[[noreturn]] void QuietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
 // What libpng's error path must find intact after a long jump: kept on the
 // heap and reached through a pointer that is set before the jump target.
 struct DecodeState {
@@ -184,7 +188,7 @@ bool DecodePngAsWorkingCopy(const unsigned char* data, size_t size, RgbaPicture&
     picture = RgbaPicture();
     if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
     auto state = std::make_unique<DecodeState>();
-    state->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, IgnoreWarning);
+    state->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, IgnoreWarning);
     if (!state->png) return false;
     state->info = png_create_info_struct(state->png);
     if (!state->info) return false;

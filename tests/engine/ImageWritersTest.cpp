@@ -365,3 +365,31 @@ TEST(FormatTables, SizesAndAcceptedExtensions) {
     for (const auto& c : cases)
         EXPECT_EQ(IsSupportedExt(c.name), c.accepted) << Unicode2Utf8(c.name);
 }
+
+// A PNG libpng cannot read is left to the library, quietly: the stand-in
+// declines, nothing is printed, and the library's own reason comes back.
+TEST_F(ImageWriters, DamagedPngIsLeftToTheLibraryWithoutNoise) {
+    Save(MakePhoto(300, 200, 13), "PNG24", dir.File("whole.png"));
+    const std::string whole = ReadAll(dir.File("whole.png"));
+    std::string badCrc = whole;
+    badCrc[badCrc.find("IDAT") + 40] ^= 0x5A;
+    WriteAll(dir.File("truncated.png"), whole.substr(0, whole.size() / 2));
+    WriteAll(dir.File("bad-crc.png"), badCrc);
+    for (const char* name : {"truncated.png", "bad-crc.png"}) {
+        SCOPED_TRACE(name);
+        RgbaPicture picture;
+        bool standIn = true;
+        std::string error;
+        testing::internal::CaptureStderr();
+        const bool written = WritePngCopyWithPicture(
+            dir.WFile(name), dir.WFile("copy.png"), CopyEncoding::Quick, picture, &error, &standIn);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_FALSE(standIn);
+        std::string libraryError;
+        RgbaPicture libraryPicture;
+        EXPECT_EQ(written,
+                  WritePngCopyWithPicture(dir.WFile(name), dir.WFile("copy2.png"),
+                                          CopyEncoding::Quick, libraryPicture, &libraryError));
+        EXPECT_EQ(error, libraryError);
+    }
+}
