@@ -52,12 +52,14 @@ bool LooksLikeJpeg(const unsigned char* data, size_t size) {
     return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
 }
 
-bool ReencodeJpegAsLibrary(const unsigned char* data, size_t size, int quality, JpegCoding coding,
+bool ReencodeJpegAsLibrary(const Magick::Blob& file, int quality, JpegCoding coding,
                            std::string& out) {
+    const auto* data = static_cast<const unsigned char*>(file.data());
+    const size_t size = file.length();
     if (!LooksLikeJpeg(data, size)) return false;
     try {
         Magick::Image probe;
-        PingImageData(data, size, "JPEG", probe);
+        PingImageBlob(file, "JPEG", probe);
         const Magick::ColorspaceType space = probe.colorSpace();
         if (space != Magick::sRGBColorspace && space != Magick::GRAYColorspace) return false;
 

@@ -19,11 +19,16 @@
 #include <cstddef>
 #include <string>
 
+namespace Magick {
+class Blob;
+}
+
 enum class JpegCoding { Optimized, Quick };
 
-// Re-encodes the JPEG file `data` into out. quality 0 means the library's
-// default for this source. False, with out unspecified, when declined.
-bool ReencodeJpegAsLibrary(const unsigned char* data, size_t size, int quality, JpegCoding coding,
+// Re-encodes the JPEG file held in `file` into out. quality 0 means the
+// library's default for this source. False, with out unspecified, when
+// declined.
+bool ReencodeJpegAsLibrary(const Magick::Blob& file, int quality, JpegCoding coding,
                            std::string& out);
 
 // True when data starts like a JPEG file.

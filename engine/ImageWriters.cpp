@@ -81,11 +81,14 @@ FastWrite WriteJpegFast(const std::wstring& srcPath, const std::wstring& dstPath
     std::string error;
     if (!ReadRegularFile(src, file, error)) return FastWrite::Declined;
     if (ChooseDecoder(ext, file.data.get(), file.size) != "JPEG") return FastWrite::Declined;
+    // The library reads the header from these very bytes.
+    Magick::Blob bytes;
+    const size_t size = file.size;
+    bytes.updateNoCopy(file.data.release(), size, Magick::Blob::MallocAllocator);
     std::string encoded;
     const JpegCoding coding =
         encoding == CopyEncoding::Quick ? JpegCoding::Quick : JpegCoding::Optimized;
-    if (!ReencodeJpegAsLibrary(file.data.get(), file.size, quality, coding, encoded))
-        return FastWrite::Declined;
+    if (!ReencodeJpegAsLibrary(bytes, quality, coding, encoded)) return FastWrite::Declined;
     if (!WriteWholeFile(dst, encoded.data(), encoded.size(), error)) return FastWrite::WriteFailed;
     if (written) *written = encoded.size();
     return FastWrite::Written;

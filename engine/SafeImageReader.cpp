@@ -361,10 +361,10 @@ bool ReadImageHeaderSize(const std::wstring& path, size_t& columns, size_t& rows
     return ReadFileWithLibrary(path, probe, ReadMode::HeaderOnly, &columns, &rows);
 }
 
-void PingImageData(const unsigned char* data, size_t size, const std::string& decoder,
-                   Magick::Image& probe) {
+void PingImageBlob(const Magick::Blob& file, const std::string& decoder, Magick::Image& probe) {
     if (!StartImageLibrary()) throw Magick::ErrorPolicy(Unicode2Utf8(ImageLibraryError()));
-    Magick::Blob blob(data, size);
+    // A copy shares the bytes: the file is not copied again.
+    Magick::Blob blob(file);
     PingWithLibrary(blob, decoder, "(in memory)", probe);
 }
 

@@ -25,8 +25,9 @@
 #include <string>
 
 namespace Magick {
+class Blob;
 class Image;
-}
+}  // namespace Magick
 
 // Reads `path` into image. Failures throw a Magick::Error subclass whose
 // what() is the library's text, or ours for refusals (Magick::ErrorFileOpen,
@@ -41,8 +42,7 @@ bool ReadImageHeaderSize(const std::wstring& path, size_t& columns, size_t& rows
 
 // The header of an image already in memory, read by `decoder` (a format name
 // from ChooseDecoder). Failures throw as ReadImageFile's.
-void PingImageData(const unsigned char* data, size_t size, const std::string& decoder,
-                   Magick::Image& probe);
+void PingImageBlob(const Magick::Blob& file, const std::string& decoder, Magick::Image& probe);
 
 // The same without exceptions: false with the error text on failure.
 bool TryReadImageFile(const std::wstring& path, Magick::Image& image, std::wstring& error);

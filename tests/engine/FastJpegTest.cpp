@@ -144,7 +144,7 @@ TEST_F(FastJpegTest, WritesWhatTheLibraryWrites) {
             const bool quick = quality == 0;
             std::string fast;
             const bool took =
-                ReencodeJpegAsLibrary(Bytes(c.source), c.source.size(), quality,
+                ReencodeJpegAsLibrary(Magick::Blob(c.source.data(), c.source.size()), quality,
                                       quick ? JpegCoding::Quick : JpegCoding::Optimized, fast);
             ASSERT_EQ(took, c.fast);
             if (!took) continue;
@@ -170,7 +170,8 @@ TEST_F(FastJpegTest, DamagedJpegIsLeftToTheLibrary) {
     const std::string whole = Encode(MakePhoto(120, 90), 85, "2x2", false);
     const std::string cut = whole.substr(0, whole.size() * 2 / 3);
     std::string fast;
-    EXPECT_FALSE(ReencodeJpegAsLibrary(Bytes(cut), cut.size(), 66, JpegCoding::Optimized, fast));
+    EXPECT_FALSE(ReencodeJpegAsLibrary(Magick::Blob(cut.data(), cut.size()), 66,
+                                       JpegCoding::Optimized, fast));
 
     const std::string path = dir_.File("cut.jpg");
     WriteAll(path, cut);
