@@ -33,6 +33,7 @@
 #include "platform/CAppPath.h"
 #include "tools/kestrune-cli/CliOptions.h"
 #include "tools/kestrune-cli/CliReport.h"
+#include "tools/kestrune-cli/HugePageHeap.h"
 #include "tools/kestrune-cli/InputScan.h"
 #include "tools/kestrune-cli/RunFolder.h"
 
@@ -175,6 +176,7 @@ bool PrepareOutputDir(const std::wstring& dir, std::string& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    RestartWithHugePageHeap(argv);
     CliOptions options;
     std::string error;
     if (!ParseCliOptions(argc, argv, options, error)) return UsageError(error);
