@@ -13,7 +13,7 @@ cmake --build "$BUILD" --target kestrune_batch >/dev/null
 g++ -O2 -std=c++20 -I"$ROOT" $(pkg-config --cflags Magick++) "$ROOT/bench/phases.cpp" -o "$OUT/phases" \
   "$BUILD"/batch/libkestrune_batch.a "$BUILD"/engine/libkestrune_engine.a "$BUILD"/model/libkestrune_model.a \
   "$BUILD"/platform/libkestrune_platform.a "$BUILD"/base/libkestrune_base.a \
-  $(pkg-config --libs Magick++ libraw_r imagequant librsvg-2.0 cairo zlib libjpeg libdeflate) -llodepng -lboost_regex -fopenmp -pthread
+  $(pkg-config --libs Magick++ libraw_r imagequant librsvg-2.0 cairo zlib libjpeg libdeflate libwebp libpng) -llodepng -lboost_regex -fopenmp -pthread
 mapfile -t FILES < <(find "$CORPUS/images" -maxdepth 1 -type f | sort)
 MAGICK_THREAD_LIMIT=1 XDG_DATA_HOME="$OUT/data" "$OUT/phases" "$OUT/scratch" "${FILES[@]}" > "$OUT/phases.tsv"
 echo "| format | images | load s | working copy s | compression s |"
