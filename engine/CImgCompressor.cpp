@@ -112,8 +112,9 @@ void CImgCompressor::CompressForEstimate(int index, const std::wstring& srcPath,
     CAppPath::EnsureDir(CAppPath::GetZipDir());
     std::wstring workCopy =
         CAppPath::GetZipDir() + NextTempNumber() + L"." + CAppPath::GetExtension(outPath);
-    // A PNG working copy is written as the library writes it, and its picture
-    // kept for the quantizer; a JPEG one takes the libjpeg road when it can.
+    // A PNG working copy is the stand-in (or, where that declines, the
+    // library's own), its picture kept for the quantizer; a JPEG one takes the
+    // libjpeg road when it can.
     RgbaPicture picture;
     bool standIn = false;
     if (item.isPng && !WritePngCopyWithPicture(item.srcPath, workCopy, CopyEncoding::Quick, picture,
