@@ -195,7 +195,7 @@ bool HeaderSizeWithoutLibrary(const std::string& decoder, const unsigned char* d
         if (headerSize == 12) {
             columns = static_cast<size_t>(data[18] | data[19] << 8);
             rows = static_cast<size_t>(data[20] | data[21] << 8);
-        } else if (headerSize >= 40 && size >= 26) {
+        } else if (headerSize >= 40) {
             const auto width = static_cast<int32_t>(LittleEndian32(data + 18));
             const auto height = static_cast<int32_t>(LittleEndian32(data + 22));
             if (width <= 0 || height == 0 || height == INT32_MIN) return false;
@@ -211,7 +211,7 @@ bool HeaderSizeWithoutLibrary(const std::string& decoder, const unsigned char* d
 
 // Reads the header only: probe gets the picture's size and properties, no
 // pixels. A forged size is refused here.
-void PingWithLibrary(Magick::Blob& blob, const std::string& decoder, const std::string& path,
+void PingWithLibrary(const Magick::Blob& blob, const std::string& decoder, const std::string& path,
                      Magick::Image& probe) {
     if (!DecoderAvailable(decoder)) {
         throw Magick::ErrorMissingDelegate("no decode delegate for this image format `" + decoder +
@@ -238,18 +238,29 @@ void PingWithLibrary(Magick::Blob& blob, const std::string& decoder, const std::
     CheckSize(probe.columns(), probe.rows(), path);
 }
 
+// The picture's size from the header, without the library where it can be
+// read here, else from the library's header read (probe then holds it). A
+// forged size is refused either way.
+void ReadHeaderSize(const Magick::Blob& blob, const std::string& decoder, const std::string& path,
+                    Magick::Image& probe, size_t& columns, size_t& rows) {
+    if (DecoderAvailable(decoder) &&
+        HeaderSizeWithoutLibrary(decoder, static_cast<const unsigned char*>(blob.data()),
+                                 blob.length(), columns, rows)) {
+        CheckSize(columns, rows, path);
+        return;
+    }
+    PingWithLibrary(blob, decoder, path, probe);
+    columns = probe.columns();
+    rows = probe.rows();
+}
+
 void DecodeWithLibrary(Magick::Blob& blob, const std::string& decoder, const std::string& path,
                        Magick::Image& image) {
     // The header first: a forged size is refused before any pixel memory.
+    Magick::Image probe;
     size_t columns = 0;
     size_t rows = 0;
-    if (HeaderSizeWithoutLibrary(decoder, static_cast<const unsigned char*>(blob.data()),
-                                 blob.length(), columns, rows)) {
-        CheckSize(columns, rows, path);
-    } else {
-        Magick::Image probe;
-        PingWithLibrary(blob, decoder, path, probe);
-    }
+    ReadHeaderSize(blob, decoder, path, probe, columns, rows);
 
     Magick::Image decoded;
     decoded.subImage(0);
@@ -333,15 +344,7 @@ bool ReadFileWithLibrary(const std::wstring& path, Magick::Image& image, ReadMod
     if (mode == ReadMode::HeaderOnly) {
         size_t columns = 0;
         size_t rows = 0;
-        if (DecoderAvailable(decoder) &&
-            HeaderSizeWithoutLibrary(decoder, static_cast<const unsigned char*>(blob.data()),
-                                     blob.length(), columns, rows)) {
-            CheckSize(columns, rows, utf8);
-        } else {
-            PingWithLibrary(blob, decoder, utf8, image);
-            columns = image.columns();
-            rows = image.rows();
-        }
+        ReadHeaderSize(blob, decoder, utf8, image, columns, rows);
         if (headerColumns) *headerColumns = columns;
         if (headerRows) *headerRows = rows;
         return true;
@@ -363,9 +366,7 @@ bool ReadImageHeaderSize(const std::wstring& path, size_t& columns, size_t& rows
 
 void PingImageBlob(const Magick::Blob& file, const std::string& decoder, Magick::Image& probe) {
     if (!StartImageLibrary()) throw Magick::ErrorPolicy(Unicode2Utf8(ImageLibraryError()));
-    // A copy shares the bytes: the file is not copied again.
-    Magick::Blob blob(file);
-    PingWithLibrary(blob, decoder, "(in memory)", probe);
+    PingWithLibrary(file, decoder, "(in memory)", probe);
 }
 
 bool TryReadImageFile(const std::wstring& path, Magick::Image& image, std::wstring& error) {
