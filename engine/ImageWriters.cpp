@@ -66,21 +66,49 @@ bool IsJpegFormatName(const std::wstring& format) {
     return lower == L"jpg" || lower == L"jpeg";
 }
 
+// The bytes of a source that the library would read with `decoder`, and the
+// UTF-8 destination, for the roads that go around the library. False (decline)
+// for anything else; camera-raw files are read by their own decoder whatever
+// they start with.
+bool ReadSourceFor(const char* decoder, const std::wstring& srcPath, const std::wstring& dstPath,
+                   FileBytes& file, std::string& dst) {
+    std::string src;
+    if (!Unicode2Utf8(srcPath, src) || src.empty() || !Unicode2Utf8(dstPath, dst) || dst.empty())
+        return false;
+    const std::string ext = LowerExtensionOf(src);
+    if (IsCameraRawExt(Utf82Unicode(ext))) return false;
+    std::string error;
+    return ReadRegularFile(src, file, error) &&
+           ChooseDecoder(ext, file.data.get(), file.size) == decoder;
+}
+
+// The PNG working copy's stand-in (PngWorkCopy.h): the picture decoded by
+// libpng, the file written with the same pixels.
+FastWrite WritePngStandIn(const std::wstring& srcPath, const std::wstring& dstPath,
+                          RgbaPicture& picture) {
+    FileBytes file;
+    std::string dst;
+    if (!ReadSourceFor("PNG", srcPath, dstPath, file, dst) ||
+        !DecodePngAsWorkingCopy(file.data.get(), file.size, picture))
+        return FastWrite::Declined;
+    std::string encoded;
+    std::string error;
+    if (!EncodePngStandIn(picture, encoded)) {
+        picture = RgbaPicture();
+        return FastWrite::Declined;
+    }
+    if (!WriteWholeFile(dst, encoded.data(), encoded.size(), error)) return FastWrite::WriteFailed;
+    return FastWrite::Written;
+}
+
 }  // namespace
 
 FastWrite WriteJpegFast(const std::wstring& srcPath, const std::wstring& dstPath, int quality,
                         CopyEncoding encoding, size_t* written) {
-    std::string src;
-    std::string dst;
-    if (!Unicode2Utf8(srcPath, src) || src.empty() || !Unicode2Utf8(dstPath, dst) || dst.empty())
-        return FastWrite::Declined;
-    const std::string ext = LowerExtensionOf(src);
-    // Camera-raw files are read by their own decoder whatever they start with.
-    if (IsCameraRawExt(Utf82Unicode(ext))) return FastWrite::Declined;
     FileBytes file;
+    std::string dst;
+    if (!ReadSourceFor("JPEG", srcPath, dstPath, file, dst)) return FastWrite::Declined;
     std::string error;
-    if (!ReadRegularFile(src, file, error)) return FastWrite::Declined;
-    if (ChooseDecoder(ext, file.data.get(), file.size) != "JPEG") return FastWrite::Declined;
     // The library reads the header from these very bytes.
     Magick::Blob bytes;
     const size_t size = file.size;

@@ -8,10 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "base/Text.h"
-#include "engine/FileBytes.h"
 #include "engine/ImageLimits.h"
-#include "engine/SafeImageReader.h"
 
 namespace {
 
@@ -123,10 +120,12 @@ void AppendChunk(std::string& out, const char type[4], const unsigned char* data
     AppendBigEndian32(out, static_cast<uint32_t>(crc32(0, typed, static_cast<uInt>(size + 4))));
 }
 
-// An 8-bit RGBA PNG of the picture. Each row takes the Sub filter (each byte
-// less the same channel of the pixel before), which makes the run-length
-// deflate of a photograph several times smaller at almost no cost.
-bool EncodeStandIn(const RgbaPicture& picture, std::string& out) {
+}  // namespace
+
+// Each row takes the Sub filter (each byte less the same channel of the
+// pixel before), which makes the run-length deflate of a photograph several
+// times smaller at almost no cost.
+bool EncodePngStandIn(const RgbaPicture& picture, std::string& out) {
     const size_t stride = static_cast<size_t>(picture.width) * 4;
     out.clear();
     out.append("\x89PNG\r\n\x1a\n", 8);
@@ -182,8 +181,6 @@ bool EncodeStandIn(const RgbaPicture& picture, std::string& out) {
     return true;
 }
 
-}  // namespace
-
 bool DecodePngAsWorkingCopy(const unsigned char* data, size_t size, RgbaPicture& picture) {
     picture = RgbaPicture();
     if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
@@ -198,32 +195,4 @@ bool DecodePngAsWorkingCopy(const unsigned char* data, size_t size, RgbaPicture&
         return false;
     }
     return true;
-}
-
-FastWrite WritePngStandIn(const std::wstring& srcPath, const std::wstring& dstPath,
-                          RgbaPicture& picture) {
-    picture = RgbaPicture();
-    std::string src;
-    std::string dst;
-    if (!Unicode2Utf8(srcPath, src) || src.empty() || !Unicode2Utf8(dstPath, dst) || dst.empty())
-        return FastWrite::Declined;
-    FileBytes file;
-    std::string error;
-    if (!ReadRegularFile(src, file, error)) return FastWrite::Declined;
-    const auto slash = src.rfind('/');
-    const auto dot = src.rfind('.');
-    std::string ext;
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
-        ext = src.substr(dot + 1);
-        for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    }
-    if (ChooseDecoder(ext, file.data.get(), file.size) != "PNG") return FastWrite::Declined;
-    if (!DecodePngAsWorkingCopy(file.data.get(), file.size, picture)) return FastWrite::Declined;
-    std::string encoded;
-    if (!EncodeStandIn(picture, encoded)) {
-        picture = RgbaPicture();
-        return FastWrite::Declined;
-    }
-    if (!WriteWholeFile(dst, encoded.data(), encoded.size(), error)) return FastWrite::WriteFailed;
-    return FastWrite::Written;
 }

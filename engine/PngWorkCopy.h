@@ -16,19 +16,19 @@
 // picture in another colour space), a size above the limits, and any file
 // libpng reports an error for.
 //
+// The file-level step is WritePngCopyWithPicture's (ImageWriters.h).
+//
 // Threads: any; each call owns its codec state.
 
+#include <cstddef>
 #include <string>
 
-#include "engine/ImageWriters.h"
 #include "engine/PngQuantizer.h"
 
-// Decodes srcPath into picture and writes the stand-in working copy at
-// dstPath. Written: both done. Declined: nothing written, picture empty.
-// WriteFailed: the picture was decoded but dstPath could not be written (the
-// reason is in LastWriteFailure).
-FastWrite WritePngStandIn(const std::wstring& srcPath, const std::wstring& dstPath,
-                          RgbaPicture& picture);
-
-// The decode alone, as WritePngStandIn makes it (false when it declines).
+// Decodes the PNG file `data` into picture, the picture a decode of the
+// library's working copy gives. False (picture empty) when it declines.
 bool DecodePngAsWorkingCopy(const unsigned char* data, size_t size, RgbaPicture& picture);
+
+// The stand-in file of picture: an 8-bit RGBA PNG, quickly deflated, in out.
+// False on a compressor failure.
+bool EncodePngStandIn(const RgbaPicture& picture, std::string& out);
