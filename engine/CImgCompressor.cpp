@@ -117,26 +117,27 @@ void CImgCompressor::CompressForEstimate(int index, const std::wstring& srcPath,
     // libjpeg road when it can.
     RgbaPicture picture;
     bool standIn = false;
-    if (item.isPng && !WritePngCopyWithPicture(item.srcPath, workCopy, CopyEncoding::Quick, picture,
-                                               nullptr, &standIn))
-        return;
-    const FastWrite fast = item.isPng
-                               ? FastWrite::Written
-                               : WriteJpegFast(item.srcPath, workCopy, 0, CopyEncoding::Quick);
-    if (fast == FastWrite::WriteFailed) return;
-    if (fast == FastWrite::Declined) {
-        try {
-            Magick::Image image;
-            ReadImageFile(item.srcPath, image);
-            image.magick(item.isPng ? "PNG" : "JPG");
-            // Only the compressed result is measured; the source, never this
-            // copy, takes its place when it is larger.
-            SetCopyEncoding(image, CopyEncoding::Quick);
-            EncodeImageToFile(image, workCopy);
-        } catch (const Magick::WarningCoder&) {
-            // Harmless: go on with whatever was written.
-        } catch (const std::exception&) {
+    if (item.isPng) {
+        if (!WritePngCopyWithPicture(item.srcPath, workCopy, CopyEncoding::Quick, picture, nullptr,
+                                     &standIn))
             return;
+    } else {
+        const FastWrite fast = WriteJpegFast(item.srcPath, workCopy, 0, CopyEncoding::Quick);
+        if (fast == FastWrite::WriteFailed) return;
+        if (fast == FastWrite::Declined) {
+            try {
+                Magick::Image image;
+                ReadImageFile(item.srcPath, image);
+                image.magick("JPG");
+                // Only the compressed result is measured; the source, never
+                // this copy, takes its place when it is larger.
+                SetCopyEncoding(image, CopyEncoding::Quick);
+                EncodeImageToFile(image, workCopy);
+            } catch (const Magick::WarningCoder&) {
+                // Harmless: go on with whatever was written.
+            } catch (const std::exception&) {
+                return;
+            }
         }
     }
 
