@@ -80,6 +80,9 @@ CMainDlg::CMainDlg(IServiceExport& service)
     map.OnName(sevt::LvSelChanged, "tv_thumb", [list](EventArgs& args) {
         if (list()) list()->OnSelectionChanged(args.newSel);
     });
+    for (const char* view : {"lv_test1", "tv_thumb"})
+        map.OnName(sevt::KeyDown, QString::fromLatin1(view),
+                   [this](EventArgs& args) { m_views->OnKey(args.value); });
     map.OnName(sevt::SliderPos, "sb_quarlity", [list](EventArgs& args) {
         if (list()) list()->OnEffectLevelChanged(args.newSel);
     });

@@ -12,6 +12,7 @@ constexpr int Init = 8000;
 constexpr int Exit = 8001;
 constexpr int SetFocus = 8100;
 constexpr int KillFocus = 8101;
+constexpr int KeyDown = 8102;  // value: the Qt key, extra: the modifiers
 constexpr int Size = 8104;
 constexpr int MouseHover = 9000;
 constexpr int MouseLeave = 9001;

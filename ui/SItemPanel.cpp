@@ -1,6 +1,5 @@
 #include "ui/SItemPanel.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
 #include "ui/SAttrParse.h"
@@ -48,12 +47,12 @@ void SItemPanel::OnPaint(QPainter& painter) {
     DrawText(painter, ContentRect(), GetWindowText());
 }
 
-void SItemPanel::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) m_view->OnRowPressed(this);
-    SWindow::mousePressEvent(event);
+// Pressing anywhere in the row selects it, whichever cell was hit; the cell
+// then handles the press as usual (a row button still clicks).
+bool SItemPanel::OnPressInside() {
+    m_view->OnRowPressed(this);
+    return true;
 }
-
-void SItemPanel::mouseReleaseEvent(QMouseEvent* event) { SWindow::mouseReleaseEvent(event); }
 
 // A row's click selects it on press; it is not a command for the host.
 void SItemPanel::OnClick() {}

@@ -22,8 +22,7 @@ public:
 
 protected:
     void OnPaint(QPainter& painter) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool OnPressInside() override;
     void OnClick() override;
 
 private:

@@ -339,32 +339,37 @@ void SListView::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
-void SListView::keyPressEvent(QKeyEvent* event) {
-    if (m_count <= 0) return SWindow::keyPressEvent(event);
+int SListView::KeyTarget(int key) const {
     const int pitch = std::max(1, (m_itemHeight > 0 ? m_itemHeight + m_dividerSize : m_defHeight));
     const int page = std::max(1, ViewportHeight() / pitch);
-    int target = m_sel;
-    switch (event->key()) {
+    switch (key) {
         case Qt::Key_Up:
-            target = std::max(0, m_sel - 1);
-            break;
+            return std::max(0, m_sel - 1);
         case Qt::Key_Down:
-            target = std::min(m_count - 1, m_sel + 1);
-            break;
+            return std::min(m_count - 1, m_sel + 1);
         case Qt::Key_PageUp:
-            target = std::max(0, m_sel - page);
-            break;
+            return std::max(0, m_sel - page);
         case Qt::Key_PageDown:
-            target = std::min(m_count - 1, std::max(0, m_sel) + page);
-            break;
+            return std::min(m_count - 1, std::max(0, m_sel) + page);
         case Qt::Key_Home:
-            target = 0;
-            break;
+            return 0;
         case Qt::Key_End:
-            target = m_count - 1;
-            break;
+            return m_count - 1;
         default:
-            return SWindow::keyPressEvent(event);
+            return kNotANavigationKey;
+    }
+}
+
+void SListView::keyPressEvent(QKeyEvent* event) {
+    const int target = m_count > 0 ? KeyTarget(event->key()) : kNotANavigationKey;
+    if (target == kNotANavigationKey) {
+        // Other keys are the host's to act on (Delete removes the selected row).
+        EventArgs key;
+        key.id = sevt::KeyDown;
+        key.value = event->key();
+        key.extra = static_cast<intptr_t>(event->modifiers());
+        if (!FireEvent(key)) SWindow::keyPressEvent(event);
+        return;
     }
     if (ChangeSel(target, true)) EnsureVisible(target);
 }

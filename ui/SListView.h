@@ -4,8 +4,9 @@
 // getView. Fixed rows with itemHeight (pitch itemHeight + dividerSize), else
 // variable rows (defHeight, then each row's measured height). Single
 // selection: GetSel is -1 when none; SetSel from code is silent unless told;
-// a press on another row or Up/Down/PgUp/PgDn/Home/End raise 15100
-// (cancelable) then 15101. Window thread only.
+// a press anywhere in another row or Up/Down/PgUp/PgDn/Home/End raise 15100
+// (cancelable) then 15101; any other key raises 8102 (KeyDown, value = the Qt
+// key) for the host. Window thread only.
 
 #include <QPointer>
 #include <map>
@@ -62,6 +63,11 @@ protected:
     void OnPaint(QPainter& painter) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The row a navigation key moves the selection to (the list has rows);
+    // kNotANavigationKey for any other key.
+    static constexpr int kNotANavigationKey = -2;
+    virtual int KeyTarget(int key) const;
+    int CurrentSel() const { return m_sel; }
     void showEvent(QShowEvent* event) override;
     int ViewportWidth() const;
     int ViewportHeight() const;

@@ -37,6 +37,9 @@ public:
 
     // Border and items, unscrolled.
     int ContentHeight() const;
+    // Where item `index` is drawn now (scrolled), in the popup's coordinates.
+    QRect ItemRect(int index) const;
+    int Count() const { return static_cast<int>(m_entries.size()); }
 
 protected:
     // An item was clicked; the popup has already been asked to close.
@@ -53,7 +56,6 @@ protected:
 private:
     static constexpr int kSeparatorHeight = 7;
     int EntryHeight(int index) const;
-    QRect ItemRect(int index) const;
     int ItemAt(const QPoint& point) const;
 
     std::vector<Entry> m_entries;

@@ -1,5 +1,7 @@
 #include "ui/STileView.h"
 
+#include <algorithm>
+
 #include "ui/SAttrParse.h"
 
 const SWindowClass& STileView::Class() {
@@ -25,6 +27,29 @@ bool STileView::InitFromXml(const SXmlNode& node) {
 
 int STileView::Columns() const {
     return std::max(1, ViewportWidth() / (m_itemWidth + m_marginSize));
+}
+
+// In a grid Left/Right step one tile and Up/Down one line of tiles; a page
+// is the lines in view.
+int STileView::KeyTarget(int key) const {
+    const int count = GetCount(), sel = CurrentSel(), cols = Columns();
+    const int lines = std::max(1, ViewportHeight() / std::max(1, m_tileHeight + m_marginSize));
+    switch (key) {
+        case Qt::Key_Left:
+            return std::max(0, sel - 1);
+        case Qt::Key_Right:
+            return std::min(count - 1, sel + 1);
+        case Qt::Key_Up:
+            return sel < 0 ? 0 : sel - cols >= 0 ? sel - cols : sel;
+        case Qt::Key_Down:
+            return sel < 0 ? 0 : sel + cols < count ? sel + cols : sel;
+        case Qt::Key_PageUp:
+            return std::max(0, sel - cols * lines);
+        case Qt::Key_PageDown:
+            return std::min(count - 1, std::max(0, sel) + cols * lines);
+        default:
+            return SListView::KeyTarget(key);
+    }
 }
 
 QRect STileView::ItemRect(int position) const {

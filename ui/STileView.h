@@ -18,6 +18,7 @@ protected:
     QRect ItemRect(int position) const override;
     int ContentHeight() const override;
     std::pair<int, int> VisibleRange() const override;
+    int KeyTarget(int key) const override;
 
 private:
     friend struct STileViewAttrs;

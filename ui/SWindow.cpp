@@ -775,6 +775,15 @@ void SWindow::leaveEvent(QEvent*) {
 }
 
 void SWindow::mousePressEvent(QMouseEvent* event) {
+    // Qt gives the press to the innermost control under the pointer (or, when
+    // that one is disabled, to its nearest enabled ancestor); the enclosing
+    // controls still hear of it.
+    if (event->button() == Qt::LeftButton) {
+        for (QWidget* w = this; w; w = w->parentWidget()) {
+            auto* control = qobject_cast<SWindow*>(w);
+            if (control && control->OnPressInside()) break;
+        }
+    }
     if (event->button() != Qt::LeftButton || !m_clickable || !isEnabled()) {
         event->ignore();
         return;

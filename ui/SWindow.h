@@ -156,6 +156,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     virtual void OnClick();
+    // A left press landed on this control or inside it, before the control
+    // that was hit handles the press; answering true stops the walk towards
+    // the root. List rows select themselves here, so that a press on any of
+    // a row's cells (its texts, buttons, boxes) selects the row.
+    virtual bool OnPressInside() { return false; }
     void SetClickable(bool clickable) { m_clickable = clickable; }
     bool IsClickable() const { return m_clickable; }
     // Default alignment of text for this class (Qt::Alignment flags).

@@ -2,6 +2,7 @@
 
 #include "batch/ui/CAdapterFileList.h"
 #include "batch/ui/CAdapterThumGrid.h"
+#include "batch/ui/IListItemClickListener.h"
 #include "model/CImgItemList.h"
 #include "ui/SHostWnd.h"
 #include "ui/SListView.h"
@@ -18,6 +19,7 @@ CFileListViews::~CFileListViews() { Detach(); }
 bool CFileListViews::Attach(SHostWnd& host, const CImgItemList& list,
                             IListItemClickListener* listener) {
     m_model = &list;
+    m_listener = listener;
     m_list = host.FindChildByName2<SListView>(QStringLiteral("lv_test1"));
     m_grid = host.FindChildByName2<STileView>(QStringLiteral("tv_thumb"));
     m_styleTab = host.FindChildByName2<STabCtrl>(QStringLiteral("tab_listStyle"));
@@ -83,6 +85,15 @@ void CFileListViews::ToggleStyle() {
     if (m_styleButton)
         m_styleButton->SetAttribute(QStringLiteral("skin"), QStringLiteral("_skin.btn.thumbnail"));
     m_files.notifyDataSetChanged();
+}
+
+bool CFileListViews::OnKey(int key) {
+    if (key != Qt::Key_Delete) return false;
+    const int row = SelectedRow();
+    const int count = m_model ? m_model->Count() : 0;
+    if (!m_listener || row < 0 || row >= count || !m_model->At(count - 1).loaded) return true;
+    if (m_listener->OnItemRemove(row)) m_thumbs.notifyDataSetChanged();
+    return true;
 }
 
 int CFileListViews::SelectedRow() const { return m_list ? m_list->GetSel() : -1; }

@@ -40,6 +40,10 @@ public:
     void RowChanged(int index);
     // Switches between the details list and the grid.
     void ToggleStyle();
+    // A key the focused view did not use: Delete asks to remove the selected
+    // row, as the row's remove button would (and only when that button could
+    // be pressed: every row loaded). True when the key was Delete.
+    bool OnKey(int key);
     // The details list's selected row; -1 for none.
     int SelectedRow() const;
 
@@ -50,6 +54,7 @@ private:
     CAdapterFileList& m_files;
     CAdapterThumGrid& m_thumbs;
     const CImgItemList* m_model = nullptr;
+    IListItemClickListener* m_listener = nullptr;
     SListView* m_list = nullptr;
     STileView* m_grid = nullptr;
     STabCtrl* m_styleTab = nullptr;

@@ -11,11 +11,13 @@
 
 #include "UiTestApp.h"
 #include "ui/SAdapterBase.h"
+#include "ui/SItemPanel.h"
 #include "ui/SListView.h"
 #include "ui/SResProvider.h"
 #include "ui/SScrollBar.h"
 #include "ui/STileView.h"
 #include "ui/SUIDef.h"
+#include "ui/testing/STestInput.h"
 
 namespace {
 
@@ -109,22 +111,136 @@ TEST(ListView, SelectionFromCodeIsSilentUnlessAskedAndResetsWhenOutOfRange) {
     EXPECT_EQ(changed, (std::vector<std::pair<int, int>>{{3, 4}}));
     EXPECT_FALSE(lv->GetItemPanel(3)->IsChecked());
 
-    // A press on another row selects it with notification; a cancelled
-    // "changing" keeps the old selection.
-    QTest::mousePress(lv->GetItemPanel(6), Qt::LeftButton, {}, QPoint(10, 10));
-    EXPECT_EQ(lv->GetSel(), 6);
+    // A cancelled "changing" keeps the old selection.
     lv->SubscribeEvent(sevt::LvSelChanging, [](EventArgs& e) {
         e.cancel = true;
         return true;
     });
-    QTest::mousePress(lv->GetItemPanel(7), Qt::LeftButton, {}, QPoint(10, 10));
-    EXPECT_EQ(lv->GetSel(), 6);
+    lv->SetSel(7, true);
+    EXPECT_EQ(lv->GetSel(), 4);
 
     adapter.count = 2;
     adapter.notifyDataSetChanged();
     EXPECT_EQ(lv->GetSel(), -1);
-    EXPECT_EQ(changed.size(), 2u);  // reset silently
+    EXPECT_EQ(changed.size(), 1u);  // reset silently
     lv->SetAdapter(nullptr);
+}
+
+namespace {
+
+// Rows as a user meets them: every cell is a control of its own (texts that
+// take clicks like any window, a box around them, a button that is disabled).
+const char* kCellList = R"(<listview name="lv" pos="0,0" size="300,300">
+    <template itemHeight="30" colorHover="#eeeeee">
+      <window pos="0,0,-0,-0" layout="hbox">
+        <text name="txt_path" size="0,-2" weight="6"/>
+        <text name="txt_size" size="0,-2" weight="3"/>
+        <imgbtn name="btn_remove" size="20,20"/>
+      </window>
+    </template></listview>)";
+
+class CellAdapter : public CountingAdapter {
+public:
+    void getView(int position, SWindow* item, const SXmlNode& xmlTemplate) override {
+        if (item->Children().empty()) item->InitFromXml(xmlTemplate);
+        item->FindChildByName(QString("txt_path"))->SetWindowText(QString("row %1").arg(position));
+        item->FindChildByName(QString("txt_size"))->SetWindowText(QString("1 KB"));
+        item->FindChildByName(QString("btn_remove"))->EnableWindow(false);
+    }
+};
+
+SWindow* Cell(SListView* lv, int row, const char* name) {
+    SItemPanel* panel = lv->GetItemPanel(row);
+    return panel ? panel->FindChildByName(QString::fromLatin1(name)) : nullptr;
+}
+
+}  // namespace
+
+// A press through the pointer lands on a row's cell, not on the row: the row
+// must still be selected, whichever cell was hit, and the keys then move the
+// selection from there.
+TEST(ListView, RealClicksOnAnyCellAndNavigationKeysSelectRows) {
+    TestApp();
+    SHostWnd host;
+    std::vector<int> changed;
+    std::vector<int> otherKeys;
+    host.EventMap()
+        .OnName(sevt::LvSelChanged, QString("lv"),
+                [&](EventArgs& e) { changed.push_back(e.newSel); })
+        .OnName(sevt::KeyDown, QString("lv"), [&](EventArgs& e) { otherKeys.push_back(e.value); });
+    ASSERT_TRUE(
+        host.CreateFromXml(QString("<SOUI width=\"300\" height=\"300\"><root>%1</root></SOUI>")
+                               .arg(kCellList)
+                               .toUtf8()));
+    auto* lv = host.FindChildByName2<SListView>(QString("lv"));
+    CellAdapter adapter;
+    adapter.count = 40;
+    lv->SetAdapter(&adapter);
+    host.show();
+    QApplication::processEvents();
+
+    struct Press {
+        int row;
+        const char* cell;
+    };
+    for (const Press& press :
+         {Press{2, "txt_path"}, Press{5, "txt_size"}, Press{7, "btn_remove"}}) {
+        SCOPED_TRACE(press.cell);
+        EXPECT_TRUE(stest::Click(Cell(lv, press.row, press.cell)));
+        EXPECT_EQ(lv->GetSel(), press.row);
+        EXPECT_TRUE(lv->GetItemPanel(press.row)->IsChecked());
+    }
+    EXPECT_EQ(changed, (std::vector<int>{2, 5, 7}));
+
+    struct Key {
+        Qt::Key key;
+        int row;
+    };
+    // Ten rows show: a page moves by ten.
+    for (const Key& key : {Key{Qt::Key_Down, 8}, Key{Qt::Key_Up, 7}, Key{Qt::Key_PageDown, 17},
+                           Key{Qt::Key_End, 39}, Key{Qt::Key_Down, 39}, Key{Qt::Key_Home, 0},
+                           Key{Qt::Key_Up, 0}, Key{Qt::Key_PageUp, 0}}) {
+        SCOPED_TRACE(key.key);
+        stest::KeyClick(&host, key.key);
+        EXPECT_EQ(lv->GetSel(), key.row);
+        ASSERT_NE(lv->GetItemPanel(key.row), nullptr);  // scrolled into view
+    }
+    stest::KeyClick(&host, Qt::Key_Delete);
+    EXPECT_EQ(otherKeys, std::vector<int>{Qt::Key_Delete});
+    lv->SetAdapter(nullptr);
+}
+
+// In the grid, Left/Right step a tile and Up/Down a line of tiles.
+TEST(TileView, RealClicksAndArrowKeysMoveTheSelection) {
+    TestApp();
+    SHostWnd host;
+    ASSERT_TRUE(host.CreateFromXml(QByteArray(R"(<SOUI width="340" height="300"><root>
+        <tileview name="tv" pos="0,0,-0,-0" marginSize="4">
+          <template itemWidth="100" itemHeight="100">
+            <window name="win_name" pos="0,0,-0,-0"><text name="txt_path" pos="0,0,-0,-0"/>
+              <imgbtn name="btn_remove" pos="-12,0,@10,@10"/></window>
+          </template></tileview></root></SOUI>)")));
+    auto* tv = host.FindChildByName2<STileView>(QString("tv"));
+    CountingAdapter adapter;
+    adapter.count = 10;
+    tv->SetAdapter(&adapter);
+    host.show();
+    QApplication::processEvents();
+    ASSERT_EQ(tv->Columns(), 3);
+    EXPECT_TRUE(stest::Click(tv->GetItemPanel(4)->FindChildByName(QString("txt_path"))));
+    EXPECT_EQ(tv->GetSel(), 4);
+    for (auto [key, tile] : std::vector<std::pair<Qt::Key, int>>{{Qt::Key_Right, 5},
+                                                                 {Qt::Key_Down, 8},
+                                                                 {Qt::Key_Down, 8},
+                                                                 {Qt::Key_Left, 7},
+                                                                 {Qt::Key_Up, 4},
+                                                                 {Qt::Key_End, 9},
+                                                                 {Qt::Key_Home, 0}}) {
+        SCOPED_TRACE(key);
+        stest::KeyClick(&host, key);
+        EXPECT_EQ(tv->GetSel(), tile);
+    }
+    tv->SetAdapter(nullptr);
 }
 
 TEST(ListView, RowButtonsReachTheAdapterNotTheHostNameRules) {
