@@ -11,8 +11,11 @@
 
 namespace {
 
-// Shows the tile's button overlay when the pointer enters the name area, and
-// lets the overlay hide itself when the pointer leaves it.
+// Shows the tile's button overlay when the pointer enters the name area and
+// hides it when the pointer leaves the overlay or the tile itself: a pointer
+// that crosses the tile above or below the overlay never leaves the overlay,
+// and the buttons would stay drawn. Moving from the name area onto the
+// overlay, its child, is not leaving the name area.
 class CTileHover : public QObject {
 public:
     CTileHover(SWindow* nameArea, SWindow* overlay)
@@ -24,7 +27,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == m_nameArea && event->type() == QEvent::Enter) m_overlay->SetVisible(true);
-        if (watched == m_overlay && event->type() == QEvent::Leave) m_overlay->SetVisible(false);
+        if (event->type() == QEvent::Leave) m_overlay->SetVisible(false);
         return false;
     }
 

@@ -23,6 +23,7 @@
 #include "ui/STabCtrl.h"
 #include "ui/SThumbLoader.h"
 #include "ui/STileView.h"
+#include "ui/testing/STestInput.h"
 
 namespace {
 
@@ -169,9 +170,15 @@ TEST_F(FileListViewsTest, NoRowButtonWorksUntilTheLastRowHasLoaded) {
         EXPECT_TRUE(ListRowControl(row, "btn_remove")->IsDisabled()) << row;
         EXPECT_TRUE(ListRowControl(row, "btn_out")->IsDisabled()) << row;
     }
+    stest::Click(ListRowControl(0, "btn_remove"));
+    stest::Click(ListRowControl(1, "btn_out"));
     ShowGrid();
     EXPECT_TRUE(TileControl(0, "btn_thumb_close")->IsDisabled());
     EXPECT_TRUE(TileControl(0, "btn_thumb_out")->IsDisabled());
+    stest::Hover(TileControl(0, "win_name"));
+    stest::Click(TileControl(0, "btn_thumb_close"));
+    EXPECT_TRUE(listener.removed.empty());
+    EXPECT_TRUE(listener.exported.empty());
 
     ImgItem last = list.At(2);
     last.loaded = true;
@@ -188,24 +195,27 @@ TEST_F(FileListViewsTest, NoRowButtonWorksUntilTheLastRowHasLoaded) {
 
 TEST_F(FileListViewsTest, RowButtonsReportTheirRowAndRefreshOnlyAfterARemoval) {
     Fill(3, 3);
-    ListRowControl(1, "btn_out")->FireCommand();
+    ASSERT_TRUE(stest::Click(ListRowControl(1, "btn_out")));
     EXPECT_EQ(listener.exported, std::vector<int>{1});
 
     // Answered "取消": the row stays as it was.
     listener.removeAnswer = false;
-    ListRowControl(2, "btn_remove")->FireCommand();
+    ASSERT_TRUE(stest::Click(ListRowControl(2, "btn_remove")));
     EXPECT_EQ(listener.removed, std::vector<int>{2});
     EXPECT_EQ(files.getCount(), 3);
 
     // Answered "确定": the window removed the entry; the grid refreshes at once.
+    // The tile's buttons show once the pointer is over its name area.
     ShowGrid();
     listener.removeAnswer = true;
     list.RemoveAt(0);
-    TileControl(0, "btn_thumb_close")->FireCommand();
+    stest::Hover(TileControl(0, "win_name"), QPoint(10, 10));
+    ASSERT_TRUE(stest::Click(TileControl(0, "btn_thumb_close")));
     EXPECT_EQ(listener.removed, (std::vector<int>{2, 0}));
     EXPECT_EQ(views->TileView()->GetCount(), 2);
     EXPECT_EQ(TileControl(0, "text_tv_thumb")->GetWindowText(), QStringLiteral("photo1.jpg"));
-    TileControl(1, "btn_thumb_out")->FireCommand();
+    stest::Hover(TileControl(1, "win_name"), QPoint(10, 10));
+    ASSERT_TRUE(stest::Click(TileControl(1, "btn_thumb_out")));
     EXPECT_EQ(listener.exported, (std::vector<int>{1, 1}));
 }
 
@@ -295,16 +305,27 @@ TEST_F(FileListViewsTest, HeaderCountsEntriesAndShiftsWhenTheListScrolls) {
     EXPECT_EQ(header->width(), fullWidth - 15);
 }
 
+// The pointer's own moves: onto the name area, along the overlay, and away
+// from the tile by a way that never crosses the overlay (above it, to the
+// next tile): the buttons must not stay drawn.
 TEST_F(FileListViewsTest, TileOverlayShowsOnHoverAndHidesWhenLeft) {
-    Fill(1, 1);
+    Fill(3, 3);
     ShowGrid();
     SWindow* nameArea = TileControl(0, "win_name");
     SWindow* overlay = TileControl(0, "win_tv_thumb");
     ASSERT_FALSE(overlay->IsVisible());
-    QEvent enter(QEvent::Enter);
-    QApplication::sendEvent(nameArea, &enter);
+    stest::Hover(nameArea, QPoint(20, 10));
     EXPECT_TRUE(overlay->IsVisible());
-    QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(overlay, &leave);
+    stest::Hover(overlay);  // onto the buttons: still shown
+    EXPECT_TRUE(overlay->IsVisible());
+    stest::Hover(nameArea, QPoint(20, 10));  // off the buttons: they hide themselves
     EXPECT_FALSE(overlay->IsVisible());
+    stest::Hover(TileControl(1, "win_name"), QPoint(20, 10));
+    stest::Hover(nameArea, QPoint(20, 10));
+    EXPECT_TRUE(overlay->IsVisible());
+    stest::Hover(TileControl(1, "win_name"), QPoint(20, 10));  // the next tile, above the overlays
+    EXPECT_FALSE(overlay->IsVisible());
+    EXPECT_TRUE(TileControl(1, "win_tv_thumb")->IsVisible());
+    stest::MoveTo(TileControl(1, "win_name"), QPoint(20, -30));  // off the tiles
+    EXPECT_FALSE(TileControl(1, "win_tv_thumb")->IsVisible());
 }
