@@ -9,7 +9,7 @@ packages=(
   libmagick++-6.q16-dev libmagickcore-6.q16-6-extra imagemagick
   libjpeg62-turbo-dev libimagequant-dev liblodepng-dev libdeflate-dev libwebp-dev libpng-dev libraw-dev librsvg2-dev libcairo2-dev zlib1g-dev
   libcurl4-openssl-dev libjsoncpp-dev libboost-regex-dev
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins
+  qt6-base-dev qt6-base-dev-tools libxcb1-dev qt6-svg-dev qt6-image-formats-plugins
   fonts-wqy-microhei xvfb xauth
   # the web-view plug-in (the program builds and runs without it)
   qt6-webengine-dev

@@ -18,6 +18,7 @@
 #include <mutex>
 
 #include "ui/SAttrParse.h"
+#include "ui/SCompositor.h"
 #include "ui/SFallbackLook.h"
 #include "ui/SResProvider.h"
 #include "ui/SSkinPool.h"
@@ -172,7 +173,10 @@ void SHostWnd::ApplyHostAttributes(const SXmlNode& soui) {
     const QString type = soui.Attr("wndType").trimmed().toLower();
     m_wndType = type == "appmain" ? 1 : type == "normal" ? 2 : 0;
     if (soui.HasAttr("title")) setWindowTitle(sattr::ResolveString(soui.Attr("title")));
-    if (m_translucent) setAttribute(Qt::WA_TranslucentBackground);
+    // Transparent pixels show black where nothing composites the desktop:
+    // such a window is opaque, its shadow band cut off (see UpdateLayout).
+    m_composited = scompositor::Active();
+    if (m_translucent && m_composited) setAttribute(Qt::WA_TranslucentBackground);
     if (sattr::ParseBool(soui.Attr("toolWindow", "0"))) setWindowFlag(Qt::Tool);
     const int alpha = sattr::ParseInt(soui.Attr("alpha", "255"), 255);
     if (alpha < 255) setWindowOpacity(std::clamp(alpha, 0, 255) / 255.0);
@@ -215,6 +219,8 @@ bool SHostWnd::BuildFromNode(const SXmlNode& soui) {
     SUIDef::PopLocalStyles();
     SSkinPool::PopLocal();
     m_root->show();
+    // A translucent window's root padding is the soft shadow around it.
+    m_shadow = m_translucent ? m_root->Padding() : QMargins();
 
     int width = sattr::ParseInt(soui.Attr("width", "0"));
     int height = sattr::ParseInt(soui.Attr("height", "0"));
@@ -248,8 +254,20 @@ bool SHostWnd::BuildFromNode(const SXmlNode& soui) {
 void SHostWnd::UpdateLayout() {
     S_ASSERT_WINDOW_THREAD(this);
     if (!m_root) return;
-    m_root->setGeometry(rect());
+    // The shadow band shows only where a compositor blends it with the
+    // desktop, and never around a maximised window: there the root reaches
+    // past the screen's edges by the band. Without a compositor the band of
+    // a normal window is cut off by the window's shape, so that neither a
+    // black frame is drawn nor clicks are taken there.
+    const bool maximized = isMaximized();
+    m_root->setGeometry(maximized ? rect().marginsAdded(m_shadow) : rect());
     m_root->UpdateChildrenPosition();
+    if (!m_shadow.isNull() && !m_composited) {
+        if (maximized)
+            clearMask();
+        else
+            setMask(QRegion(rect().marginsRemoved(m_shadow)));
+    }
     // The bands reach a few pixels into the visible window, so that its own
     // border resizes it and not only the invisible shadow margin around it;
     // corner grips are twice as long as the bands are thick.
@@ -423,9 +441,13 @@ QImage SHostWnd::Capture() {
     S_ASSERT_WINDOW_THREAD(this);
     if (!isVisible()) UpdateLayout();
     QImage image(size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(m_translucent ? QColor(Qt::transparent) : sfallback::kWindow);
-    QPainter painter(&image);
-    render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    image.fill(m_translucent && m_composited ? QColor(Qt::transparent) : sfallback::kWindow);
+    {
+        QPainter painter(&image);
+        render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+    // What the desktop shows of a window cut to its shape.
+    if (!mask().isEmpty()) return image.copy(mask().boundingRect());
     return image;
 }
 
@@ -532,7 +554,7 @@ void SHostWnd::changeEvent(QEvent* event) {
 }
 
 void SHostWnd::paintEvent(QPaintEvent*) {
-    if (m_translucent) return;
+    if (m_translucent && m_composited) return;
     QPainter painter(this);
     painter.fillRect(rect(), sfallback::kWindow);
 }

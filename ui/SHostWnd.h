@@ -1,6 +1,8 @@
 #pragma once
 // A top-level window drawn entirely by its layout: frameless, optionally
-// translucent, with caption dragging, resize bands, maximise/restore/minimise
+// translucent (the root's padding is then its shadow band, shown only where
+// a compositor blends it and never around the maximised window), with
+// caption dragging, resize bands, maximise/restore/minimise
 // and its title from the layout. It owns the control tree (root fills the
 // window), the event map, timers and the drop targets, and receives window
 // messages by id.
@@ -143,7 +145,9 @@ private:
     bool m_destroyed = false;
     bool m_resizable = false;
     bool m_translucent = false;
-    int m_wndType = 0;  // 0 undefine, 1 appMain, 2 normal
+    bool m_composited = true;  // the desktop blends translucent pixels
+    QMargins m_shadow;         // a translucent window's soft shadow band
+    int m_wndType = 0;         // 0 undefine, 1 appMain, 2 normal
     QMargins m_resizeBands;
     int m_lastSizeKind = -1;
 };

@@ -14,6 +14,7 @@
 
 #include "UiTestApp.h"
 #include "ui/SComboBox.h"
+#include "ui/SCompositor.h"
 #include "ui/SEdit.h"
 #include "ui/SHostDialog.h"
 #include "ui/SMenu.h"
@@ -373,6 +374,53 @@ TEST(HostWnd, TitleAndSizeFromTheLayout) {
     EXPECT_EQ(host.GetTitle(), QString("Kestrune图片压缩软件"));
     EXPECT_EQ(host.size(), QSize(320, 240));  // no width/height: sized to content
     EXPECT_EQ(host.minimumSize(), QSize(300, 200));
+}
+
+// A translucent window's root padding is its shadow: drawn where a compositor
+// blends it with the desktop, cut off where transparent pixels would show
+// black, and never around a maximised window.
+TEST(HostWnd, ShadowBandOnlyWhereACompositorShowsIt) {
+    TestApp();
+    struct Case {
+        bool composited;
+        bool maximized;
+        bool translucentPixels;
+        QRect root;     // the root's geometry in the window
+        QSize picture;  // what the desktop shows of the window
+    };
+    const Case cases[] = {
+        {true, false, true, QRect(0, 0, 300, 200), QSize(300, 200)},
+        {false, false, false, QRect(0, 0, 300, 200), QSize(280, 180)},
+        {false, true, false, QRect(-10, -10, 0, 0), QSize()},
+        {true, true, true, QRect(-10, -10, 0, 0), QSize()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.composited << c.maximized);
+        scompositor::SetOverride(c.composited);
+        SHostWnd host;
+        ASSERT_TRUE(host.CreateFromXml(QByteArray(
+            R"(<SOUI width="300" height="200" translucent="1" resizable="1" margin="8,8,8,8">
+               <root padding="10" colorBkgnd="#ffffff"><window name="body" pos="0,0,-0,-0"/></root></SOUI>)")));
+        if (c.maximized)
+            host.ShowWindow(swm::SwShowMaximized);
+        else
+            host.ShowWindow(swm::SwShowNormal);
+        QApplication::processEvents();
+        EXPECT_EQ(host.testAttribute(Qt::WA_TranslucentBackground), c.translucentPixels);
+        if (c.maximized) {
+            ASSERT_TRUE(host.isMaximized());
+            // The band lies past the window's edges: the body fills it.
+            EXPECT_EQ(host.GetRoot()->geometry(),
+                      host.rect().marginsAdded(QMargins(10, 10, 10, 10)));
+            EXPECT_EQ(host.FindChildByName(QString("body"))->GetWindowRect(), host.rect());
+            EXPECT_TRUE(host.mask().isEmpty());
+            continue;
+        }
+        EXPECT_EQ(host.GetRoot()->geometry(), c.root);
+        EXPECT_EQ(host.Capture().size(), c.picture);
+        if (!c.composited) EXPECT_EQ(host.mask(), QRegion(10, 10, 280, 180));
+    }
+    scompositor::SetOverride(std::nullopt);
 }
 
 TEST(HostWnd, TimersReachOnTimerUntilKilled) {
