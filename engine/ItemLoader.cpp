@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "base/CDebugStr.h"
 #include "base/IMessageTarget.h"
 #include "base/Text.h"
 #include "engine/RawConverter.h"
@@ -28,6 +29,30 @@ bool Fail(ImgItem& item, IMessageTarget* target, const std::wstring& text) {
     item.loaded = false;
     SendError(target, text);
     return false;
+}
+
+// What the user reads when a file cannot be read: which file, and why in
+// plain words of the window's language. The library's own text (English,
+// with its source file and line) goes to the debug log only.
+std::wstring UnreadableText(const ImgItem& item, const std::wstring& reason) {
+    return L"无法载入“" + item.fileName + L"”：" + reason;
+}
+
+const wchar_t* ReasonOf(const Magick::Exception& error) {
+    if (dynamic_cast<const Magick::ErrorFileOpen*>(&error) ||
+        dynamic_cast<const Magick::ErrorBlob*>(&error))
+        return L"文件无法打开或读取";
+    if (dynamic_cast<const Magick::ErrorMissingDelegate*>(&error)) return L"不支持这种图片格式";
+    if (dynamic_cast<const Magick::ErrorResourceLimit*>(&error))
+        return L"图片太大，超出了能处理的尺寸";
+    return L"文件已损坏或不是图片";
+}
+
+bool FailUnreadable(ImgItem& item, IMessageTarget* target, const wchar_t* reason,
+                    const char* libraryText) {
+    CDebugStr::DebugPrint(L"load: %ls: %ls", item.srcPath.c_str(),
+                          Utf82Unicode(libraryText).c_str());
+    return Fail(item, target, UnreadableText(item, reason));
 }
 
 }  // namespace
@@ -62,13 +87,19 @@ bool LoadItem(ImgItem& item, IMessageTarget* target) {
     } catch (const Magick::Warning& w) {
         // A damaged file that still decoded: go on with what was read.
         warning = Utf82Unicode(w.what());
+    } catch (const Magick::Exception& e) {
+        return FailUnreadable(item, target, ReasonOf(e), e.what());
     } catch (const std::exception& e) {
-        return Fail(item, target, Utf82Unicode(e.what()));
+        return FailUnreadable(item, target, L"文件已损坏或不是图片", e.what());
     } catch (...) {
         item.loaded = false;
         return false;
     }
-    if (image.columns() == 0 || image.rows() == 0) return Fail(item, target, warning);
+    if (image.columns() == 0 || image.rows() == 0) {
+        CDebugStr::DebugPrint(L"load: %ls: nothing decoded: %ls", item.srcPath.c_str(),
+                              warning.c_str());
+        return Fail(item, target, UnreadableText(item, L"文件已损坏或不是图片"));
+    }
 
     // Everything after a successful read fails quietly: the entry is then
     // simply not loaded.

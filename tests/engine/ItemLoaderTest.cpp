@@ -109,14 +109,36 @@ TEST_F(ItemLoaderTest, DamagedJpegStillLoads) {
     EXPECT_TRUE(target_.errors.empty());
 }
 
-TEST_F(ItemLoaderTest, UnreadableSourceSendsTheLibraryText) {
-    std::ofstream(dir_ / "notes.jpg") << "just some text\n";
-    ImgItem item = Item("notes.jpg");
-    EXPECT_FALSE(LoadItem(item, &target_));
-    EXPECT_FALSE(item.loaded);
-    ASSERT_EQ(target_.errors.size(), 1u);
-    EXPECT_FALSE(target_.errors[0].empty());
-    EXPECT_FALSE(fs::exists(dir_ / "thumb.png"));
+// A file that cannot be read is named in the window's language with a plain
+// reason; the library's English text (with its source file and line) is not
+// what the user reads.
+TEST_F(ItemLoaderTest, UnreadableSourceNamesTheFileAndAPlainReason) {
+    struct Case {
+        const char* name;
+        std::string bytes;  // empty: the file is a folder
+        const wchar_t* reason;
+    };
+    const Case cases[] = {
+        {"notes.jpg", "just some text\n", L"文件已损坏或不是图片"},
+        {"broken.jpg", std::string("\x94\xe6\x01\x02 not a jpeg at all", 24),
+         L"文件已损坏或不是图片"},
+        {"folder.jpg", "", L"文件无法打开或读取"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        target_.errors.clear();
+        if (c.bytes.empty())
+            fs::create_directory(dir_ / c.name);
+        else
+            std::ofstream(dir_ / c.name, std::ios::binary) << c.bytes;
+        ImgItem item = Item(c.name);
+        EXPECT_FALSE(LoadItem(item, &target_));
+        EXPECT_FALSE(item.loaded);
+        ASSERT_EQ(target_.errors.size(), 1u);
+        const std::wstring name = fs::path(c.name).wstring();
+        EXPECT_EQ(target_.errors[0], L"无法载入“" + name + L"”：" + c.reason);
+        EXPECT_FALSE(fs::exists(dir_ / "thumb.png"));
+    }
 }
 
 // The test programs have no converter beside them.
