@@ -34,6 +34,7 @@
 #include "app/main/CListWorkers.h"
 #include "app/main/CListWorkflow.h"
 #include "app/main/CLoadingOverlay.h"
+#include "app/main/COutputFolder.h"
 #include "batch/OutputPath.h"
 #include "batch/ui/CAdapterFileList.h"
 #include "batch/ui/SDlgOutPut.h"
@@ -45,9 +46,14 @@
 #include "platform/DesktopOpen.h"
 #include "tests/tools/ProgramRun.h"
 #include "ui/SHostDialog.h"
+#include "ui/SImageWnd.h"
+#include "ui/SItemPanel.h"
+#include "ui/SListView.h"
+#include "ui/SSliderBar.h"
 #include "ui/STabCtrl.h"
 #include "ui/STestHooks.h"
 #include "ui/SThumbLoader.h"
+#include "ui/testing/STestInput.h"
 
 using namespace mainwndtest;
 namespace fs = std::filesystem;
@@ -238,7 +244,7 @@ protected:
             if (SWindow* describe = tip->FindChildByName(QStringLiteral("txt_describe")))
                 shown.detail = describe->GetWindowText();
             shows.push_back(shown);
-            dialog.EndDialog(tipAnswer);
+            AnswerByClick(dialog, tipAnswer == swm::IdOk ? "btn_ok" : "btn_no", tipAnswer);
             return;
         }
         if (auto* result = dynamic_cast<SDlgOutPut*>(&dialog)) {
@@ -248,7 +254,7 @@ protected:
             shown.success = result->success();
             shown.batch = result->batch() ? 1 : 0;
             shows.push_back(shown);
-            dialog.EndDialog(swm::IdOk);
+            AnswerByClick(dialog, "btn_dir_ok", swm::IdOk);  // 打开文件夹
             return;
         }
         if (auto* progress = dynamic_cast<SDlgProgress*>(&dialog)) {
@@ -258,6 +264,14 @@ protected:
             return;  // runs until the run ends or the test stops it
         }
         dialog.EndDialog(swm::IdCancel);
+    }
+
+    // A user's click on the dialog's button; a button that cannot be clicked
+    // fails the test (and the dialog is ended so that the test goes on).
+    static void AnswerByClick(SHostDialog& dialog, const char* button, int code) {
+        if (stest::Click(dialog, QString::fromLatin1(button))) return;
+        ADD_FAILURE() << "the dialog's " << button << " cannot be clicked";
+        dialog.EndDialog(code);
     }
 
     void Open() {
@@ -283,12 +297,22 @@ protected:
     void SetOutput(const fs::path& folder) {
         dlg->FindChildByName(QStringLiteral("edit_output1"))->SetWindowText(folder.wstring());
     }
-    void Fire(const char* name, int eventId = 10000, int newSel = -1) {
-        EventArgs args;
-        args.id = eventId;
-        args.newSel = newSel;
-        args.value = newSel;
-        dlg->FindChildByName(QString::fromLatin1(name))->FireEvent(args);
+    // A real click at the named control; false when a user could not press it.
+    bool Click(const char* name) { return stest::Click(*dlg, QString::fromLatin1(name)); }
+    bool ClickRow(int row, const char* cell) {
+        SItemPanel* panel =
+            dlg->FindChildByName2<SListView>(QStringLiteral("lv_test1"))->GetItemPanel(row);
+        return panel && stest::Click(panel->FindChildByName(QString::fromLatin1(cell)));
+    }
+    // A click on the slider's rail where it means `level`.
+    bool ClickLevel(int level) {
+        auto* slider = dlg->FindChildByName2<SSliderBar>(QStringLiteral("sb_quarlity"));
+        for (int x = 0; x < slider->width(); ++x) {
+            const QPoint at(x, slider->height() / 2);
+            if (slider->ValueFromPoint(at) == level && !slider->ThumbRect().contains(at))
+                return stest::Click(slider, at);
+        }
+        return false;
     }
     const std::vector<FileRow>& Rows() { return dlg->FileAdapter().Rows(); }
     bool AllEstimated() {
@@ -346,7 +370,7 @@ TEST_F(ListWorkflowTest, AFolderRunsLikeTheCommandLineToolAndStopsAfterTheImageI
 
     // Add: five pictures among eight files.
     pickFolders = {src.wstring()};
-    Fire("btn_addFolder");
+    ASSERT_TRUE(Click("btn_addFolder"));
     ASSERT_EQ(Rows().size(), 5u);
     ASSERT_EQ(Of("tip").size(), 1u);
     EXPECT_EQ(Of("tip")[0].text, QStringLiteral("选中的文件夹中有3个不支持的文件！"));
@@ -359,11 +383,11 @@ TEST_F(ListWorkflowTest, AFolderRunsLikeTheCommandLineToolAndStopsAfterTheImageI
     const std::vector<std::wstring> atFive = Estimates();
     const int firstWalk = compressions.load();
     EXPECT_EQ(firstWalk, 5);
-    Fire("sb_quarlity", sevt::SliderPos, 60);
+    ASSERT_TRUE(ClickLevel(60));
     ASSERT_TRUE(WaitUntil([this] { return AllEstimated(); }));
     ASSERT_TRUE(WaitUntil([this] { return !dlg->Workers()->Estimator().IsEstimating(); }));
     EXPECT_EQ(compressions.load(), firstWalk + 5);
-    Fire("sb_quarlity", sevt::SliderPos, 5);
+    ASSERT_TRUE(ClickLevel(5));
     ASSERT_TRUE(WaitUntil([this] { return AllEstimated(); }));
     ASSERT_TRUE(WaitUntil([this] { return !dlg->Workers()->Estimator().IsEstimating(); }));
     EXPECT_EQ(Estimates(), atFive);
@@ -374,7 +398,7 @@ TEST_F(ListWorkflowTest, AFolderRunsLikeTheCommandLineToolAndStopsAfterTheImageI
     fs::create_directories(out);
     SetOutput(out);
     shows.clear();
-    Fire("btn_start");
+    ASSERT_TRUE(Click("btn_start"));
     ASSERT_EQ(Of("progress").size(), 1u);
     EXPECT_EQ(Of("progress")[0].batch, 1);
     ASSERT_EQ(Of("result").size(), 1u);
@@ -405,9 +429,9 @@ TEST_F(ListWorkflowTest, AFolderRunsLikeTheCommandLineToolAndStopsAfterTheImageI
         if (index != 1) return;
         SDlgProgress* progress = workflow->real.Runner().Progress();
         ASSERT_NE(progress, nullptr);
-        stest::FireEvent(*progress, QStringLiteral("btn_no"));
+        EXPECT_TRUE(stest::Click(*progress, QStringLiteral("btn_no")));
     };
-    Fire("btn_start");
+    ASSERT_TRUE(Click("btn_start"));
     workflow->onImageDone = nullptr;
     ASSERT_TRUE(WaitUntil([this] { return !Of("result").empty(); }));
     ASSERT_EQ(Of("tip").size(), 1u);
@@ -423,7 +447,7 @@ TEST_F(ListWorkflowTest, AFolderRunsLikeTheCommandLineToolAndStopsAfterTheImageI
     SetOutput(single);
     shows.clear();
     opened.clear();
-    EXPECT_TRUE(dlg->OnItemExport(2));
+    ASSERT_TRUE(ClickRow(2, "btn_out"));
     ASSERT_EQ(Of("progress").size(), 1u);
     EXPECT_EQ(Of("progress")[0].batch, 0);
     ASSERT_EQ(Of("result").size(), 1u);
@@ -436,11 +460,11 @@ TEST_F(ListWorkflowTest, AFolderRunsLikeTheCommandLineToolAndStopsAfterTheImageI
     EXPECT_FALSE(dlg->OnItemExport(-1));
 
     // Remove two rows, then clear the rest.
-    ASSERT_TRUE(dlg->OnItemRemove(0));
-    ASSERT_TRUE(dlg->OnItemRemove(0));
+    ASSERT_TRUE(ClickRow(0, "btn_remove"));
+    ASSERT_TRUE(ClickRow(0, "btn_remove"));
     EXPECT_EQ(dlg->List().Count(), 3);
     EXPECT_EQ(Rows().size(), 3u);
-    Fire("btn_empty");
+    ASSERT_TRUE(Click("btn_empty"));
     ASSERT_TRUE(WaitUntil([this] { return dlg->List().Count() == 0; }));
     EXPECT_TRUE(Rows().empty());
     EXPECT_EQ(MainPage(), 0);
@@ -449,29 +473,80 @@ TEST_F(ListWorkflowTest, AFolderRunsLikeTheCommandLineToolAndStopsAfterTheImageI
     EXPECT_EQ(FilesIn(src.wstring()), 8);
 }
 
+// A user's journey by mouse alone: six pictures through the empty page's
+// add button, a click on the second row (its preview shows), the level
+// pulled on the slider, the output folder picked, the batch run, the result
+// read and its 打开文件夹 pressed.
+TEST_F(ListWorkflowTest, AUsersJourneyByMouse) {
+    Open();
+    const fs::path src = root / "six";
+    fs::create_directories(src);
+    // Sizes differ, so that each row's preview tells which row it is.
+    const std::vector<std::pair<std::string, std::pair<size_t, size_t>>> pictures = {
+        {"a.jpg", {320, 240}}, {"b.png", {200, 150}},  {"c.bmp", {240, 160}},
+        {"d.tif", {300, 120}}, {"e.webp", {160, 160}}, {"f.gif", {280, 200}}};
+    pickFiles.clear();
+    for (const auto& [name, size] : pictures) {
+        MakePhoto(src / name, "teal", size.first, size.second);
+        pickFiles.push_back((src / name).wstring());
+    }
+    ASSERT_TRUE(Click("imgcanvas_add"));
+    ASSERT_EQ(Rows().size(), 6u);
+    ASSERT_TRUE(WaitUntil([this] { return AllEstimated(); }));
+    EXPECT_TRUE(shows.empty());
+
+    ASSERT_TRUE(ClickRow(1, "txt_size"));
+    EXPECT_EQ(dlg->Settings().srcPath, (src / "b.png").wstring());
+    auto* preview = dlg->FindChildByName2<SImageWnd>(QStringLiteral("img_preview"));
+    ASSERT_NE(preview->GetImage(), nullptr);
+    EXPECT_EQ(preview->GetImage()->Size(), QSize(200, 150));  // row 2's picture, unscaled
+
+    ASSERT_TRUE(ClickLevel(30));
+    EXPECT_EQ(dlg->Settings().effectLevel, 30);
+    EXPECT_EQ(dlg->FindChildByName(QStringLiteral("text_quarlity"))->GetWindowText(),
+              QStringLiteral("30"));
+    ASSERT_TRUE(WaitUntil([this] { return AllEstimated(); }));
+
+    const fs::path out = root / "out";
+    fs::create_directories(out);
+    const FolderPicker previousPicker =
+        SetFolderPicker([&out](SHostWnd*, const std::wstring&) { return out.wstring(); });
+    ASSERT_TRUE(Click("btn_selectOutpath"));
+    SetFolderPicker(previousPicker);
+    EXPECT_EQ(dlg->FindChildByName(QStringLiteral("edit_output1"))->GetWindowText(),
+              QString::fromStdWString(out.wstring()));
+
+    ASSERT_TRUE(Click("btn_start"));
+    ASSERT_EQ(Of("result").size(), 1u);
+    EXPECT_EQ(Of("result")[0].detail, QStringLiteral("成功6个，失败0个"));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(QString::fromStdWString(opened[0]).toStdString(), (out / kSub).string());
+    EXPECT_EQ(Listing(out / kSub).size(), 6u);
+}
+
 TEST_F(ListWorkflowTest, StartWithAnEmptyListDoesNothingAndWhileLoadingAsksToWait) {
     Open();
-    Fire("btn_start");
+    EXPECT_TRUE(Click("btn_start"));
     EXPECT_TRUE(shows.empty());
 
     const fs::path src = MakeSources();
     pickFiles = {(src / "alps.jpg").wstring(), (src / "notes.txt").wstring(),
                  (src / "beach.jpg").wstring()};
-    Fire("btn_addFile");
+    EXPECT_TRUE(Click("btn_addFile"));
     ASSERT_EQ(Of("tip").size(), 1u);
     EXPECT_EQ(Of("tip")[0].text, QStringLiteral("有1个不支持的文件格式无法载入！"));
     ASSERT_EQ(dlg->List().Count(), 2);
     // The loads are queued: the run waits for them.
     ASSERT_TRUE(dlg->Workers()->Events().IsBusy());
     shows.clear();
-    Fire("btn_start");
+    EXPECT_TRUE(Click("btn_start"));
     ASSERT_EQ(shows.size(), 1u);
     EXPECT_EQ(shows[0].text, QStringLiteral("请等待文件加载完成后重试！"));
 
     // Picking the same file again adds nothing and reports nothing.
     shows.clear();
     pickFiles = {(src / "alps.jpg").wstring()};
-    Fire("imgcanvas_add");
+    EXPECT_TRUE(Click("btn_addFile"));
     EXPECT_TRUE(shows.empty());
     EXPECT_EQ(dlg->List().Count(), 2);
 }
@@ -483,7 +558,7 @@ TEST_F(ListWorkflowTest, AFailedSingleExportLeadsToCustomerService) {
     fs::create_directories(src);
     MakePhoto(src / "good.jpg", "olive");
     pickFiles = {(src / "good.jpg").wstring()};
-    Fire("btn_addFile");
+    EXPECT_TRUE(Click("btn_addFile"));
     ASSERT_TRUE(WaitUntil([this] { return AllEstimated(); }));
     // The source goes bad after it was listed.
     {
@@ -512,7 +587,7 @@ TEST_F(ListWorkflowTest, AFullDiskOrAReadOnlyOutputFolderFailsEachImageAlone) {
     Open();
     const fs::path src = MakeSources();
     pickFolders = {src.wstring()};
-    Fire("btn_addFolder");
+    EXPECT_TRUE(Click("btn_addFolder"));
     ASSERT_TRUE(WaitUntil([this] { return AllEstimated(); }));
     ASSERT_TRUE(WaitUntil([this] { return !dlg->Workers()->Estimator().IsEstimating(); }));
     const auto sources = Contents(src);
@@ -532,7 +607,7 @@ TEST_F(ListWorkflowTest, AFullDiskOrAReadOnlyOutputFolderFailsEachImageAlone) {
         workflow->onImageDone = [&disk](int index) {
             if (index == 1) disk.Fill();
         };
-        Fire("btn_start");
+        EXPECT_TRUE(Click("btn_start"));
         workflow->onImageDone = nullptr;
     }
     ASSERT_EQ(Of("result").size(), 1u);
@@ -554,7 +629,7 @@ TEST_F(ListWorkflowTest, AFullDiskOrAReadOnlyOutputFolderFailsEachImageAlone) {
     shows.clear();
     {
         WithoutPermissionOverride asAnyUser;
-        Fire("btn_start");
+        EXPECT_TRUE(Click("btn_start"));
     }
     chmod(readOnly.c_str(), 0755);
     ASSERT_EQ(Of("result").size(), 1u);
@@ -653,7 +728,7 @@ TEST_F(ListWorkflowTest, ClosingWhileLoadingEstimatingOrRunningEndsCleanly) {
         Open();
         const fs::path src = MakeSources();
         pickFolders = {src.wstring()};
-        Fire("btn_addFolder");
+        EXPECT_TRUE(Click("btn_addFolder"));
         if (std::string(phase) == "estimating") {
             ASSERT_TRUE(WaitUntil([this] { return !dlg->Workers()->Events().IsBusy(); }));
         }
@@ -663,7 +738,7 @@ TEST_F(ListWorkflowTest, ClosingWhileLoadingEstimatingOrRunningEndsCleanly) {
             workflow->onImageDone = [this](int index) {
                 if (index == 0) dlg->SendMessage(swm::Close);
             };
-            Fire("btn_start");
+            EXPECT_TRUE(Click("btn_start"));
             workflow->onImageDone = nullptr;
         } else {
             dlg->SendMessage(swm::Close);

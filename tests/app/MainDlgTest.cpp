@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QTimer>
 #include <cstring>
 #include <functional>
 
@@ -39,6 +40,7 @@
 #include "ui/STestHooks.h"
 #include "ui/SThumbLoader.h"
 #include "ui/STileView.h"
+#include "ui/testing/STestInput.h"
 
 using namespace mainwndtest;
 
@@ -82,7 +84,13 @@ public:
             dialogs.push_back(tip     ? tip->GetWindowText()
                               : about ? QStringLiteral("about")
                                       : QString());
-            dialog.EndDialog(modalAnswer);
+            // Answered with a click on the dialog's button, as a user answers.
+            const char* button = modalAnswer == swm::IdOk ? (about ? "btn_dir_ok" : "btn_ok")
+                                                          : (about ? "btn_close" : "btn_no");
+            if (!stest::Click(dialog, QString::fromLatin1(button))) {
+                ADD_FAILURE() << "the dialog's " << button << " cannot be clicked";
+                dialog.EndDialog(modalAnswer);
+            }
         });
     }
     void TearDown() override {
@@ -96,6 +104,11 @@ public:
 
     // The window as start-up makes it: created, initialised and shown.
     void Open(bool initialise = true) {
+        // A main window closed earlier asked the application to end, which
+        // keeps every later modal loop from running: a short application
+        // loop clears that.
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
         dlg = std::make_unique<CMainDlg>(service);
         dlg->UseListWorkers(&queue, &ops);
         dlg->SetWorkflow(&workflow);
@@ -108,6 +121,18 @@ public:
         QApplication::processEvents();
     }
     SWindow* Find(const char* name) { return dlg->FindChildByName(QString::fromLatin1(name)); }
+    // A real click at the named control (false when something else is there).
+    bool Click(const char* name) { return stest::Click(Find(name)); }
+    bool ClickRow(int row, const char* cell) {
+        SItemPanel* panel =
+            dlg->FindChildByName2<SListView>(QStringLiteral("lv_test1"))->GetItemPanel(row);
+        return panel && stest::Click(panel->FindChildByName(QString::fromLatin1(cell)));
+    }
+    bool ClickTile(int tile, const char* cell) {
+        SItemPanel* panel =
+            dlg->FindChildByName2<STileView>(QStringLiteral("tv_thumb"))->GetItemPanel(tile);
+        return panel && stest::Click(panel->FindChildByName(QString::fromLatin1(cell)));
+    }
     QString SkinOf(const char* name) {
         SWindow* control = Find(name);
         return control && control->GetSkin() ? control->GetSkin()->GetName() : QString();
@@ -222,85 +247,109 @@ TEST_F(MainDlgTest, InitialisationSetsTheDefaults) {
     EXPECT_FALSE(dlg->Loading()->IsShown());
 }
 
-// Every row of the event map: the control, its event, and what must follow.
-TEST_F(MainDlgTest, EventMapRoutesEveryControl) {
+// Every control of the window, pressed the way a user presses it (a real
+// click at its rectangle, a drag, a pick from an open list), and what must
+// follow.
+TEST_F(MainDlgTest, EveryControlAnswersARealGesture) {
     struct Row {
         const char* control;
-        int event;
-        int value;
+        std::function<void(MainDlgTest&)> gesture;  // null: a click on the control
         std::function<void(MainDlgTest&)> arrange;
         std::function<void(MainDlgTest&)> check;
     };
     const auto none = [](MainDlgTest&) {};
     const std::vector<Row> rows = {
-        {"btn_min", sevt::Command, 0, none,
-         [](MainDlgTest& t) { EXPECT_TRUE(t.dlg->isMinimized()); }},
-        {"btn_max", sevt::Command, 0, none,
-         [](MainDlgTest& t) { EXPECT_TRUE(t.dlg->isMaximized()); }},
-        {"btn_restore", sevt::Command, 0,
-         [](MainDlgTest& t) { t.dlg->SendMessage(swm::SysCommand, swm::ScMaximize); },
+        {"btn_min", nullptr, none, [](MainDlgTest& t) { EXPECT_TRUE(t.dlg->isMinimized()); }},
+        {"btn_max", nullptr, none, [](MainDlgTest& t) { EXPECT_TRUE(t.dlg->isMaximized()); }},
+        {"btn_restore", nullptr,
+         [](MainDlgTest& t) {
+             t.dlg->SendMessage(swm::SysCommand, swm::ScMaximize);
+             QApplication::processEvents();
+         },
          [](MainDlgTest& t) { EXPECT_FALSE(t.dlg->isMaximized()); }},
-        {"btn_addFile", sevt::Command, 0, none,
+        {"btn_addFile", nullptr, none, [](MainDlgTest& t) { EXPECT_EQ(t.workflow.pickFiles, 1); }},
+        {"imgcanvas_add", nullptr, none,
          [](MainDlgTest& t) { EXPECT_EQ(t.workflow.pickFiles, 1); }},
-        {"imgcanvas_add", sevt::Command, 0, none,
-         [](MainDlgTest& t) { EXPECT_EQ(t.workflow.pickFiles, 1); }},
-        {"btn_addFolder", sevt::Command, 0, none,
+        {"btn_addFolder", nullptr, none,
          [](MainDlgTest& t) { EXPECT_EQ(t.workflow.pickFolders, 1); }},
-        {"btn_empty", sevt::Command, 0, [](MainDlgTest& t) { t.AddLoaded(1); },
+        {"btn_empty", nullptr, [](MainDlgTest& t) { t.AddLoaded(1); },
          [](MainDlgTest& t) {
              EXPECT_EQ(t.dialogs, std::vector<QString>{QStringLiteral("是否清空整个列表？")});
              EXPECT_EQ(t.queue.pushedFront, std::vector<EventKind>{EventKind::Clear});
              EXPECT_EQ(t.queue.processNext, 1);
          }},
-        {"btn_start", sevt::Command, 0, none,
-         [](MainDlgTest& t) { EXPECT_EQ(t.workflow.starts, 1); }},
-        {"btn_sign", sevt::Command, 0, none,
-         [](MainDlgTest& t) { EXPECT_EQ(t.ports.signInShown, 1); }},
-        {"btn_menu", sevt::Command, 0, none, [](MainDlgTest& t) { EXPECT_EQ(t.menus.size(), 1u); }},
-        {"btn_listStyleChange", sevt::Command, 0, none,
+        {"btn_start", nullptr, none, [](MainDlgTest& t) { EXPECT_EQ(t.workflow.starts, 1); }},
+        {"btn_sign", nullptr, none, [](MainDlgTest& t) { EXPECT_EQ(t.ports.signInShown, 1); }},
+        {"btn_menu", nullptr, none, [](MainDlgTest& t) { EXPECT_EQ(t.menus.size(), 1u); }},
+        {"btn_listStyleChange", nullptr, [](MainDlgTest& t) { t.AddLoaded(1); },
          [](MainDlgTest& t) {
              EXPECT_EQ(
                  t.dlg->FindChildByName2<STabCtrl>(QStringLiteral("tab_listStyle"))->GetCurSel(),
                  0);
          }},
-        {"img_web", sevt::Command, 0, none,
+        {"img_web", nullptr, none,
          [](MainDlgTest& t) {
              EXPECT_EQ(t.opened, std::vector<std::wstring>{L"https://kestrune.example"});
          }},
-        {"btn_server", sevt::Command, 0, none,
+        {"btn_server", nullptr, none,
          [](MainDlgTest& t) {
              EXPECT_EQ(t.opened, std::vector<std::wstring>{L"https://kestrune.example/chat"});
          }},
-        {"btn_openOutpath", sevt::Command, 0,
-         [](MainDlgTest&) { QDir().mkpath(QString::fromStdWString(CAppPath::GetDownloadsDir())); },
+        {"btn_openOutpath", nullptr,
+         [](MainDlgTest& t) {
+             QDir().mkpath(QString::fromStdWString(CAppPath::GetDownloadsDir()));
+             t.AddLoaded(1);
+         },
          [](MainDlgTest& t) {
              EXPECT_EQ(t.opened, std::vector<std::wstring>{CAppPath::GetDownloadsDir()});
          }},
-        {"btn_selectOutpath", sevt::Command, 0,
-         [](MainDlgTest& t) { t.pickedFolder = L"/srv/out"; },
+        {"btn_selectOutpath", nullptr,
+         [](MainDlgTest& t) {
+             t.pickedFolder = L"/srv/out";
+             t.AddLoaded(1);
+         },
          [](MainDlgTest& t) {
              EXPECT_EQ(t.pickerStarts, std::vector<std::wstring>{CAppPath::GetDownloadsDir()});
              EXPECT_EQ(t.Find("edit_output1")->GetWindowText(), QStringLiteral("/srv/out"));
              EXPECT_EQ(t.Find("edit_output1")->GetToolTipText(), QStringLiteral("/srv/out"));
          }},
-        {"btn_update", sevt::Command, 0, none,
+        {"btn_update", nullptr, none,
          [](MainDlgTest& t) { EXPECT_EQ(t.ports.updateChecks, std::vector<bool>{true}); }},
-        {"com1_preview", sevt::CbSelChange, 0, [](MainDlgTest& t) { t.AddLoaded(1); },
+        {"com1_preview",
          [](MainDlgTest& t) {
+             ASSERT_TRUE(t.Click("com1_preview"));
+             ASSERT_TRUE(stest::ClickPopupItem(0));
+         },
+         [](MainDlgTest& t) { t.AddLoaded(1); },
+         [](MainDlgTest& t) {
+             EXPECT_EQ(
+                 t.dlg->FindChildByName2<SComboBox>(QStringLiteral("com1_preview"))->GetCurSel(),
+                 0);
              EXPECT_EQ(t.SkinOf("bg1_preview"), QStringLiteral("_skin.black_bg"));
          }},
-        {"lv_test1", sevt::LvSelChanged, 1, [](MainDlgTest& t) { t.AddLoaded(2); },
+        {"lv_test1", [](MainDlgTest& t) { ASSERT_TRUE(t.ClickRow(0, "txt_path")); },
+         [](MainDlgTest& t) { t.AddLoaded(2); },
          [](MainDlgTest& t) {
-             EXPECT_EQ(t.GridSel(), 1);
-             EXPECT_EQ(t.dlg->Settings().srcPath, L"/pictures/photo1.png");
+             EXPECT_EQ(t.GridSel(), 0);
+             EXPECT_EQ(t.dlg->Settings().srcPath, L"/pictures/photo0.png");
              EXPECT_EQ(t.ops.settingsRefreshes, 1);
          }},
-        {"tv_thumb", sevt::LvSelChanged, 0, [](MainDlgTest& t) { t.AddLoaded(2); },
+        {"tv_thumb", [](MainDlgTest& t) { ASSERT_TRUE(t.ClickTile(0, "text_tv_thumb")); },
+         [](MainDlgTest& t) {
+             t.AddLoaded(2);
+             ASSERT_TRUE(t.Click("btn_listStyleChange"));
+         },
          [](MainDlgTest& t) {
              EXPECT_EQ(t.ListSel(), 0);
              EXPECT_EQ(t.dlg->Settings().srcPath, L"/pictures/photo0.png");
          }},
-        {"sb_quarlity", sevt::SliderPos, 0,
+        {"sb_quarlity",
+         [](MainDlgTest& t) {
+             // Grabbed by the thumb and pulled to the left end.
+             auto* slider = t.dlg->FindChildByName2<SSliderBar>(QStringLiteral("sb_quarlity"));
+             const QPoint thumb = slider->ThumbRect().center();
+             ASSERT_TRUE(stest::Drag(slider, thumb, QPoint(-40, thumb.y())));
+         },
          [](MainDlgTest& t) {
              t.AddLoaded(1);
              t.dlg->FileAdapter().SetEstimate(0, 2048);
@@ -311,15 +360,17 @@ TEST_F(MainDlgTest, EventMapRoutesEveryControl) {
              EXPECT_EQ(t.dlg->FileAdapter().Rows()[0].estimateText, L"计算中...");
              EXPECT_EQ(t.ops.settingsRefreshes, 1);
          }},
-        {"btn_close", sevt::Command, 0, none,
-         [](MainDlgTest& t) { EXPECT_FALSE(t.dlg->IsWindow()); }},
+        {"btn_close", nullptr, none, [](MainDlgTest& t) { EXPECT_FALSE(t.dlg->IsWindow()); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.control);
         Reset();
         Open();
         row.arrange(*this);
-        Raise(row.control, row.event, row.value);
+        if (row.gesture)
+            row.gesture(*this);
+        else
+            EXPECT_TRUE(Click(row.control)) << "not where a user can press it";
         QApplication::processEvents();
         row.check(*this);
     }
@@ -677,18 +728,89 @@ TEST_F(MainDlgTest, ClearingAsksFirstAndWaitsBehindABusyQueue) {
         QStringLiteral("正在清空列表数据..."));
 }
 
-TEST_F(MainDlgTest, RemoveButtonAsksAndKeepsTheEntryOnCancel) {
+// The list by mouse and keyboard, in both views: a click on any cell of a row
+// selects it and the preview follows; the keys move the selection from
+// there; Delete and the row's remove button ask first and keep the entry on
+// cancel; the export button exports its row.
+TEST_F(MainDlgTest, RowsAreSelectedAndRemovedByMouseAndKeyboard) {
     Open();
-    AddLoaded(2);
+    AddLoaded(5);
+    auto* picture = dlg->FindChildByName2<SImageWnd>(QStringLiteral("img_preview"));
+    // Each row's effect picture has its own width, 20 + 10 × row.
+    for (int i = 0; i < 5; ++i) {
+        ImgItem entry = dlg->List().At(i);
+        QImage sized(20 + 10 * i, 30, QImage::Format_RGB32);
+        sized.fill(Qt::darkBlue);
+        entry.previewPath = WritePicture(QString("sized%1.png").arg(i), Qt::darkBlue);
+        sized.save(QString::fromStdWString(entry.previewPath));
+        dlg->List().SetAt(i, entry);
+    }
+    const auto previewWidth = [picture] {
+        return picture->GetImage() ? picture->GetImage()->Size().width() : -1;
+    };
+
+    ASSERT_TRUE(ClickRow(2, "txt_dimensions"));
+    EXPECT_EQ(ListSel(), 2);
+    ASSERT_TRUE(ClickRow(1, "txt_path"));
+    EXPECT_EQ(ListSel(), 1);
+    EXPECT_EQ(GridSel(), 1);
+    EXPECT_EQ(dlg->Settings().srcPath, L"/pictures/photo1.png");
+    EXPECT_EQ(previewWidth(), 30);
+
+    struct Key {
+        Qt::Key key;
+        int row;
+    };
+    for (const Key& key : {Key{Qt::Key_Down, 2}, Key{Qt::Key_End, 4}, Key{Qt::Key_Up, 3},
+                           Key{Qt::Key_Home, 0}, Key{Qt::Key_PageDown, 4}}) {
+        SCOPED_TRACE(key.key);
+        stest::KeyClick(dlg.get(), key.key);
+        EXPECT_EQ(ListSel(), key.row);
+        EXPECT_EQ(GridSel(), key.row);
+        EXPECT_EQ(previewWidth(), 20 + 10 * key.row);
+    }
+
     modalAnswer = swm::IdCancel;
-    EXPECT_FALSE(dlg->OnItemRemove(1));
+    stest::KeyClick(dlg.get(), Qt::Key_Delete);
     EXPECT_TRUE(ops.removed.empty());
     modalAnswer = swm::IdOk;
-    EXPECT_TRUE(dlg->OnItemRemove(1));
-    EXPECT_EQ(ops.removed, std::vector<int>{1});
-    EXPECT_EQ(dialogs, (std::vector<QString>(2, QStringLiteral("是否从列表中移除该图片？"))));
-    EXPECT_TRUE(dlg->OnItemExport(0));
+    stest::KeyClick(dlg.get(), Qt::Key_Delete);
+    EXPECT_EQ(ops.removed, std::vector<int>{4});
+    ASSERT_TRUE(ClickRow(1, "btn_remove"));
+    EXPECT_EQ(ops.removed, (std::vector<int>{4, 1}));
+    EXPECT_EQ(dialogs, (std::vector<QString>(3, QStringLiteral("是否从列表中移除该图片？"))));
+    EXPECT_EQ(ListSel(), 1);  // pressing a row's button selects its row too
+    ASSERT_TRUE(ClickRow(0, "btn_out"));
     EXPECT_EQ(workflow.exports, std::vector<int>{0});
+
+    // The grid: a click on a tile's picture, then the arrows.
+    ASSERT_TRUE(Click("btn_listStyleChange"));
+    ASSERT_TRUE(ClickTile(3, "img_tv_thumb"));
+    EXPECT_EQ(ListSel(), 3);
+    EXPECT_EQ(previewWidth(), 50);
+    stest::KeyClick(dlg.get(), Qt::Key_Left);
+    EXPECT_EQ(ListSel(), 2);
+    EXPECT_EQ(GridSel(), 2);
+    stest::KeyClick(dlg.get(), Qt::Key_Delete);
+    EXPECT_EQ(ops.removed, (std::vector<int>{4, 1, 2}));
+}
+
+// While the last added file loads, no key or button removes anything.
+TEST_F(MainDlgTest, NothingIsRemovedWhileTheListLoads) {
+    Open();
+    AddLoaded(2);
+    ImgItem last = dlg->List().At(1);
+    last.loaded = false;
+    dlg->List().SetAt(1, last);
+    dlg->FileAdapter().ReplaceAt(
+        1, {L"/pictures/photo1.png", kRowLoadingText, kRowLoadingText, kRowEstimatingText, 0});
+    dlg->FileAdapter().notifyDataSetChanged();
+    QApplication::processEvents();
+    ASSERT_TRUE(ClickRow(0, "txt_path"));
+    stest::KeyClick(dlg.get(), Qt::Key_Delete);
+    ClickRow(0, "btn_remove");
+    EXPECT_TRUE(ops.removed.empty());
+    EXPECT_TRUE(dialogs.empty());
 }
 
 TEST_F(MainDlgTest, PreviewShowsTheChosenPictureOrTheEmptyBackground) {

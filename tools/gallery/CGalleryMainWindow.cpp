@@ -21,9 +21,12 @@
 #include "ui/SComboBox.h"
 #include "ui/SHostDialog.h"
 #include "ui/SImageWnd.h"
+#include "ui/SItemPanel.h"
 #include "ui/SListView.h"
 #include "ui/STestHooks.h"
 #include "ui/SThumbLoader.h"
+#include "ui/STileView.h"
+#include "ui/testing/STestInput.h"
 
 namespace {
 
@@ -153,6 +156,36 @@ QImage RunningWindow(const QString& sceneFolder, bool tiles, int previewChoice,
     return Shoot(*dlg);
 }
 
+// Rows chosen by the user's own hand: a click on a row's cell, then a key;
+// the preview follows. In the grid, the pointer has crossed one tile and
+// rests on another: only the tile under it shows its buttons.
+QImage ClickedWindow(const QString& sceneFolder, bool tiles) {
+    auto dlg = OpenWithPictures(sceneFolder);
+    Shoot(*dlg);
+    if (tiles) {
+        stest::Click(dlg->FindChildByName(QStringLiteral("btn_listStyleChange")));
+        auto* grid = dlg->FindChildByName2<STileView>(QStringLiteral("tv_thumb"));
+        dlg->UpdateLayout();
+        QApplication::processEvents();
+        stest::Click(grid->GetItemPanel(4)->FindChildByName(QStringLiteral("img_tv_thumb")));
+        stest::Hover(grid->GetItemPanel(0)->FindChildByName(QStringLiteral("win_name")),
+                     QPoint(30, 10));
+        stest::Hover(grid->GetItemPanel(2)->FindChildByName(QStringLiteral("win_name")),
+                     QPoint(30, 10));
+        return Shoot(*dlg);
+    }
+    auto* list = dlg->FindChildByName2<SListView>(QStringLiteral("lv_test1"));
+    stest::Click(list->GetItemPanel(2)->FindChildByName(QStringLiteral("txt_dimensions")));
+    stest::KeyClick(dlg.get(), Qt::Key_Down);
+    // The effect picture of the new row is being written; its message shows it.
+    auto* picture = dlg->FindChildByName2<SImageWnd>(QStringLiteral("img_preview"));
+    QDeadlineTimer previewShown(10000);
+    while (!picture->GetImage() && !previewShown.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    stest::MoveTo(list, QPoint(-40, -40));  // the pointer has left the list
+    return Shoot(*dlg);
+}
+
 // The main window with a dialog over it, centred as the dialog centres itself.
 QImage ShootWithDialog(CMainDlg& dlg, SHostWnd& dialog) {
     QImage picture = Shoot(dlg);
@@ -227,6 +260,8 @@ std::vector<CGalleryScene> MainWindowScenes() {
         {"running_tiles", [pictures] { return RunningWindow(pictures, true, 1); }},
         {"running_list_loading", [pictures] { return RunningWindow(pictures, false, 0, 3); }},
         {"running_tiles_loading", [pictures] { return RunningWindow(pictures, true, 0, 3); }},
+        {"running_list_row_clicked", [pictures] { return ClickedWindow(pictures, false); }},
+        {"running_tiles_hover_moved", [pictures] { return ClickedWindow(pictures, true); }},
         {"running_batch_progress", [pictures] { return BatchRun(pictures, false); }},
         {"running_batch_result", [pictures] { return BatchRun(pictures, true); }},
     };

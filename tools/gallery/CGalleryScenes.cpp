@@ -13,6 +13,7 @@
 #include "batch/ui/SDlgTip.h"
 #include "tools/gallery/CGallerySamples.h"
 #include "ui/SComboBox.h"
+#include "ui/SCompositor.h"
 #include "ui/SHostDialog.h"
 #include "ui/SHostWnd.h"
 #include "ui/SImageWnd.h"
@@ -230,6 +231,17 @@ std::vector<CGalleryScene> GalleryScenes() {
              return Tip("当前软件文件损坏！",
                         "请重新下载并安装。文件 /home/lin/.local/share/Kestrune/config.ini 不存在",
                         {}, "取消");
+         }},
+        {"tip_broken_file",
+         [] { return Tip("无法载入“IMG_2041.jpg”：文件已损坏或不是图片", {}, {}, {}); }},
+        {"tip_no_compositor",
+         [] {
+             // A desktop that does not blend translucent pixels: no shadow
+             // band, no black frame.
+             scompositor::SetOverride(false);
+             QImage picture = Tip("是否从列表中移除该图片？", {}, {}, "取消");
+             scompositor::SetOverride(std::nullopt);
+             return picture;
          }},
         {"progress_batch", [] { return Progress(true); }},
         {"progress_single", [] { return Progress(false); }},
