@@ -129,6 +129,24 @@ private:
     Qt::Edges m_edges;
 };
 
+// The edge of a window whose shadow band is cut off: the band's own border
+// line went with it, and an edge-less white dialog would melt into a white
+// window behind it. Drawn above the controls, it takes no input.
+class CutEdge : public QWidget {
+public:
+    explicit CutEdge(QWidget* parent) : QWidget(parent) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    QMargins band;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(QColor(0xc1, 0xc1, 0xc1));
+        painter.drawRect(rect().marginsRemoved(band).adjusted(0, 0, -1, -1));
+    }
+};
+
 }  // namespace
 
 SHostWnd::SHostWnd(const QString& layoutName)
@@ -267,6 +285,12 @@ void SHostWnd::UpdateLayout() {
             clearMask();
         else
             setMask(QRegion(rect().marginsRemoved(m_shadow)));
+        if (!m_cutEdge) m_cutEdge = new CutEdge(this);
+        auto* edge = static_cast<CutEdge*>(m_cutEdge);
+        edge->band = m_shadow;
+        edge->setGeometry(rect());
+        edge->setVisible(!maximized);
+        edge->raise();
     }
     // The bands reach a few pixels into the visible window, so that its own
     // border resizes it and not only the invisible shadow margin around it;
@@ -446,8 +470,9 @@ QImage SHostWnd::Capture() {
         QPainter painter(&image);
         render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
     }
-    // What the desktop shows of a window cut to its shape.
-    if (!mask().isEmpty()) return image.copy(mask().boundingRect());
+    // What the desktop shows of a window cut to its shape: rendering a
+    // masked widget draws its masked part from the picture's corner.
+    if (!mask().isEmpty()) return image.copy(QRect(QPoint(0, 0), mask().boundingRect().size()));
     return image;
 }
 

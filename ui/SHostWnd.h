@@ -145,9 +145,10 @@ private:
     bool m_destroyed = false;
     bool m_resizable = false;
     bool m_translucent = false;
-    bool m_composited = true;  // the desktop blends translucent pixels
-    QMargins m_shadow;         // a translucent window's soft shadow band
-    int m_wndType = 0;         // 0 undefine, 1 appMain, 2 normal
+    bool m_composited = true;      // the desktop blends translucent pixels
+    QMargins m_shadow;             // a translucent window's soft shadow band
+    QWidget* m_cutEdge = nullptr;  // the edge drawn where the band is cut off (child)
+    int m_wndType = 0;             // 0 undefine, 1 appMain, 2 normal
     QMargins m_resizeBands;
     int m_lastSizeKind = -1;
 };

@@ -756,6 +756,10 @@ TEST_F(MainDlgTest, RowsAreSelectedAndRemovedByMouseAndKeyboard) {
     EXPECT_EQ(GridSel(), 1);
     EXPECT_EQ(dlg->Settings().srcPath, L"/pictures/photo1.png");
     EXPECT_EQ(previewWidth(), 30);
+    // The pointer leaves the list: no row stays drawn as hovered.
+    auto* view = dlg->FindChildByName2<SListView>(QStringLiteral("lv_test1"));
+    stest::MoveTo(view, QPoint(-40, -40));
+    for (SItemPanel* row : view->VisibleRows()) EXPECT_FALSE(row->IsHover()) << row->GetItemIndex();
 
     struct Key {
         Qt::Key key;

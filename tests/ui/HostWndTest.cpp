@@ -417,8 +417,13 @@ TEST(HostWnd, ShadowBandOnlyWhereACompositorShowsIt) {
             continue;
         }
         EXPECT_EQ(host.GetRoot()->geometry(), c.root);
-        EXPECT_EQ(host.Capture().size(), c.picture);
-        if (!c.composited) EXPECT_EQ(host.mask(), QRegion(10, 10, 280, 180));
+        const QImage picture = host.Capture();
+        EXPECT_EQ(picture.size(), c.picture);
+        if (c.composited) continue;
+        EXPECT_EQ(host.mask(), QRegion(10, 10, 280, 180));
+        // The cut window keeps a visible edge, drawn on its outermost pixels.
+        EXPECT_NE(picture.pixelColor(0, 90), QColor(Qt::white));
+        EXPECT_EQ(picture.pixelColor(1, 90), QColor(Qt::white));
     }
     scompositor::SetOverride(std::nullopt);
 }

@@ -47,7 +47,17 @@ Aim AimAt(QWidget* control, QPoint at) {
 
 void MoveTo(QWidget* control, QPoint at) {
     const Aim aim = AimAt(control, at);
-    if (QWindow* handle = HandleOf(aim.window)) QTest::mouseMove(handle, aim.point);
+    QWindow* handle = HandleOf(aim.window);
+    if (!handle) return;
+    if (aim.window->rect().contains(aim.point)) {
+        QTest::mouseMove(handle, aim.point);
+        return;
+    }
+    // Off the window: the desktop tells the window that the pointer left it,
+    // as the platform does, and the window hands the leave to its controls.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(handle, &leave);
+    QApplication::processEvents();
 }
 
 bool Hover(QWidget* control, QPoint at) {

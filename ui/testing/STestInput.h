@@ -41,8 +41,8 @@ bool Click(SHostWnd& host, const QString& name);
 bool DoubleClick(QWidget* control, QPoint at = {});
 // Moves the pointer over the control (enter, hover).
 bool Hover(QWidget* control, QPoint at = {});
-// Moves the pointer to a point of the window holding control, given in that
-// control's coordinates (may lie outside it: a pointer leaving).
+// Moves the pointer to a point given in control's coordinates; a point off
+// the control's window is the pointer leaving that window.
 void MoveTo(QWidget* control, QPoint at);
 // Presses at from, moves in steps to to, releases there (both in the
 // control's coordinates).
