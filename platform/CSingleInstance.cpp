@@ -1,6 +1,7 @@
 #include "platform/CSingleInstance.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -20,6 +21,7 @@ namespace {
 
 constexpr char kRaise[] = "raise\n";
 constexpr char kOpen[] = "open\n";  // then each path in UTF-8, ended by a NUL
+constexpr char kAnswer[] = "ok\n";
 
 // The request's bytes: until the peer closes, a timeout or `limit` bytes.
 std::string ReadRequest(int peer, size_t limit) {
@@ -132,6 +134,8 @@ bool CSingleInstance::AcceptRequest(std::vector<std::wstring>* paths) {
         timeval wait{0, 200 * 1000};
         setsockopt(peer, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
         request = ReadRequest(peer, sizeof kOpen - 1 + kMaxOpenBytes);
+        // The later copy waits for this to know the window thread is alive.
+        WriteAll(peer, kAnswer);
     }
     close(peer);
     if (request == kRaise) return true;
@@ -149,9 +153,14 @@ bool CSingleInstance::AcceptRequest(std::vector<std::wstring>* paths) {
     return true;
 }
 
-bool CSingleInstance::AskFirstToRaise() const { return AskFirstToOpen({}); }
+bool CSingleInstance::AskFirstToRaise() const { return HandOver({}) == Handover::Answered; }
 
 bool CSingleInstance::AskFirstToOpen(const std::vector<std::wstring>& paths) const {
+    return HandOver(paths) == Handover::Answered;
+}
+
+CSingleInstance::Handover CSingleInstance::HandOver(const std::vector<std::wstring>& paths,
+                                                    std::chrono::milliseconds answerWait) const {
     std::string request = paths.empty() ? kRaise : kOpen;
     for (const std::wstring& path : paths) {
         const std::string bytes = Unicode2Utf8(path);
@@ -161,18 +170,35 @@ bool CSingleInstance::AskFirstToOpen(const std::vector<std::wstring>& paths) con
         request += '\0';
     }
     sockaddr_un address;
-    if (!MakeAddress(SocketPath(), address)) return false;
+    if (!MakeAddress(SocketPath(), address)) return Handover::NotReached;
     for (int attempt = 0; attempt < 30; ++attempt) {
         if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0) return false;
+        if (fd < 0) return Handover::NotReached;
         if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
             close(fd);
             continue;
         }
-        const bool sent = WriteAll(fd, request);
+        // A hung first copy still has its connections queued by the system
+        // and the request fits the socket's buffer: only the answer tells.
+        const bool sent = WriteAll(fd, request) && shutdown(fd, SHUT_WR) == 0;
+        std::string answer;
+        const auto deadline = std::chrono::steady_clock::now() + answerWait;
+        while (sent && answer.size() < sizeof kAnswer - 1) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) break;
+            pollfd wait{fd, POLLIN, 0};
+            const int ready = poll(&wait, 1, static_cast<int>(left.count()));
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready <= 0) break;
+            char buffer[8];
+            const ssize_t n = read(fd, buffer, sizeof buffer);
+            if (n <= 0) break;
+            answer.append(buffer, static_cast<size_t>(n));
+        }
         close(fd);
-        return sent;
+        return answer == kAnswer ? Handover::Answered : Handover::NoAnswer;
     }
-    return false;
+    return Handover::NotReached;
 }

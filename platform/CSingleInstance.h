@@ -7,9 +7,14 @@
 //
 // Only connections from the same user are taken (peer credentials checked).
 // The requests are "raise" and "open" with absolute paths of files and
-// folders to add (a later copy started with them). Window thread only (no Qt here: the caller
-// watches listenFd() with its event loop).
+// folders to add (a later copy started with them). The later copy ends its
+// request by closing its sending side and waits a few seconds for the answer
+// "ok", which the first copy sends once its window thread has taken the
+// request: a first copy that holds the lock but hangs is told apart from one
+// that answers. Window thread only (no Qt here: the caller watches listenFd()
+// with its event loop).
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -29,16 +34,30 @@ public:
 
     // The listening socket of the first copy (non-blocking), or -1.
     int listenFd() const { return m_listenFd; }
-    // Takes one waiting connection: true when it asked to raise the window
-    // (an open request does too; `paths`, when given, receives its paths).
-    // False when none is waiting or it is not a valid request.
+    // Takes one waiting connection and answers it: true when it asked to
+    // raise the window (an open request does too; `paths`, when given,
+    // receives its paths). False when none is waiting or it is not a valid
+    // request.
     bool AcceptRequest(std::vector<std::wstring>* paths = nullptr);
 
-    // A later copy: asks the first to come to the front. Tries for a short
-    // while (the first copy may be starting). True when delivered.
+    enum class Handover {
+        Answered,    // the first copy took the request
+        NoAnswer,    // it took the connection but did not answer in time (hung)
+        NotReached,  // no first copy listened within a few seconds
+    };
+    // A later copy: asks the first to come to the front, handing over
+    // absolute paths of files and folders to add. Tries to connect for a
+    // short while (the first copy may be starting), then waits up to
+    // answerWait for the answer.
+    Handover HandOver(const std::vector<std::wstring>& paths,
+                      std::chrono::milliseconds answerWait = kAnswerWait) const;
+    // HandOver answered (no paths, and with them).
     bool AskFirstToRaise() const;
-    // The same, also handing over absolute paths of files and folders to add.
     bool AskFirstToOpen(const std::vector<std::wstring>& paths) const;
+
+    // How long a later copy waits for the first copy's answer: a window
+    // thread that does not take a request in this time is taken as hung.
+    static constexpr std::chrono::milliseconds kAnswerWait{5000};
 
     // An open request carries at most this many bytes of paths.
     static constexpr size_t kMaxOpenBytes = 1 << 20;

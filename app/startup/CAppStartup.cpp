@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
@@ -28,6 +29,15 @@
 #include "ui/SThumbLoader.h"
 
 void ShowStartupMessage(const std::wstring& text) {
+    // Before the application object exists (the single-instance step) a
+    // short-lived one carries the box.
+    std::unique_ptr<QApplication> carrier;
+    if (!QApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "kestrune";
+        static char* argv[] = {name, nullptr};
+        carrier = std::make_unique<QApplication>(argc, argv);
+    }
     QMessageBox::warning(nullptr, QStringLiteral("提示"), QString::fromStdWString(text));
 }
 
@@ -44,9 +54,12 @@ int CAppStartup::Run(int& argc, char** argv) {
     m_startPaths = PathsFromArguments(argc, argv);
     switch (m_instance.Acquire()) {
         case CSingleInstance::Result::Running:
-            if (!m_instance.AskFirstToOpen(m_startPaths))
-                std::fprintf(stderr, "kestrune: already running; its window did not answer\n");
-            return 0;
+            if (m_instance.HandOver(m_startPaths) == CSingleInstance::Handover::Answered) return 0;
+            // A copy that holds the lock but does not answer (hung, or stuck
+            // in a crash) would otherwise make every start end silently.
+            std::fprintf(stderr, "kestrune: already running; its window did not answer\n");
+            m_options.messageBox(kFirstCopyNotAnswering);
+            return 1;
         case CSingleInstance::Result::First:
             m_instanceHeld = true;
             break;

@@ -4,7 +4,9 @@
 // owns what lives for the run and keeps the order:
 //
 //   display check, single instance (a second copy asks the first to come to
-//   the front and ends with 0 before any dialog), the application object, the
+//   the front and ends with 0 before any dialog; when the first holds the
+//   lock but does not answer, a message box says so and it ends with 1), the
+//   application object, the
 //   web views' engine, the program's controls and the UI definitions, the image library, the
 //   installation check (ends with 0), the service module (configuration file
 //   and product identity), the configuration accessor, the disk-space
@@ -70,6 +72,10 @@ private:
     std::unique_ptr<SHostWnd> m_mainWnd;
     std::vector<std::wstring> m_startPaths;  // from the command line
 };
+
+// What a later copy shows when the running copy does not answer.
+inline constexpr wchar_t kFirstCopyNotAnswering[] =
+    L"Kestrune 已在运行，但它在几秒内没有响应。\n请关闭或结束正在运行的 Kestrune 后再启动。";
 
 // The default message box for CStartupOptions (QMessageBox, caption "提示").
 void ShowStartupMessage(const std::wstring& text);

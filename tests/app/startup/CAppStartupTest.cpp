@@ -10,7 +10,9 @@
 
 #include "app/startup/CAppStartup.h"
 #include "app/startup/MainWindowStart.h"
+#include "base/Text.h"
 #include "batch/ui/SDlgTip.h"
+#include "platform/CSingleInstance.h"
 #include "tests/app/startup/StartupTestSupport.h"
 #include "ui/SHostWnd.h"
 
@@ -207,6 +209,44 @@ TEST_F(CAppStartupTest, UnusableServiceModuleIsReportedAndTheBuiltInServes) {
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_NE(m_boxes[0].find(L"/nonexistent/libmaker.so"), std::wstring::npos);
     EXPECT_EQ(seen.created, 1);
+}
+
+// A later start that finds the lock held by a copy that does not answer (its
+// window thread hung, or it is stuck in a crash) says so instead of ending
+// silently with 0.
+TEST_F(CAppStartupTest, LaterStartFacingASilentFirstCopySaysSo) {
+    const std::string run = m_root + "/run";
+    std::filesystem::create_directories(run);
+    const char* saved = std::getenv("XDG_RUNTIME_DIR");
+    const std::string keep = saved ? saved : "";
+    setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+    for (bool listening : {true, false}) {
+        SCOPED_TRACE(listening);
+        // Holds the lock in this process; its socket is never served.
+        CSingleInstance silent;
+        ASSERT_EQ(silent.Acquire(), CSingleInstance::Result::First);
+        if (!listening) std::filesystem::remove(Unicode2Utf8(silent.SocketPath()));
+
+        CStartupOptions options;
+        bool windowMade = false;
+        options.makeMainWindow = [&](IServiceExport&) -> std::unique_ptr<SHostWnd> {
+            windowMade = true;
+            return nullptr;
+        };
+        std::vector<std::wstring> boxes;
+        options.messageBox = [&](const std::wstring& text) { boxes.push_back(text); };
+        CAppStartup startup(std::move(options));
+        int argc = 1;
+        char name[] = "kestrune";
+        char* argv[] = {name, nullptr};
+        EXPECT_EQ(startup.Run(argc, argv), 1);
+        EXPECT_EQ(boxes, std::vector<std::wstring>{kFirstCopyNotAnswering});
+        EXPECT_FALSE(windowMade);
+    }
+    if (saved)
+        setenv("XDG_RUNTIME_DIR", keep.c_str(), 1);
+    else
+        unsetenv("XDG_RUNTIME_DIR");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <future>
+
 #include "app/startup/CInstanceGuard.h"
 #include "platform/CSingleInstance.h"
 #include "tests/app/startup/StartupTestSupport.h"
@@ -26,9 +28,11 @@ TEST(CInstanceGuard, LaterCopysRequestRestoresAndShowsTheWindow) {
         CInstanceGuard guard(first, [&window] { return &window; });
         CSingleInstance second(name);
         ASSERT_EQ(second.Acquire(), CSingleInstance::Result::Running);
-        ASSERT_TRUE(second.AskFirstToRaise());
+        // The later copy waits for the answer, which this (window) thread gives.
+        auto asked = std::async(std::launch::async, [&] { return second.AskFirstToRaise(); });
 
         EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isMinimized(); }, 5000));
+        EXPECT_TRUE(asked.get());
         EXPECT_TRUE(window.isVisible());
         EXPECT_EQ(window.isMaximized(), maximized);
     }
@@ -42,8 +46,11 @@ TEST(CInstanceGuard, RequestWithoutAWindowIsDropped) {
     CInstanceGuard guard(first, [] { return nullptr; });
     CSingleInstance second(name);
     ASSERT_EQ(second.Acquire(), CSingleInstance::Result::Running);
-    ASSERT_TRUE(second.AskFirstToRaise());
-    QTest::qWait(100);
+    auto asked = std::async(std::launch::async, [&] { return second.AskFirstToRaise(); });
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return asked.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+        20000));
+    EXPECT_TRUE(asked.get());             // answered, though there was no window to raise
     EXPECT_FALSE(first.AcceptRequest());  // taken (and dropped) by the guard
 }
 
