@@ -23,16 +23,31 @@ constexpr char kRaise[] = "raise\n";
 constexpr char kOpen[] = "open\n";  // then each path in UTF-8, ended by a NUL
 constexpr char kAnswer[] = "ok\n";
 
-// The request's bytes: until the peer closes, a timeout or `limit` bytes.
-std::string ReadRequest(int peer, size_t limit) {
-    std::string bytes;
+// The request's bytes until the peer closes its sending side: false when it
+// sends more than `limit`, fails, is not done by the deadline or cancelFd
+// becomes readable. `peer` is non-blocking.
+bool ReadRequest(int peer, size_t limit, std::chrono::milliseconds deadline, int cancelFd,
+                 std::string& bytes) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
     char buffer[4096];
-    while (bytes.size() <= limit) {
+    for (;;) {
         const ssize_t n = read(peer, buffer, sizeof buffer);
-        if (n <= 0) break;
-        bytes.append(buffer, static_cast<size_t>(n));
+        if (n == 0) return true;
+        if (n > 0) {
+            bytes.append(buffer, static_cast<size_t>(n));
+            if (bytes.size() > limit) return false;
+            continue;
+        }
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd wait[2] = {{peer, POLLIN, 0}, {cancelFd, POLLIN, 0}};
+        const int ready = poll(wait, cancelFd >= 0 ? 2 : 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno != EINTR) return false;
+        if (cancelFd >= 0 && (wait[1].revents & POLLIN)) return false;
     }
-    return bytes;
 }
 
 bool WriteAll(int fd, const std::string& bytes) {
@@ -121,35 +136,48 @@ CSingleInstance::Result CSingleInstance::Acquire() {
     return Result::First;
 }
 
-bool CSingleInstance::AcceptRequest(std::vector<std::wstring>* paths) {
-    if (m_listenFd < 0) return false;
-    const int peer = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-    if (peer < 0) return false;
-    std::string request;
+std::optional<CSingleInstance::Request> CSingleInstance::TakeRequest(
+    std::chrono::milliseconds deadline, int cancelFd) {
+    if (m_listenFd < 0) return std::nullopt;
+    Request taken;
+    taken.peer = UniqueFd(accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+    if (!taken.peer.valid()) return std::nullopt;
     ucred credentials{};
     socklen_t length = sizeof credentials;
-    if (getsockopt(peer, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
-        credentials.uid == getuid()) {
-        // The request follows the connection at once; do not wait long for it.
-        timeval wait{0, 200 * 1000};
-        setsockopt(peer, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-        request = ReadRequest(peer, sizeof kOpen - 1 + kMaxOpenBytes);
-        // The later copy waits for this to know the window thread is alive.
-        WriteAll(peer, kAnswer);
-    }
-    close(peer);
-    if (request == kRaise) return true;
-    if (!request.starts_with(kOpen) || request.size() > sizeof kOpen - 1 + kMaxOpenBytes)
-        return false;
+    if (getsockopt(taken.peer.get(), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 ||
+        credentials.uid != getuid())
+        return std::nullopt;
+    std::string request;
+    if (!ReadRequest(taken.peer.get(), sizeof kOpen - 1 + kMaxOpenBytes, deadline, cancelFd,
+                     request))
+        return std::nullopt;
+    if (request == kRaise) return taken;
+    if (!request.starts_with(kOpen)) return std::nullopt;
     // Only whole, absolute paths: a request cut short loses its last one.
     size_t at = sizeof kOpen - 1;
     while (at < request.size()) {
         const size_t end = request.find('\0', at);
         if (end == std::string::npos) break;
         const std::string path = request.substr(at, end - at);
-        if (paths && !path.empty() && path[0] == '/') paths->push_back(Utf82Unicode(path));
+        if (!path.empty() && path[0] == '/') taken.paths.push_back(Utf82Unicode(path));
         at = end + 1;
     }
+    return taken;
+}
+
+void CSingleInstance::Answer(Request& request) {
+    // A fresh socket's buffer takes these few bytes at once; a peer that has
+    // gone simply misses them.
+    if (request.peer.valid())
+        (void)send(request.peer.get(), kAnswer, sizeof kAnswer - 1, MSG_NOSIGNAL);
+    request.peer = UniqueFd();
+}
+
+bool CSingleInstance::AcceptRequest(std::vector<std::wstring>* paths) {
+    std::optional<Request> request = TakeRequest(kRequestDeadline);
+    if (!request) return false;
+    if (paths) *paths = request->paths;
+    Answer(*request);
     return true;
 }
 
