@@ -6,6 +6,7 @@
 
 #include "base/Text.h"
 #include "net/CCmdLineParse.h"
+#include "net/UpdateDocument.h"
 #include "platform/Spawn.h"
 
 namespace {
@@ -41,7 +42,13 @@ bool CheckForUpdate(IUpdateUi& ui, const UpdateFacts& facts, bool userAsked,
                     const UpdateProcess& process) {
     if (!facts.onlineKnown) {
         // Without the online facts no update is known: said only when asked.
-        if (userAsked)
+        // An installation without an update address (one a package manager
+        // updates) has nothing to check: the network is not to blame.
+        if (!userAsked) return false;
+        if (facts.onlineError == kNoUpdateSourceError)
+            ui.ShowTip({kTitle, L"", L"此安装没有设置更新来源，无法在线检查新版本。",
+                        L"请通过安装本程序的渠道获取新版本。", L"确定", L""});
+        else
             ui.ShowTip({kTitle, L"", L"无法获取更新信息，请检查网络后重试。", facts.onlineError,
                         L"确定", L""});
         return false;

@@ -139,18 +139,40 @@ TEST(CheckForUpdate, UpToDateSaysSoOnlyWhenAsked) {
 }
 
 TEST(CheckForUpdate, UnknownOnlineFactsAreSilentUnlessAsked) {
-    UpdateFacts facts = Facts(L"", L"1.0");
-    facts.onlineKnown = false;
-    facts.onlineError = L"Couldn't connect to server";
-    FakeUi quiet(1), asked(1);
-    FakeProcess process;
-    EXPECT_FALSE(CheckForUpdate(quiet, facts, false, process.get()));
-    EXPECT_TRUE(quiet.shown.empty());
-    EXPECT_FALSE(CheckForUpdate(asked, facts, true, process.get()));
-    ASSERT_EQ(asked.shown.size(), 1u);
-    EXPECT_EQ(asked.shown[0].describe, L"无法获取更新信息，请检查网络后重试。");
-    EXPECT_EQ(asked.shown[0].content, L"Couldn't connect to server");
-    EXPECT_TRUE(process.started.empty());
+    // No update address at all: what a real fetch answers then.
+    UpdateFetchResult unconfigured;
+    {
+        ScopedEnv none("KESTRUNE_SETTING_UPDATE_URL", "");
+        CUpdateFetch fetch;
+        fetch.Start([&](const UpdateFetchResult& r) { unconfigured = r; });
+    }
+    ASSERT_FALSE(unconfigured.ok);
+    UpdateFacts offline = Facts(L"", L"1.0");
+    offline.onlineKnown = false;
+    offline.onlineError = L"Couldn't connect to server";
+    const struct {
+        const char* name;
+        UpdateFacts facts;
+        std::wstring describe, content;
+    } cases[] = {
+        {"offline", offline, L"无法获取更新信息，请检查网络后重试。",
+         L"Couldn't connect to server"},
+        // Never blames the network.
+        {"no-update-address", MakeUpdateFacts(unconfigured, L"1.0", L"vi"),
+         L"此安装没有设置更新来源，无法在线检查新版本。", L"请通过安装本程序的渠道获取新版本。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeUi quiet(1), asked(1);
+        FakeProcess process;
+        EXPECT_FALSE(CheckForUpdate(quiet, c.facts, false, process.get()));
+        EXPECT_TRUE(quiet.shown.empty());
+        EXPECT_FALSE(CheckForUpdate(asked, c.facts, true, process.get()));
+        ASSERT_EQ(asked.shown.size(), 1u);
+        EXPECT_EQ(asked.shown[0].describe, c.describe);
+        EXPECT_EQ(asked.shown[0].content, c.content);
+        EXPECT_TRUE(process.started.empty());
+    }
 }
 
 TEST(CheckForUpdate, OfferedUpdateStartsTheUpdaterOnlyOnOk) {
