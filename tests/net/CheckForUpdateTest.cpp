@@ -106,13 +106,25 @@ TEST(CCmdLineParse, ArgumentVectorJoinsFromTheFirstArgument) {
     EXPECT_EQ(v, L"/x y/z");
 }
 
-TEST(CheckForUpdate, VersionsCompareAsText) {
+TEST(CheckForUpdate, VersionsCompareByNumericParts) {
     const struct {
         const wchar_t *latest, *installed;
         bool newer;
     } cases[] = {
-        {L"1.2", L"1.2", false},  {L"1.3", L"1.2", true}, {L"1.10", L"1.9", false},
-        {L"1.2.1", L"1.2", true}, {L"", L"1.0", false},   {L"2", L"10", true},
+        {L"1.2", L"1.2", false},
+        {L"1.3", L"1.2", true},
+        {L"3.4.10", L"3.4.9", true},
+        {L"3.4.9", L"3.4.10", false},
+        {L"1.2.1", L"1.2", true},
+        {L"1.2", L"1.2.0", false},
+        {L"1.2.0", L"1.2", false},
+        {L"", L"1.0", false},
+        {L"2", L"10", false},
+        {L"10", L"9", true},
+        {L"3.04", L"3.4", false},
+        {L"3.5", L"3.4.99", true},
+        {L"99999999999999999999.1", L"99999999999999999998.9", true},
+        {L"3.4.6-rc2", L"3.4.6-rc1", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsNewerVersion(c.latest, c.installed), c.newer)
@@ -127,7 +139,7 @@ TEST(CheckForUpdate, UpToDateSaysSoOnlyWhenAsked) {
     for (bool asked : {false, true}) {
         FakeUi ui(1);
         FakeProcess process;
-        EXPECT_FALSE(CheckForUpdate(ui, Facts(L"1.10", L"1.9"), asked, process.get()));
+        EXPECT_FALSE(CheckForUpdate(ui, Facts(L"1.9", L"1.10"), asked, process.get()));
         ASSERT_EQ(ui.shown.size(), asked ? 1u : 0u);
         if (asked) {
             EXPECT_EQ(ui.shown[0].title, L"新版本更新提示");
