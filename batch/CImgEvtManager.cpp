@@ -9,6 +9,7 @@
 #include "batch/CPreZipManager.h"
 #include "engine/ItemLoader.h"
 #include "model/CImgItemList.h"
+#include "model/Naming.h"
 
 namespace {
 
@@ -167,6 +168,10 @@ void CImgEvtManager::RunWorker() {
 
     BatchObserver observer;
     observer.finished = [this](const BatchImageResult& image) {
+        // The image's names are settled (written, or removed on failure): a
+        // journal of the window's reservations must not take them for a
+        // killed run's leftovers.
+        ReleaseReservations();
         if (image.ok) return;
         m_window.SendMessage(kmsg::ItemFailed, static_cast<std::uintptr_t>(image.index),
                              reinterpret_cast<std::intptr_t>(image.error.c_str()));

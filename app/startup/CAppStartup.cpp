@@ -119,6 +119,12 @@ int CAppStartup::RunWith(SApplication& app) {
 
     CDiskSpaceCheck(m_options.freeBytes).Run(CAppPath::GetDataDir());
     CleanPreviousRun();
+    // Before any batch: a window killed during its batch left reserved
+    // output names that were never written; from here on this window's are
+    // journalled.
+    if (!m_batchJournal.Open(CAppPath::GetTempDir() + L"window/"))
+        std::fprintf(stderr, "kestrune: the batch journal cannot be kept in %s\n",
+                     Unicode2Utf8(CAppPath::GetTempDir()).c_str());
 
     if (m_options.makeMainWindow) m_mainWnd = m_options.makeMainWindow(service);
     if (!m_mainWnd || !StartMainWindow(*m_mainWnd, m_ini.get())) {

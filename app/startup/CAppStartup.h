@@ -10,7 +10,8 @@
 //   web views' engine, the program's controls and the UI definitions, the image library, the
 //   installation check (ends with 0), the service module (configuration file
 //   and product identity), the configuration accessor, the disk-space
-//   warning, the clean-up of the previous run, the main window, the loop.
+//   warning, the clean-up of the previous run (with the output names a killed
+//   window's batch reserved and never finished), the main window, the loop.
 //
 // Teardown: main window, service module (release, unload), configuration
 // accessor, web engine, application object, single-instance lock. Main thread only.
@@ -22,6 +23,7 @@
 
 #include "app/service/CServiceModule.h"
 #include "app/startup/CDiskSpaceCheck.h"
+#include "batch/CBatchJournal.h"
 #include "platform/CFileIni.h"
 #include "platform/CSingleInstance.h"
 
@@ -69,6 +71,7 @@ private:
     std::unique_ptr<CInstanceGuard> m_instanceGuard;
     CServiceModule m_service;
     std::unique_ptr<CFileIni> m_ini;
+    CBatchJournal m_batchJournal;  // outlives the main window and its batch
     std::unique_ptr<SHostWnd> m_mainWnd;
     std::vector<std::wstring> m_startPaths;  // from the command line
 };

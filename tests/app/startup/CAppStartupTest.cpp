@@ -11,6 +11,7 @@
 #include "app/startup/CAppStartup.h"
 #include "app/startup/MainWindowStart.h"
 #include "base/Text.h"
+#include "batch/RunJournal.h"
 #include "batch/ui/SDlgTip.h"
 #include "platform/CSingleInstance.h"
 #include "tests/app/startup/StartupTestSupport.h"
@@ -198,6 +199,34 @@ TEST_F(CAppStartupTest, PreviousRunsFilesAreClearedAndSubFoldersKept) {
     }
     EXPECT_FALSE(fs::exists(DataDir() + "magick/magick-123"));
     EXPECT_TRUE(fs::exists(DataDir() + "magick/other"));
+}
+
+// A window killed during its batch left an empty reserved output (its
+// journal says so); the next start removes it, and only it.
+TEST_F(CAppStartupTest, AKilledBatchsReservedOutputGoesAtTheNextStart) {
+    WriteConfig();
+    namespace fs = std::filesystem;
+    const fs::path out = fs::path(m_root) / "out";
+    fs::create_directories(out);
+    const std::string reserved = (out / "photo.jpg").string();
+    const std::string users = (out / "users-own-empty.jpg").string();
+    std::ofstream(reserved).close();
+    std::ofstream(users).close();
+    {
+        fs::create_directories(DataDir() + "temp/window");
+        RunJournal killed;
+        JournalState state;
+        bool busy = false;
+        std::string error;
+        ASSERT_TRUE(killed.Open(DataDir() + "temp/window/journal", true, state, busy, error));
+        FileIdentity identity;
+        ASSERT_TRUE(IdentityOf(reserved, identity));
+        killed.Reserved(reserved, identity);
+    }  // the journal stays as the killed window left it
+    Seen seen;
+    EXPECT_EQ(RunStartup(seen), 0);
+    EXPECT_FALSE(fs::exists(reserved));
+    EXPECT_TRUE(fs::exists(users));
 }
 
 TEST_F(CAppStartupTest, UnusableServiceModuleIsReportedAndTheBuiltInServes) {
