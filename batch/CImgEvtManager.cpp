@@ -1,14 +1,19 @@
 #include "batch/CImgEvtManager.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "base/IMessageTarget.h"
+#include "base/Text.h"
 #include "batch/CBatchRun.h"
 #include "batch/CPreZipManager.h"
 #include "engine/ItemLoader.h"
 #include "model/CImgItemList.h"
+#include "model/Naming.h"
+#include "platform/FileSystem.h"
 
 namespace {
 
@@ -19,11 +24,35 @@ void DropLoadedFiles(const ImgItem& entry) {
     orphan.RemoveAt(0);
 }
 
+// The tip for a data folder that cannot be written: the folder and why.
+std::wstring DataFolderTip(const std::wstring& folder, int error) {
+    std::wstring reason;
+    switch (error) {
+        case EROFS:
+            reason = L"文件夹是只读的";
+            break;
+        case ENOSPC:
+        case EDQUOT:
+            reason = L"磁盘空间已满";
+            break;
+        case EACCES:
+        case EPERM:
+            reason = L"没有写入权限";
+            break;
+        default:
+            reason = Utf82Unicode(std::strerror(error));
+    }
+    return L"数据文件夹无法写入（" + reason + L"），添加的图片无法载入：\n" + folder;
+}
+
 }  // namespace
 
 CImgEvtManager::CImgEvtManager(CImgItemList* list, CPreZipManager* estimator,
                                std::shared_ptr<IMessageTarget> window)
-    : m_list(list), m_estimator(estimator), m_window(std::move(window)) {
+    : m_list(list),
+      m_estimator(estimator),
+      m_window(std::move(window)),
+      m_folderProbe(FolderWriteError) {
     m_processor.itemList = list;
     m_processor.target = &m_window;
 }
@@ -146,6 +175,19 @@ void CImgEvtManager::LoadWorker(std::wstring path) {
     if (loaded && !m_list->SetByPath(path, entry)) {
         DropLoadedFiles(entry);  // the user removed it while it loaded
     }
+    if (loaded) {
+        m_folderTipShown = false;
+    } else {
+        // A load fails quietly when its thumbnail cannot be written: a data
+        // folder that is read-only or full would make every added image
+        // vanish without a word. Said once, with the folder and the reason.
+        const std::wstring folder = entry.thumbPath.substr(0, entry.thumbPath.rfind(L'/') + 1);
+        const int error = folder.empty() || !m_folderProbe ? 0 : m_folderProbe(folder);
+        if (error != 0 && !m_folderTipShown.exchange(true)) {
+            const std::wstring tip = DataFolderTip(folder, error);
+            m_window.SendMessage(kmsg::ErrorText, reinterpret_cast<std::uintptr_t>(tip.c_str()), 0);
+        }
+    }
     // A failed entry stays until the window's handler removes it together
     // with its task and row; a camera-raw entry keeps the path it was added
     // with, which is also its task's.
@@ -167,6 +209,10 @@ void CImgEvtManager::RunWorker() {
 
     BatchObserver observer;
     observer.finished = [this](const BatchImageResult& image) {
+        // The image's names are settled (written, or removed on failure): a
+        // journal of the window's reservations must not take them for a
+        // killed run's leftovers.
+        ReleaseReservations();
         if (image.ok) return;
         m_window.SendMessage(kmsg::ItemFailed, static_cast<std::uintptr_t>(image.index),
                              reinterpret_cast<std::intptr_t>(image.error.c_str()));

@@ -13,7 +13,8 @@
 //   1032 ImageDone   wParam image index               (batch run)
 //   1033 PreviewReady wParam const std::wstring* srcPath
 //   1034 SizeKnown   wParam index, lParam bytes (-1 none) (batch run; estimator)
-//   1036 ErrorText   wParam const wchar_t* reason     (loading)
+//   1036 ErrorText   wParam const wchar_t* reason     (loading; also, once, a data
+//                    folder that cannot be written, named with the reason)
 //   1037 ItemFailed  wParam index, lParam const wchar_t* reason (batch run)
 // A failed load is not removed by the worker: the window's handler of 1030
 // (CImgListOps::OnItemLoaded) removes entry, task and row together, so the
@@ -103,6 +104,12 @@ public:
     bool FrontInserted() const { return m_frontInserted; }
     CImgProcessor& Processor() { return m_processor; }
 
+    // How a failed load learns whether the data folder (where the entry's
+    // thumbnail and preview go) can be written: 0, or the errno. The default
+    // tries it (platform/FileSystem.h); tests replace it before any load.
+    using FolderProbe = std::function<int(const std::wstring& folder)>;
+    void SetFolderProbe(FolderProbe probe) { m_folderProbe = std::move(probe); }
+
     void Shutdown(const std::function<void()>& serveMessages = {});
 
 private:
@@ -125,6 +132,11 @@ private:
     mutable std::mutex m_snapshotMutex;
     ImgSettings m_snapshot;      // Guarded by m_snapshotMutex
     BatchOutcome m_lastOutcome;  // Guarded by m_snapshotMutex
+
+    FolderProbe m_folderProbe;  // set before the first load, read by load workers
+    // Said once while the data folder stays unwritable; a load that succeeds
+    // again resets it.
+    std::atomic<bool> m_folderTipShown{false};
 
     std::atomic<bool> m_closing{false};
     std::atomic<bool> m_stopRequested{false};  // until the run it stops has ended

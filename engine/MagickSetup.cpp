@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "base/Text.h"
+#include "platform/BuildTree.h"
 #include "platform/CAppPath.h"
 
 #ifndef KESTRUNE_MAGICK_POLICY_SOURCE_DIR
@@ -44,13 +45,13 @@ std::string ProgramDir() {
 }
 
 // Beside the program first (installed), then the install tree's share
-// folder, then the source tree (build tree and tests).
+// folder, then the source tree (only for a program running from the build).
 std::string FindPolicyDir() {
     std::string exeDir = ProgramDir();
     const std::string candidates[] = {
         exeDir.empty() ? std::string() : exeDir + "/" + kPolicyFolder,
         exeDir.empty() ? std::string() : exeDir + "/../share/kestrune/" + kPolicyFolder,
-        KESTRUNE_MAGICK_POLICY_SOURCE_DIR,
+        RunsFromBuildTree() ? KESTRUNE_MAGICK_POLICY_SOURCE_DIR : "",
     };
     for (const auto& dir : candidates) {
         if (!dir.empty() && IsFile(dir + "/policy.xml")) return dir;

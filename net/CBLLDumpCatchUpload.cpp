@@ -51,8 +51,10 @@ int CBLLDumpCatchUpload::notify(void*, const char* reportText) {
         return 1;
     }
 
-    // The server takes the values as they are (no percent-encoding): the
-    // report in UTF-8, the identity values in the locale's character set.
+    // A form as the server decodes it: every value percent-encoded, so a "+"
+    // of a backtrace offset, a "%41" or an "&" in the report arrive as they
+    // are. The report travels in UTF-8, the identity values in the locale's
+    // character set.
     const std::map<std::string, std::string> form{
         {"exception", AcsiToUtf8(reportText ? reportText : "")},
         {"mcode", ToAcsi(m_identity.machineCode)},
@@ -60,7 +62,7 @@ int CBLLDumpCatchUpload::notify(void*, const char* reportText) {
         {"vform", ToAcsi(m_identity.versionInfo)},
     };
     CCurlHttpPost post(Unicode2Utf8(server) + "/DoLoadLog.php", "", 0, 0, false);
-    post.setPostFields(BuildQuery(form, false));
+    post.setPostFields(BuildForm(form));
     if (!post.request()) {
         show(L"错误", post.GetLastErrorText());
         return 1;

@@ -1,7 +1,7 @@
 #pragma once
 // The observer that sends a crash report to the log server (setting
 // crash.logserver, e.g. "http://logs.example.com"; the path is /DoLoadLog.php) as a
-// form with the keys exception, mcode, uid and vform, writes the server's
+// form (percent-encoded) with the keys exception, mcode, uid and vform, writes the server's
 // reply into the log folder and shows it. With no log server configured it
 // only tells the user where the report file is.
 //

@@ -3,6 +3,8 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -42,6 +44,9 @@ struct CrashState {
     char reportPath[2200] = {};
     std::atomic<bool> inCrash{false};
     char report[16384] = {};
+    // The watcher's end of the socket pair (see StartWatcher), or -1.
+    int watcherFd = -1;
+    char message[8192] = {};
 };
 CrashState g_state;
 std::mutex g_registerMutex;  // guards the observer lists (never taken in the handler)
@@ -72,6 +77,14 @@ public:
         for (int i = 0; i < n; ++i) out[i] = digits[n - 1 - i];
         out[n] = '\0';
         return text(out);
+    }
+    // A NUL inside the buffer: the watcher's message is NUL-separated.
+    Writer& zero() {
+        if (m_length + 1 < m_size) m_buffer[++m_length] = '\0';
+        return *this;
+    }
+    Writer& field(const char* key, const char* value) {
+        return text(key).zero().text(value).zero();
     }
     Writer& hex(uintptr_t value) {
         char out[2 + 2 * sizeof value + 1] = "0x";
@@ -169,31 +182,59 @@ void WriteAll(int fd, const char* data, size_t size) {
     }
 }
 
-void StartReporter() {
-    const int named = g_state.namedObservers.load();
-    if (named == 0 || g_state.reporter[0] == '\0' || access(g_state.reporter, X_OK) != 0) return;
-    char* argv[10 + 2 * kMaxObservers] = {};
-    int n = 0;
-    static char kReport[] = "--report", kMcode[] = "--mcode", kUid[] = "--uid",
-                kVform[] = "--vform", kObserver[] = "--observer";
-    argv[n++] = g_state.reporter;
-    argv[n++] = kReport;
-    argv[n++] = g_state.reportPath;
-    argv[n++] = kMcode;
-    argv[n++] = g_state.identity[0];
-    argv[n++] = kUid;
-    argv[n++] = g_state.identity[1];
-    argv[n++] = kVform;
-    argv[n++] = g_state.identity[2];
-    for (int i = 0; i < named && i < kMaxObservers; ++i) {
-        argv[n++] = kObserver;
-        argv[n++] = g_state.observerNames[i];
+// Starts the reporter program at start-up as a watcher that waits on one end
+// of a socket pair for a crash message. A crashed process cannot safely start
+// a program: fork() runs the allocator's fork handlers, which wait for ever
+// on an arena lock when the crash happened inside malloc or free (a double
+// free). Handing the report to a process that already runs needs one send().
+void StartWatcher() {
+    if (g_state.reporter[0] == '\0' || access(g_state.reporter, X_OK) != 0) return;
+    int pair[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pair[1], STDIN_FILENO);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // Its own session: it outlives a crash of this process and a signal sent
+    // to this process's group (Ctrl+C in a terminal).
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    static char kWatch[] = "--watch";
+    char* argv[] = {g_state.reporter, kWatch, nullptr};
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, g_state.reporter, &actions, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pair[1]);
+    if (rc != 0) {
+        close(pair[0]);
+        return;
     }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setsid();  // outlives the crashed process and its process group
-        execve(g_state.reporter, argv, environ);
-        _exit(127);
+    g_state.watcherFd = pair[0];  // closed by the system when this process ends
+}
+
+// Tells the watcher where the report is, with the identity and the observers'
+// names: NUL-separated key and value pairs ended by "end". Only a send: no
+// lock, no allocation. A gone watcher is not an error (MSG_NOSIGNAL: no
+// SIGPIPE replaces the crash's own signal).
+void HandToWatcher() {
+    const int named = g_state.namedObservers.load();
+    if (named == 0 || g_state.watcherFd < 0) return;
+    Writer message(g_state.message, sizeof g_state.message);
+    message.field("report", g_state.reportPath);
+    message.field("mcode", g_state.identity[0]);
+    message.field("uid", g_state.identity[1]);
+    message.field("vform", g_state.identity[2]);
+    for (int i = 0; i < named && i < kMaxObservers; ++i)
+        message.field("observer", g_state.observerNames[i]);
+    message.field("end", "");
+    const char* data = g_state.message;
+    size_t size = message.length();
+    while (size > 0) {
+        const ssize_t n = send(g_state.watcherFd, data, size, MSG_NOSIGNAL);
+        if (n <= 0) return;
+        data += n;
+        size -= static_cast<size_t>(n);
     }
 }
 
@@ -229,7 +270,7 @@ void OnFatalSignal(int sig, siginfo_t* info, void*) {
         const int count = backtrace(frames, 64);
         backtrace_symbols_fd(frames, count, fd);
         close(fd);
-        StartReporter();
+        HandToWatcher();
     }
     errno = savedErrno;
     // Die of the same signal: with the default action restored, the pending
@@ -283,6 +324,7 @@ void Install() {
     sigemptyset(&action.sa_mask);
     for (int sig : kSignals) sigaction(sig, &action, nullptr);
     std::set_terminate(OnTerminate);
+    StartWatcher();
 }
 
 class CBuiltInCatcher final : public CDumpCatchMgrInterface, public CDumpCatchNotifyExInterface {

@@ -1,11 +1,13 @@
 #pragma once
 // The built-in crash catcher: handlers for the fatal signals (SIGSEGV,
-// SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS) and std::terminate. On a
-// crash it writes a report (signal, faulting address, backtrace, version,
-// time) into a new file of the log folder, starts the reporter program with
-// the registered observers' names, and lets the process die of the signal.
-// The handler only does async-signal-safe work and never waits for the
-// reporter.
+// SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS) and std::terminate. At
+// installation it starts the reporter program as a watcher holding one end of
+// a socket pair. On a crash it writes a report (signal, faulting address,
+// backtrace, version, time) into a new file of the log folder, sends the
+// watcher the report's path, the identity and the registered observers' names,
+// and lets the process die of the signal. The handler starts no process,
+// allocates nothing, takes no lock of ours and never waits for the reporter;
+// the identity never appears on a command line.
 //
 // Install once, early, on the main thread; SetIdentity from any thread.
 

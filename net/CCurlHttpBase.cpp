@@ -133,6 +133,10 @@ bool CCurlHttpBase::curSetOptPre() {
     if (m_timeoutMs != 0 &&
         !set(curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(m_timeoutMs))))
         return false;
+    if (m_lowSpeedSeconds > 0 &&
+        (!set(curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, m_lowSpeedBytes)) ||
+         !set(curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, m_lowSpeedSeconds))))
+        return false;
     if (m_headers && !set(curl_easy_setopt(h, CURLOPT_HTTPHEADER, m_headers))) return false;
     // Safety limits of this client: http and https only, for the first
     // address and for any redirect; a body larger than the cap is refused as

@@ -56,6 +56,12 @@ public:
     // Redirects are not followed unless asked for; followed ones stay on
     // http/https.
     void setFollowRedirects(bool follow) { m_followRedirects = follow; }
+    // A transfer slower than bytesPerSecond for `seconds` in a row is ended
+    // with a time-out error (a stalled server or network); 0 seconds: off.
+    void setLowSpeedLimit(long bytesPerSecond, long seconds) {
+        m_lowSpeedBytes = bytesPerSecond;
+        m_lowSpeedSeconds = seconds;
+    }
     // The most body bytes accepted; 0 restores the default.
     void setMaxBodyBytes(size_t maxBytes) { m_maxBody = maxBytes ? maxBytes : kDefaultMaxBody; }
 
@@ -96,4 +102,6 @@ private:
     size_t m_maxBody = kDefaultMaxBody;
     bool m_overCap = false;
     long m_responseCode = 0;
+    long m_lowSpeedBytes = 0;
+    long m_lowSpeedSeconds = 0;
 };

@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cwchar>
 
 #include "base/Text.h"
 #include "net/CCmdLineParse.h"
+#include "net/UpdateDocument.h"
 #include "platform/Spawn.h"
 
 namespace {
@@ -31,8 +33,56 @@ UpdateProcess DefaultUpdateProcess() {
             [] { return static_cast<int>(getpid()); }};
 }
 
+namespace {
+
+// One dot-separated part of a version: its leading digits as a number (kept
+// as text without leading zeros, so no length overflows) and what follows.
+struct VersionPart {
+    std::wstring number;
+    std::wstring rest;
+};
+
+VersionPart PartOf(const std::wstring& text) {
+    size_t digits = 0;
+    while (digits < text.size() && text[digits] >= L'0' && text[digits] <= L'9') ++digits;
+    size_t first = 0;
+    while (first + 1 < digits && text[first] == L'0') ++first;
+    // No digits (a missing part, "beta"): the number 0.
+    if (digits == 0) return {L"0", text};
+    return {text.substr(first, digits - first), text.substr(digits)};
+}
+
+// <0, 0, >0 as a is older than, the same as or newer than b.
+int CompareParts(const VersionPart& a, const VersionPart& b) {
+    if (a.number.size() != b.number.size()) return a.number.size() < b.number.size() ? -1 : 1;
+    if (const int c = a.number.compare(b.number); c != 0) return c;
+    return a.rest.compare(b.rest);
+}
+
+std::vector<std::wstring> SplitVersion(const std::wstring& text) {
+    std::vector<std::wstring> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t dot = text.find(L'.', start);
+        parts.push_back(text.substr(start, dot - start));
+        if (dot == std::wstring::npos) return parts;
+        start = dot + 1;
+    }
+}
+
+}  // namespace
+
 bool IsNewerVersion(const std::wstring& latest, const std::wstring& installed) {
-    return latest.compare(installed) > 0;
+    if (latest.empty()) return false;
+    const std::vector<std::wstring> a = SplitVersion(latest);
+    const std::vector<std::wstring> b = SplitVersion(installed);
+    // A missing part counts as 0: "3.4" and "3.4.0" are the same version.
+    for (size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const int c =
+            CompareParts(PartOf(i < a.size() ? a[i] : L""), PartOf(i < b.size() ? b[i] : L""));
+        if (c != 0) return c > 0;
+    }
+    return false;
 }
 
 long ForceUpdateLevel(const std::wstring& text) { return std::wcstol(text.c_str(), nullptr, 10); }
@@ -41,7 +91,13 @@ bool CheckForUpdate(IUpdateUi& ui, const UpdateFacts& facts, bool userAsked,
                     const UpdateProcess& process) {
     if (!facts.onlineKnown) {
         // Without the online facts no update is known: said only when asked.
-        if (userAsked)
+        // An installation without an update address (one a package manager
+        // updates) has nothing to check: the network is not to blame.
+        if (!userAsked) return false;
+        if (facts.onlineError == kNoUpdateSourceError)
+            ui.ShowTip({kTitle, L"", L"此安装没有设置更新来源，无法在线检查新版本。",
+                        L"请通过安装本程序的渠道获取新版本。", L"确定", L""});
+        else
             ui.ShowTip({kTitle, L"", L"无法获取更新信息，请检查网络后重试。", facts.onlineError,
                         L"确定", L""});
         return false;

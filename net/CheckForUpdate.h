@@ -52,7 +52,9 @@ UpdateProcess DefaultUpdateProcess();
 
 inline constexpr wchar_t kUpdaterName[] = L"MorvaneUp";
 
-// Text order, code unit by code unit: "1.10" sorts before "1.9".
+// Part by part between the dots, each part's leading digits as a number
+// ("3.4.10" is newer than "3.4.9"; "3.4" and "3.4.0" are the same) and any
+// text after them as text. An empty latest version is never newer.
 bool IsNewerVersion(const std::wstring& latest, const std::wstring& installed);
 
 // The decimal value at the start of text (leading blanks and a sign allowed),

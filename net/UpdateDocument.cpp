@@ -83,7 +83,7 @@ bool FetchUpdateDocument(const std::wstring& url, const std::wstring& caFile, in
 
 bool FetchConfiguredUpdateDocument(int32_t timeoutMs, UpdateDocument& out, std::wstring& error) {
     const std::wstring url = ProductSetting(settingkey::kUpdateUrl);
-    if (url.empty()) return Fail(error, L"Error:未配置更新地址");
+    if (url.empty()) return Fail(error, kNoUpdateSourceError);
     return FetchUpdateDocument(url, ProductSetting(settingkey::kUpdateCaFile), timeoutMs, out,
                                error);
 }

@@ -33,6 +33,10 @@ bool ParseUpdateDocument(const std::string& json, UpdateDocument& out, std::wstr
 bool FetchUpdateDocument(const std::wstring& url, const std::wstring& caFile, int32_t timeoutMs,
                          UpdateDocument& out, std::wstring& error);
 
-// The same from the product settings (update.url, update.cafile); false when
-// no update address is configured.
+// The error of a check where no update address is configured: not a network
+// fault, and never shown as one.
+inline constexpr wchar_t kNoUpdateSourceError[] = L"Error:未配置更新地址";
+
+// The same from the product settings (update.url, update.cafile); false with
+// kNoUpdateSourceError when no update address is configured.
 bool FetchConfiguredUpdateDocument(int32_t timeoutMs, UpdateDocument& out, std::wstring& error);

@@ -54,8 +54,44 @@ std::string UrlDecodeKeep(const std::string& text) {
     return out;
 }
 
+namespace {
+
+constexpr char kHex[] = "0123456789ABCDEF";
+
+// Escapes every byte but the unreserved ones; unlike UrlEncode it keeps no
+// existing escape: "%41" is a value's text, not an "A".
+std::string FormEncode(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() * 3);
+    for (const char byte : text) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (c == ' ') {
+            out.push_back('+');
+        } else if (IsAsciiAlnum(c) || c == '.' || c == '_' || c == '-' || c == '*') {
+            out.push_back(byte);
+        } else {
+            out.push_back('%');
+            out.push_back(kHex[c >> 4]);
+            out.push_back(kHex[c & 0x0F]);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string BuildForm(const std::map<std::string, std::string>& pairs) {
+    std::string out;
+    for (const auto& [key, value] : pairs) {
+        if (!out.empty()) out.push_back('&');
+        out += FormEncode(key);
+        out.push_back('=');
+        out += FormEncode(value);
+    }
+    return out;
+}
+
 std::string UrlEncode(const std::string& text, bool keepReserved) {
-    static const char kHex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size() * 3);
     for (size_t i = 0; i < text.size(); ++i) {

@@ -26,6 +26,13 @@ std::string NormalizeUrl(const std::string& url);
 // each pass UrlEncode(…, false) first.
 std::string BuildQuery(const std::map<std::string, std::string>& pairs, bool encode);
 
+// A form body (application/x-www-form-urlencoded) as a form server decodes
+// it: key=value pairs in key order joined by "&", every byte of keys and
+// values escaped except letters, digits and ". _ - *" (a space becomes "+";
+// "%" and "+" are escaped too), so any value arrives exactly as given and an
+// "&" or "=" inside one can never start another field.
+std::string BuildForm(const std::map<std::string, std::string>& pairs);
+
 // True when the address uses http or https (case-insensitive scheme), the
 // only protocols the client speaks.
 bool IsHttpAddress(const std::string& url);

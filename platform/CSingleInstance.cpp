@@ -1,6 +1,7 @@
 #include "platform/CSingleInstance.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -20,17 +21,33 @@ namespace {
 
 constexpr char kRaise[] = "raise\n";
 constexpr char kOpen[] = "open\n";  // then each path in UTF-8, ended by a NUL
+constexpr char kAnswer[] = "ok\n";
 
-// The request's bytes: until the peer closes, a timeout or `limit` bytes.
-std::string ReadRequest(int peer, size_t limit) {
-    std::string bytes;
+// The request's bytes until the peer closes its sending side: false when it
+// sends more than `limit`, fails, is not done by the deadline or cancelFd
+// becomes readable. `peer` is non-blocking.
+bool ReadRequest(int peer, size_t limit, std::chrono::milliseconds deadline, int cancelFd,
+                 std::string& bytes) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
     char buffer[4096];
-    while (bytes.size() <= limit) {
+    for (;;) {
         const ssize_t n = read(peer, buffer, sizeof buffer);
-        if (n <= 0) break;
-        bytes.append(buffer, static_cast<size_t>(n));
+        if (n == 0) return true;
+        if (n > 0) {
+            bytes.append(buffer, static_cast<size_t>(n));
+            if (bytes.size() > limit) return false;
+            continue;
+        }
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd wait[2] = {{peer, POLLIN, 0}, {cancelFd, POLLIN, 0}};
+        const int ready = poll(wait, cancelFd >= 0 ? 2 : 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno != EINTR) return false;
+        if (cancelFd >= 0 && (wait[1].revents & POLLIN)) return false;
     }
-    return bytes;
 }
 
 bool WriteAll(int fd, const std::string& bytes) {
@@ -119,39 +136,59 @@ CSingleInstance::Result CSingleInstance::Acquire() {
     return Result::First;
 }
 
-bool CSingleInstance::AcceptRequest(std::vector<std::wstring>* paths) {
-    if (m_listenFd < 0) return false;
-    const int peer = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-    if (peer < 0) return false;
-    std::string request;
+std::optional<CSingleInstance::Request> CSingleInstance::TakeRequest(
+    std::chrono::milliseconds deadline, int cancelFd) {
+    if (m_listenFd < 0) return std::nullopt;
+    Request taken;
+    taken.peer = UniqueFd(accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+    if (!taken.peer.valid()) return std::nullopt;
     ucred credentials{};
     socklen_t length = sizeof credentials;
-    if (getsockopt(peer, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 &&
-        credentials.uid == getuid()) {
-        // The request follows the connection at once; do not wait long for it.
-        timeval wait{0, 200 * 1000};
-        setsockopt(peer, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-        request = ReadRequest(peer, sizeof kOpen - 1 + kMaxOpenBytes);
-    }
-    close(peer);
-    if (request == kRaise) return true;
-    if (!request.starts_with(kOpen) || request.size() > sizeof kOpen - 1 + kMaxOpenBytes)
-        return false;
+    if (getsockopt(taken.peer.get(), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 ||
+        credentials.uid != getuid())
+        return std::nullopt;
+    std::string request;
+    if (!ReadRequest(taken.peer.get(), sizeof kOpen - 1 + kMaxOpenBytes, deadline, cancelFd,
+                     request))
+        return std::nullopt;
+    if (request == kRaise) return taken;
+    if (!request.starts_with(kOpen)) return std::nullopt;
     // Only whole, absolute paths: a request cut short loses its last one.
     size_t at = sizeof kOpen - 1;
     while (at < request.size()) {
         const size_t end = request.find('\0', at);
         if (end == std::string::npos) break;
         const std::string path = request.substr(at, end - at);
-        if (paths && !path.empty() && path[0] == '/') paths->push_back(Utf82Unicode(path));
+        if (!path.empty() && path[0] == '/') taken.paths.push_back(Utf82Unicode(path));
         at = end + 1;
     }
+    return taken;
+}
+
+void CSingleInstance::Answer(Request& request) {
+    // A fresh socket's buffer takes these few bytes at once; a peer that has
+    // gone simply misses them.
+    if (request.peer.valid())
+        (void)send(request.peer.get(), kAnswer, sizeof kAnswer - 1, MSG_NOSIGNAL);
+    request.peer = UniqueFd();
+}
+
+bool CSingleInstance::AcceptRequest(std::vector<std::wstring>* paths) {
+    std::optional<Request> request = TakeRequest(kRequestDeadline);
+    if (!request) return false;
+    if (paths) *paths = request->paths;
+    Answer(*request);
     return true;
 }
 
-bool CSingleInstance::AskFirstToRaise() const { return AskFirstToOpen({}); }
+bool CSingleInstance::AskFirstToRaise() const { return HandOver({}) == Handover::Answered; }
 
 bool CSingleInstance::AskFirstToOpen(const std::vector<std::wstring>& paths) const {
+    return HandOver(paths) == Handover::Answered;
+}
+
+CSingleInstance::Handover CSingleInstance::HandOver(const std::vector<std::wstring>& paths,
+                                                    std::chrono::milliseconds answerWait) const {
     std::string request = paths.empty() ? kRaise : kOpen;
     for (const std::wstring& path : paths) {
         const std::string bytes = Unicode2Utf8(path);
@@ -161,18 +198,35 @@ bool CSingleInstance::AskFirstToOpen(const std::vector<std::wstring>& paths) con
         request += '\0';
     }
     sockaddr_un address;
-    if (!MakeAddress(SocketPath(), address)) return false;
+    if (!MakeAddress(SocketPath(), address)) return Handover::NotReached;
     for (int attempt = 0; attempt < 30; ++attempt) {
         if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0) return false;
+        if (fd < 0) return Handover::NotReached;
         if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
             close(fd);
             continue;
         }
-        const bool sent = WriteAll(fd, request);
+        // A hung first copy still has its connections queued by the system
+        // and the request fits the socket's buffer: only the answer tells.
+        const bool sent = WriteAll(fd, request) && shutdown(fd, SHUT_WR) == 0;
+        std::string answer;
+        const auto deadline = std::chrono::steady_clock::now() + answerWait;
+        while (sent && answer.size() < sizeof kAnswer - 1) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) break;
+            pollfd wait{fd, POLLIN, 0};
+            const int ready = poll(&wait, 1, static_cast<int>(left.count()));
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready <= 0) break;
+            char buffer[8];
+            const ssize_t n = read(fd, buffer, sizeof buffer);
+            if (n <= 0) break;
+            answer.append(buffer, static_cast<size_t>(n));
+        }
         close(fd);
-        return sent;
+        return answer == kAnswer ? Handover::Answered : Handover::NoAnswer;
     }
-    return false;
+    return Handover::NotReached;
 }

@@ -1,7 +1,13 @@
 #include "platform/FileSystem.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
 
 #include "base/Text.h"
 
@@ -27,4 +33,27 @@ bool PathExists(const std::wstring& path) {
     if (!Unicode2Utf8(path, bytes) || bytes.empty()) return false;
     struct stat info {};
     return lstat(bytes.c_str(), &info) == 0;
+}
+
+int FolderWriteError(const std::wstring& folder) {
+    std::string path;
+    if (!Unicode2Utf8(folder, path) || path.empty()) return EINVAL;
+    if (path.back() != '/') path += '/';
+    path += ".write-check-XXXXXX";
+    const int fd = mkstemp(path.data());
+    if (fd < 0) return errno;
+    int error = 0;
+    const std::string block(64 * 1024, '\0');
+    size_t written = 0;
+    while (written < block.size() && error == 0) {
+        const ssize_t n = write(fd, block.data() + written, block.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+            error = n < 0 ? errno : ENOSPC;
+        else
+            written += static_cast<size_t>(n);
+    }
+    if (close(fd) != 0 && error == 0) error = errno;
+    unlink(path.c_str());
+    return error;
 }

@@ -16,3 +16,9 @@ uint32_t FileSizeLow32(const std::wstring& path);
 
 // True when anything (file, folder, even a dangling link) exists at `path`.
 bool PathExists(const std::wstring& path);
+
+// Whether a file can be made and written in `folder` (ending with '/'): 0
+// when it can, else the errno of the step that failed (EROFS, ENOSPC,
+// EACCES, ENOTDIR, ...). It writes and removes a small file, as much as a
+// thumbnail takes, so a full volume shows too.
+int FolderWriteError(const std::wstring& folder);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/Text.h"
+#include "platform/BuildTree.h"
 
 namespace {
 
@@ -58,7 +59,9 @@ const Settings& Loaded() {
         const std::string beside = ProgramDir() + kFileName;
         if (access(beside.c_str(), R_OK) == 0) return ReadFile(beside, settings);
 #ifdef KESTRUNE_SETTINGS_SOURCE_FILE
-        ReadFile(KESTRUNE_SETTINGS_SOURCE_FILE, settings);
+        // An installed program whose file is missing runs on its defaults
+        // rather than on whatever a build tree on the machine holds.
+        if (RunsFromBuildTree()) ReadFile(KESTRUNE_SETTINGS_SOURCE_FILE, settings);
 #endif
     });
     return settings;

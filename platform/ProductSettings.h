@@ -5,7 +5,8 @@
 //
 // They are read once, on first use, from "kestrune.conf" (UTF-8 lines
 // "key = value", '#' starts a comment line) in the program's folder, or from
-// the source tree's copy when the program runs from the build tree. Any key
+// the source tree's copy when the program runs from the build tree (never for
+// an installed program, see platform/BuildTree.h). Any key
 // can be overridden by the environment variable KESTRUNE_SETTING_<KEY>, the
 // key upper-cased with every character other than a letter or digit as '_'
 // ("update.url" -> KESTRUNE_SETTING_UPDATE_URL), which the tests use.

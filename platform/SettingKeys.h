@@ -35,8 +35,12 @@ inline constexpr char kAdvertModule[] = "advert.module";
 inline constexpr char kAdvertPage[] = "advert.page";
 
 // Updates and crash reports.
-inline constexpr char kUpdateUrl[] = "update.url";          // the update document, HTTPS
-inline constexpr char kUpdateCaFile[] = "update.cafile";    // CA bundle; empty: system store
+inline constexpr char kUpdateUrl[] = "update.url";        // the update document, HTTPS
+inline constexpr char kUpdateCaFile[] = "update.cafile";  // CA bundle; empty: system store
+// The package download's limits in seconds (empty: the updater's defaults):
+// how long it may stay below 1 KiB/s, and how long it may take in all.
+inline constexpr char kUpdateStallSeconds[] = "update.stallseconds";
+inline constexpr char kUpdateDeadlineSeconds[] = "update.deadlineseconds";
 inline constexpr char kCrashModule[] = "crash.module";      // outside catcher; empty: built-in
 inline constexpr char kLogServer[] = "crash.logserver";     // "http://host"; empty: keep reports
 inline constexpr char kCrashReporter[] = "crash.reporter";  // empty: beside the program

@@ -61,6 +61,9 @@ public:
     std::wstring OnlineFactsError() const override { return m_onlineError; }
     // The time-out of one read of the update document.
     void SetOnlineFactsTimeout(int32_t timeoutMs) { m_timeoutMs = timeoutMs; }
+    // True from a read's start until its result has been handed to every
+    // caller waiting for it (window thread).
+    bool IsReadingOnlineFacts() const { return m_fetching; }
 
     // ISignInSink
     bool SignIn(const SignedInUser& user) override;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
@@ -28,6 +29,15 @@
 #include "ui/SThumbLoader.h"
 
 void ShowStartupMessage(const std::wstring& text) {
+    // Before the application object exists (the single-instance step) a
+    // short-lived one carries the box.
+    std::unique_ptr<QApplication> carrier;
+    if (!QApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "kestrune";
+        static char* argv[] = {name, nullptr};
+        carrier = std::make_unique<QApplication>(argc, argv);
+    }
     QMessageBox::warning(nullptr, QStringLiteral("提示"), QString::fromStdWString(text));
 }
 
@@ -44,9 +54,12 @@ int CAppStartup::Run(int& argc, char** argv) {
     m_startPaths = PathsFromArguments(argc, argv);
     switch (m_instance.Acquire()) {
         case CSingleInstance::Result::Running:
-            if (!m_instance.AskFirstToOpen(m_startPaths))
-                std::fprintf(stderr, "kestrune: already running; its window did not answer\n");
-            return 0;
+            if (m_instance.HandOver(m_startPaths) == CSingleInstance::Handover::Answered) return 0;
+            // A copy that holds the lock but does not answer (hung, or stuck
+            // in a crash) would otherwise make every start end silently.
+            std::fprintf(stderr, "kestrune: already running; its window did not answer\n");
+            m_options.messageBox(kFirstCopyNotAnswering);
+            return 1;
         case CSingleInstance::Result::First:
             m_instanceHeld = true;
             break;
@@ -106,6 +119,12 @@ int CAppStartup::RunWith(SApplication& app) {
 
     CDiskSpaceCheck(m_options.freeBytes).Run(CAppPath::GetDataDir());
     CleanPreviousRun();
+    // Before any batch: a window killed during its batch left reserved
+    // output names that were never written; from here on this window's are
+    // journalled.
+    if (!m_batchJournal.Open(CAppPath::GetTempDir() + L"window/"))
+        std::fprintf(stderr, "kestrune: the batch journal cannot be kept in %s\n",
+                     Unicode2Utf8(CAppPath::GetTempDir()).c_str());
 
     if (m_options.makeMainWindow) m_mainWnd = m_options.makeMainWindow(service);
     if (!m_mainWnd || !StartMainWindow(*m_mainWnd, m_ini.get())) {

@@ -4,11 +4,14 @@
 // owns what lives for the run and keeps the order:
 //
 //   display check, single instance (a second copy asks the first to come to
-//   the front and ends with 0 before any dialog), the application object, the
+//   the front and ends with 0 before any dialog; when the first holds the
+//   lock but does not answer, a message box says so and it ends with 1), the
+//   application object, the
 //   web views' engine, the program's controls and the UI definitions, the image library, the
 //   installation check (ends with 0), the service module (configuration file
 //   and product identity), the configuration accessor, the disk-space
-//   warning, the clean-up of the previous run, the main window, the loop.
+//   warning, the clean-up of the previous run (with the output names a killed
+//   window's batch reserved and never finished), the main window, the loop.
 //
 // Teardown: main window, service module (release, unload), configuration
 // accessor, web engine, application object, single-instance lock. Main thread only.
@@ -20,6 +23,7 @@
 
 #include "app/service/CServiceModule.h"
 #include "app/startup/CDiskSpaceCheck.h"
+#include "batch/CBatchJournal.h"
 #include "platform/CFileIni.h"
 #include "platform/CSingleInstance.h"
 
@@ -67,9 +71,14 @@ private:
     std::unique_ptr<CInstanceGuard> m_instanceGuard;
     CServiceModule m_service;
     std::unique_ptr<CFileIni> m_ini;
+    CBatchJournal m_batchJournal;  // outlives the main window and its batch
     std::unique_ptr<SHostWnd> m_mainWnd;
     std::vector<std::wstring> m_startPaths;  // from the command line
 };
+
+// What a later copy shows when the running copy does not answer.
+inline constexpr wchar_t kFirstCopyNotAnswering[] =
+    L"Kestrune 已在运行，但它在几秒内没有响应。\n请关闭或结束正在运行的 Kestrune 后再启动。";
 
 // The default message box for CStartupOptions (QMessageBox, caption "提示").
 void ShowStartupMessage(const std::wstring& text);

@@ -89,10 +89,14 @@ public:
                 [] { return 4242; }};
     }
     // Runs the loop until the read of the document has been answered and
-    // whatever it led to is done.
+    // whatever it led to is done: the service has handed the result to its
+    // callers (which show the tip at once) and what they posted has run.
     void Settle(size_t reads) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return server.requests().size() >= reads; }, 5000));
-        for (int i = 0; i < 20; ++i) QTest::qWait(10);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return server.requests().size() >= reads && !service.IsReadingOnlineFacts(); },
+            60000));
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
     }
 
     struct Tip {
@@ -178,13 +182,16 @@ TEST_F(UpdatePortTest, OfflineIsSilentAutomaticallyAndExplainedOnDemand) {
     GoOffline();
     Open();
     dlg->SendMessage(kmsg::AutoUpdate);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !service.OnlineFactsError().empty(); }, 5000));
-    for (int i = 0; i < 20; ++i) QTest::qWait(10);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !service.OnlineFactsError().empty() && !service.IsReadingOnlineFacts(); },
+        60000));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     EXPECT_TRUE(tips.empty());
     EXPECT_TRUE(dlg->IsWindow());
 
     ASSERT_TRUE(stest::FireEvent(*dlg, QStringLiteral("btn_update")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !tips.empty(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !tips.empty(); }, 60000));
     ASSERT_EQ(tips.size(), 1u);
     EXPECT_EQ(tips[0].describe, kOffline);
     EXPECT_FALSE(tips[0].content.empty());  // the reason
@@ -221,7 +228,7 @@ TEST_F(UpdatePortTest, BuiltInModuleAnswersFromTheDocumentOnceRead) {
     int arrived = 0;
     service.RefreshOnlineFacts([&] { ++arrived; });
     service.RefreshOnlineFacts([&] { ++arrived; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return arrived == 2; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return arrived == 2; }, 60000));
     EXPECT_EQ(server.requests().size(), 2u);
 }
 

@@ -1,10 +1,13 @@
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <fstream>
 #include <map>
 
 #include "batch/BatchOutcome.h"
 #include "batch/BuildItem.h"
 #include "batch/OutputPath.h"
+#include "platform/FileSystem.h"
 #include "tests/batch/ListFixture.h"
 
 using namespace listtest;
@@ -278,4 +281,48 @@ TEST_F(CImgEvtManagerTest, ShuttingDownWhileLoadsAndEstimatesRunServesTheWindowU
     EXPECT_EQ(loadedMessages_.size(), loads);
     EXPECT_FALSE(estimator_->IsEstimating());
     EXPECT_EQ(events_->Processor().previewBusy.load(), 0);
+}
+
+// A data folder that cannot be written (read-only, full, or not a folder at
+// all) makes every load fail where its thumbnail is written. Added images
+// must not vanish without a word: one tip names the folder and the reason.
+TEST_F(CImgEvtManagerTest, UnwritableDataFolderIsSaidOnceWithTheFolderAndTheReason) {
+    const struct {
+        const char* name;
+        int probeError;  // 0: the real check
+        const wchar_t* reason;
+    } cases[] = {
+        {"read-only-data-folder", EROFS, L"文件夹是只读的"},
+        {"full-data-folder", ENOSPC, L"磁盘空间已满"},
+        {"data-folder-is-a-file", 0, L"Not a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The data folder's temp/ lies under a plain file: nothing can be
+        // written there, whoever runs the test.
+        const fs::path blocked = tmp_ / c.name;
+        std::ofstream(blocked).close();
+        const std::wstring tempDir = (blocked / "temp").wstring() + L"/";
+        ops_ = std::make_unique<CImgListOps>(list_, *estimator_, *events_, *window_, settings_,
+                                             tempDir);
+        if (c.probeError != 0)
+            events_->SetFolderProbe([&c](const std::wstring&) { return c.probeError; });
+        else
+            events_->SetFolderProbe(FolderWriteError);
+        errors_.clear();
+        AddImages({std::string(c.name) + "-1.jpg", std::string(c.name) + "-2.jpg",
+                   std::string(c.name) + "-3.jpg"});
+        Settle();
+        ASSERT_EQ(errors_.size(), 1u);
+        EXPECT_NE(errors_[0].find(tempDir), std::wstring::npos) << errors_[0];
+        EXPECT_NE(errors_[0].find(c.reason), std::wstring::npos) << errors_[0];
+        EXPECT_EQ(list_.Count(), 0);
+        // Writable again: a later problem is said again.
+        events_->SetFolderProbe([](const std::wstring&) { return 0; });
+        ops_ = std::make_unique<CImgListOps>(list_, *estimator_, *events_, *window_, settings_,
+                                             CAppPath::GetTempDir());
+        AddImages({std::string(c.name) + "-fine.jpg"});
+        Settle();
+        ops_->ClearList();
+    }
 }

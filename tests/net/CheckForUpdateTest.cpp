@@ -106,13 +106,25 @@ TEST(CCmdLineParse, ArgumentVectorJoinsFromTheFirstArgument) {
     EXPECT_EQ(v, L"/x y/z");
 }
 
-TEST(CheckForUpdate, VersionsCompareAsText) {
+TEST(CheckForUpdate, VersionsCompareByNumericParts) {
     const struct {
         const wchar_t *latest, *installed;
         bool newer;
     } cases[] = {
-        {L"1.2", L"1.2", false},  {L"1.3", L"1.2", true}, {L"1.10", L"1.9", false},
-        {L"1.2.1", L"1.2", true}, {L"", L"1.0", false},   {L"2", L"10", true},
+        {L"1.2", L"1.2", false},
+        {L"1.3", L"1.2", true},
+        {L"3.4.10", L"3.4.9", true},
+        {L"3.4.9", L"3.4.10", false},
+        {L"1.2.1", L"1.2", true},
+        {L"1.2", L"1.2.0", false},
+        {L"1.2.0", L"1.2", false},
+        {L"", L"1.0", false},
+        {L"2", L"10", false},
+        {L"10", L"9", true},
+        {L"3.04", L"3.4", false},
+        {L"3.5", L"3.4.99", true},
+        {L"99999999999999999999.1", L"99999999999999999998.9", true},
+        {L"3.4.6-rc2", L"3.4.6-rc1", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsNewerVersion(c.latest, c.installed), c.newer)
@@ -127,7 +139,7 @@ TEST(CheckForUpdate, UpToDateSaysSoOnlyWhenAsked) {
     for (bool asked : {false, true}) {
         FakeUi ui(1);
         FakeProcess process;
-        EXPECT_FALSE(CheckForUpdate(ui, Facts(L"1.10", L"1.9"), asked, process.get()));
+        EXPECT_FALSE(CheckForUpdate(ui, Facts(L"1.9", L"1.10"), asked, process.get()));
         ASSERT_EQ(ui.shown.size(), asked ? 1u : 0u);
         if (asked) {
             EXPECT_EQ(ui.shown[0].title, L"新版本更新提示");
@@ -139,18 +151,40 @@ TEST(CheckForUpdate, UpToDateSaysSoOnlyWhenAsked) {
 }
 
 TEST(CheckForUpdate, UnknownOnlineFactsAreSilentUnlessAsked) {
-    UpdateFacts facts = Facts(L"", L"1.0");
-    facts.onlineKnown = false;
-    facts.onlineError = L"Couldn't connect to server";
-    FakeUi quiet(1), asked(1);
-    FakeProcess process;
-    EXPECT_FALSE(CheckForUpdate(quiet, facts, false, process.get()));
-    EXPECT_TRUE(quiet.shown.empty());
-    EXPECT_FALSE(CheckForUpdate(asked, facts, true, process.get()));
-    ASSERT_EQ(asked.shown.size(), 1u);
-    EXPECT_EQ(asked.shown[0].describe, L"无法获取更新信息，请检查网络后重试。");
-    EXPECT_EQ(asked.shown[0].content, L"Couldn't connect to server");
-    EXPECT_TRUE(process.started.empty());
+    // No update address at all: what a real fetch answers then.
+    UpdateFetchResult unconfigured;
+    {
+        ScopedEnv none("KESTRUNE_SETTING_UPDATE_URL", "");
+        CUpdateFetch fetch;
+        fetch.Start([&](const UpdateFetchResult& r) { unconfigured = r; });
+    }
+    ASSERT_FALSE(unconfigured.ok);
+    UpdateFacts offline = Facts(L"", L"1.0");
+    offline.onlineKnown = false;
+    offline.onlineError = L"Couldn't connect to server";
+    const struct {
+        const char* name;
+        UpdateFacts facts;
+        std::wstring describe, content;
+    } cases[] = {
+        {"offline", offline, L"无法获取更新信息，请检查网络后重试。",
+         L"Couldn't connect to server"},
+        // Never blames the network.
+        {"no-update-address", MakeUpdateFacts(unconfigured, L"1.0", L"vi"),
+         L"此安装没有设置更新来源，无法在线检查新版本。", L"请通过安装本程序的渠道获取新版本。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeUi quiet(1), asked(1);
+        FakeProcess process;
+        EXPECT_FALSE(CheckForUpdate(quiet, c.facts, false, process.get()));
+        EXPECT_TRUE(quiet.shown.empty());
+        EXPECT_FALSE(CheckForUpdate(asked, c.facts, true, process.get()));
+        ASSERT_EQ(asked.shown.size(), 1u);
+        EXPECT_EQ(asked.shown[0].describe, c.describe);
+        EXPECT_EQ(asked.shown[0].content, c.content);
+        EXPECT_TRUE(process.started.empty());
+    }
 }
 
 TEST(CheckForUpdate, OfferedUpdateStartsTheUpdaterOnlyOnOk) {

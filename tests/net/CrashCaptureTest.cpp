@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -54,6 +55,38 @@ struct Sandbox {
     }
 };
 
+// The fields of a form body as a form server decodes them, in order.
+std::vector<std::pair<std::string, std::string>> DecodeForm(const std::string& body) {
+    const auto decode = [](const std::string& text) {
+        std::string out;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '+') {
+                out.push_back(' ');
+            } else if (text[i] == '%' && i + 2 < text.size()) {
+                out.push_back(static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16)));
+                i += 2;
+            } else {
+                out.push_back(text[i]);
+            }
+        }
+        return out;
+    };
+    std::vector<std::pair<std::string, std::string>> fields;
+    size_t at = 0;
+    while (at <= body.size()) {
+        size_t end = body.find('&', at);
+        if (end == std::string::npos) end = body.size();
+        const std::string pair = body.substr(at, end - at);
+        const size_t equals = pair.find('=');
+        fields.emplace_back(decode(pair.substr(0, equals)),
+                            equals == std::string::npos ? "" : decode(pair.substr(equals + 1)));
+        at = end + 1;
+    }
+    return fields;
+}
+
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
 template <class Pred>
 bool WaitFor(Pred pred, std::chrono::seconds limit = std::chrono::seconds(15)) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -77,13 +110,48 @@ TEST(CBLLDumpCatchUpload, PostsTheReportAndKeepsTheReply) {
     const auto requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].target, "/DoLoadLog.php");
-    EXPECT_EQ(requests[0].body, "exception=line1 a&b=c\r\nline2&mcode=M1&uid=U2&vform=V=3&x");
+    EXPECT_EQ(DecodeForm(requests[0].body), (Fields{{"exception", "line1 a&b=c\r\nline2"},
+                                                    {"mcode", "M1"},
+                                                    {"uid", "U2"},
+                                                    {"vform", "V=3&x"}}));
     ASSERT_EQ(ui.shown.size(), 1u);
     EXPECT_EQ(ui.shown[0].first, L"提示");
     EXPECT_EQ(ui.shown[0].second, L"已收到");
     const auto replies = box.logs("2");
     ASSERT_EQ(replies.size(), 1u);
     EXPECT_EQ(ReadBytes(replies[0]), "\xE5\xB7\xB2\xE6\x94\xB6\xE5\x88\xB0");
+}
+
+// Reports whose characters a form server would read differently when sent
+// unencoded: each arrives exactly, and none adds or cuts a field.
+TEST(CBLLDumpCatchUpload, ReportTextArrivesExactlyAndCannotInjectFields) {
+    Sandbox box;
+    loopback::Server server([](const loopback::Request&) { return loopback::Ok("ok"); });
+    box.set("CRASH_LOGSERVER", server.url(""));
+    const struct {
+        const char* name;
+        std::string report;
+        std::wstring userId;
+    } cases[] = {
+        {"backtrace-offset-plus", "./kestrune(+0x1f2a3) [0x55d0]", L"u1"},
+        {"escape-lookalike", "%41%2", L"u1"},
+        {"ampersand-injects-uid", "cut here&uid=attacker&x=1", L"u1"},
+        {"identity-with-ampersand", "r", L"u1&uid=attacker"},
+        {"utf8-and-line-ends", "\xE4\xB8\xAD a=b;c\r\n", L"u1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingUi ui;
+        CBLLDumpCatchUpload upload({L"M+1", c.userId, L"v 3"}, &ui, L"/r.log");
+        const size_t before = server.requests().size();
+        upload.notify(nullptr, c.report.c_str());
+        ASSERT_EQ(server.requests().size(), before + 1);
+        EXPECT_EQ(DecodeForm(server.requests().back().body),
+                  (Fields{{"exception", c.report},
+                          {"mcode", "M+1"},
+                          {"uid", Unicode2Utf8(c.userId)},
+                          {"vform", "v 3"}}));
+    }
 }
 
 TEST(CBLLDumpCatchUpload, FailuresAndMissingServerAreShown) {
@@ -195,11 +263,54 @@ TEST(CrashCapture, CrashesAreReportedAndPostedWithoutHanging) {
         EXPECT_NE(report.find(c.note), std::string::npos) << report;
 
         ASSERT_TRUE(WaitFor([&] { return !server.requests().empty(); })) << outcome.err;
-        const std::string body = server.requests()[0].body;
-        EXPECT_EQ(body, "exception=" + report + "&mcode=MC-1&uid=u7&vform=vi=3.4.6&x");
+        EXPECT_EQ(
+            DecodeForm(server.requests()[0].body),
+            (Fields{
+                {"exception", report}, {"mcode", "MC-1"}, {"uid", "u7"}, {"vform", "vi=3.4.6&x"}}));
         ASSERT_TRUE(WaitFor([&] { return box.logs("2").size() == 1; }));  // the reply, kept
         EXPECT_EQ(ReadBytes(box.logs("2")[0]), "ok-123");
     }
+}
+
+// The reporter waits from start-up; the identity reaches it only through
+// its pipe, never on a command line other local users can read.
+TEST(CrashCapture, IdentityNeverAppearsOnACommandLine) {
+    Sandbox box;
+    loopback::Server server([](const loopback::Request&) { return loopback::Ok("ok"); });
+    box.set("CRASH_LOGSERVER", server.url(""));
+    box.set("CRASH_REPORTER", KESTRUNE_CRASH_REPORTER);
+    pid_t pid = -1;
+    Crash(box, "idle", &pid);
+    ASSERT_GT(pid, 0);
+    const fs::path scratch = box.folder / "run-idle";
+    ASSERT_TRUE(WaitFor([&] { return ReadBytes(scratch / "stdout.txt") == "ready\n"; }));
+
+    // Every child of the program, and what the system shows of its command.
+    std::vector<std::string> commandLines;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;  // not a process
+        const std::string stat = ReadBytes(entry.path() / "stat");
+        const size_t close = stat.rfind(')');
+        if (close == std::string::npos) continue;
+        int parent = 0;
+        if (std::sscanf(stat.c_str() + close + 1, " %*c %d", &parent) != 1 || parent != pid)
+            continue;
+        commandLines.push_back(ReadBytes(entry.path() / "cmdline"));
+    }
+    ASSERT_EQ(commandLines.size(), 1u);  // the waiting reporter
+    EXPECT_NE(commandLines[0].find("--watch"), std::string::npos);
+    for (const char* secret : {"MC-1", "u7"})
+        EXPECT_EQ(commandLines[0].find(secret), std::string::npos) << secret;
+
+    kill(pid, SIGSEGV);
+    EXPECT_EQ(programrun::Wait(pid, scratch.string(), std::chrono::seconds(30)).exitCode,
+              128 + SIGSEGV);
+    ASSERT_TRUE(WaitFor([&] { return !server.requests().empty(); }));
+    const Fields fields = DecodeForm(server.requests()[0].body);
+    ASSERT_EQ(fields.size(), 4u);
+    EXPECT_EQ(fields[1], (std::pair<std::string, std::string>{"mcode", "MC-1"}));
+    EXPECT_EQ(fields[2], (std::pair<std::string, std::string>{"uid", "u7"}));
 }
 
 TEST(CrashCapture, TwoCrashesInOneSecondKeepBothReports) {

@@ -1,8 +1,12 @@
 // A program that crashes on purpose, for the crash-capture tests:
-//   net_crash_program segv|abort|terminate|quiet
+//   net_crash_program segv|abort|terminate|quiet|idle
 // It loads the catcher as the program does, registers the upload observer
-// (except "quiet", which registers none), sets the identity and crashes.
+// (except "quiet", which registers none), sets the identity and crashes
+// ("idle" prints "ready" and waits for a signal instead).
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -18,6 +22,11 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], "quiet") != 0 && !catcher.registerObserver(&upload)) return 3;
     crashcatch::SetIdentity(L"MC-1", L"u7", L"vi=3.4.6&x");
 
+    if (std::strcmp(argv[1], "idle") == 0) {
+        std::fputs("ready\n", stdout);
+        std::fflush(stdout);
+        for (;;) pause();
+    }
     if (std::strcmp(argv[1], "abort") == 0) std::abort();
     if (std::strcmp(argv[1], "terminate") == 0) throw std::runtime_error("boom in a test");
     // A real invalid access at an address the compiler cannot know.

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
@@ -31,6 +32,13 @@ inline const bool kLoopbackBypassesProxies = [] {
     return true;
 }();
 
+// A client that goes away in the middle of a reply (a time-out under test)
+// must not end the test process: TLS writes do not ask for MSG_NOSIGNAL.
+inline const bool kPeerGoneIsNotFatal = [] {
+    std::signal(SIGPIPE, SIG_IGN);
+    return true;
+}();
+
 struct Request {
     std::string raw;   // the head and the body as received
     std::string head;  // up to and including the blank line
@@ -41,7 +49,8 @@ struct Request {
 
 struct Reply {
     std::string bytes;  // written as they are (status line, headers, body)
-    int delayMs = 0;    // waited before anything is written
+    int delayMs = 0;    // waited before anything is written (cut short when the server stops)
+    int trickleMs = 0;  // when set, the bytes go one at a time with this pause between
 };  // the connection is closed after the bytes (an early end when they are short)
 
 // A complete response with a Content-Length.
@@ -146,16 +155,21 @@ private:
                 m_requests.push_back(request);
             }
             const Reply reply = m_handler(request);
-            if (reply.delayMs)
-                std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
+            const auto until =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(reply.delayMs);
+            while (!m_stop && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
             size_t sent = 0;
-            while (sent < reply.bytes.size()) {
-                const int n = ssl ? SSL_write(ssl, reply.bytes.data() + sent,
-                                              static_cast<int>(reply.bytes.size() - sent))
-                                  : static_cast<int>(send(fd, reply.bytes.data() + sent,
-                                                          reply.bytes.size() - sent, MSG_NOSIGNAL));
+            while (sent < reply.bytes.size() && !m_stop) {
+                const size_t chunk = reply.trickleMs ? 1 : reply.bytes.size() - sent;
+                const int n =
+                    ssl ? SSL_write(ssl, reply.bytes.data() + sent, static_cast<int>(chunk))
+                        : static_cast<int>(
+                              send(fd, reply.bytes.data() + sent, chunk, MSG_NOSIGNAL));
                 if (n <= 0) break;
                 sent += static_cast<size_t>(n);
+                if (reply.trickleMs)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(reply.trickleMs));
             }
         }
         if (ssl) {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -21,20 +22,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kOldProgram = "#!/bin/sh\necho old\n";
-
 struct Installation {
     TempFolder folder;
     selfsigned::Certificate cert;
+    // The installed program; started again, it leaves a mark.
+    std::string oldProgram = "#!/bin/sh\necho old > '" + (folder / "old-started").string() + "'\n";
     std::string package;           // what the document describes
     std::string served;            // what the server sends for it
+    uint64_t declaredSize = 0;     // the document's size when set, else the package's
+    int packageDelayMs = 0;        // how the package is served: held back,
+    int packageTrickleMs = 0;      // or one byte at a time
     std::vector<std::string> env;  // the updater's settings and environment
     loopback::Server server{[this](const loopback::Request& r) { return Serve(r); },
                             cert.serverContext()};
 
     Installation() {
         fs::create_directories(folder / "app");
-        WriteBytes(appFile(), kOldProgram);
+        WriteBytes(appFile(), oldProgram);
         fs::permissions(appFile(), fs::perms(0755));
         cert.WritePem((folder / "ca.pem").string());
         package = "#!/bin/sh\necho started > '" + (folder / "marker").string() + "'\n";
@@ -46,8 +50,11 @@ struct Installation {
         if (r.target == "/u.json")
             return loopback::Ok(R"({"version":"9.9","url":")" + server.url("/pkg") +
                                 R"(","sha256":")" + Sha256Hex(package) + R"(","size":)" +
-                                std::to_string(package.size()) + "}");
-        return loopback::Ok(served);
+                                std::to_string(declaredSize ? declaredSize : package.size()) + "}");
+        loopback::Reply reply = loopback::Ok(served);
+        reply.delayMs = packageDelayMs;
+        reply.trickleMs = packageTrickleMs;
+        return reply;
     }
     fs::path appFile() const { return folder / "app/kestrune"; }
 
@@ -66,10 +73,23 @@ struct Installation {
     }
 };
 
+// Waits for a file another process writes, with a deadline generous enough
+// for a loaded machine.
 bool WaitForFile(const fs::path& path) {
-    for (int i = 0; i < 250 && !fs::exists(path); ++i)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(path) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return fs::exists(path);
+}
+
+// A process id that has ended: the program that closed for the update.
+pid_t EndedProcess() {
+    pid_t pid = -1;
+    char truePath[] = "/bin/true";
+    char* argv[] = {truePath, nullptr};
+    if (posix_spawn(&pid, truePath, nullptr, nullptr, argv, environ) != 0) return -1;
+    waitpid(pid, nullptr, 0);
+    return pid;
 }
 
 TEST(Updater, InstallsOnlyAPackageThatMatchesTheDocument) {
@@ -98,7 +118,7 @@ TEST(Updater, InstallsOnlyAPackageThatMatchesTheDocument) {
                       fs::perms(0755));
             EXPECT_TRUE(WaitForFile(install.folder / "marker"));  // the new version ran
         } else {
-            EXPECT_EQ(ReadBytes(install.appFile()), kOldProgram);  // nothing replaced
+            EXPECT_EQ(ReadBytes(install.appFile()), install.oldProgram);  // nothing replaced
             EXPECT_FALSE(fs::exists(install.folder / "marker"));
         }
     }
@@ -108,16 +128,74 @@ TEST(Updater, WaitsForTheOldProgramToEnd) {
     Installation install;
     pid_t old = -1;
     char sleepPath[] = "/bin/sleep";
-    char seconds[] = "1";
+    char seconds[] = "600";
     char* argv[] = {sleepPath, seconds, nullptr};
     ASSERT_EQ(posix_spawn(&old, sleepPath, nullptr, nullptr, argv, environ), 0);
-    std::thread reaper([old] { waitpid(old, nullptr, 0); });  // no zombie stays behind
-    const auto start = std::chrono::steady_clock::now();
-    const programrun::Outcome outcome = install.RunUpdater(old);
-    reaper.join();
+    fs::create_directories(install.folder / "run");
+    const std::string scratch = (install.folder / "run").string();
+    const pid_t updater =
+        programrun::Start({KESTRUNE_UPDATER, "/appfile=\"" + install.appFile().string() + "\"",
+                           "/ppid=\"" + std::to_string(old) + "\""},
+                          install.env, scratch);
+    ASSERT_GT(updater, 0);
+    // While the old program runs the updater fetches nothing and replaces
+    // nothing; it goes on once the old program has ended.
+    EXPECT_TRUE(install.server.requests().empty());
+    EXPECT_EQ(ReadBytes(install.appFile()), install.oldProgram);
+    kill(old, SIGTERM);
+    waitpid(old, nullptr, 0);
+    const programrun::Outcome outcome =
+        programrun::Wait(updater, scratch, std::chrono::seconds(60));
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
     EXPECT_EQ(ReadBytes(install.appFile()), install.package);
+}
+
+// Updates that cannot finish after the program closed for them: the updater
+// ends (a stalled or endless download is cut), replaces nothing, starts the
+// old program again and says why.
+TEST(Updater, UpdateThatCannotFinishStartsTheOldProgramAndSaysWhy) {
+    const struct {
+        const char* name;
+        int delayMs;
+        int trickleMs;
+        uint64_t declaredSize;
+        std::vector<std::string> settings;
+        const char* why;
+    } cases[] = {
+        // Holds the package back for longer than the test runs.
+        {"stalled-package-server",
+         600000,
+         0,
+         0,
+         {"KESTRUNE_SETTING_UPDATE_STALLSECONDS=1"},
+         "下载更新失败"},
+        // Keeps sending, one byte a tenth of a second, never stalling.
+        {"trickling-package-server",
+         0,
+         100,
+         0,
+         {"KESTRUNE_SETTING_UPDATE_STALLSECONDS=600", "KESTRUNE_SETTING_UPDATE_DEADLINESECONDS=2"},
+         "下载更新失败"},
+        // A document declaring 8 GiB: refused before anything is downloaded.
+        {"document-declares-8-GiB", 0, 0, 8ull << 30, {}, "超出上限"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Installation install;
+        install.packageDelayMs = c.delayMs;
+        install.packageTrickleMs = c.trickleMs;
+        install.declaredSize = c.declaredSize;
+        for (const std::string& setting : c.settings) install.env.push_back(setting);
+        const programrun::Outcome outcome = install.RunUpdater(EndedProcess());
+        EXPECT_EQ(outcome.exitCode, 6) << outcome.err;  // -1: it hung and was killed
+        EXPECT_NE(outcome.err.find(c.why), std::string::npos) << outcome.err;
+        EXPECT_NE(outcome.err.find("已重新启动原来的程序"), std::string::npos) << outcome.err;
+        EXPECT_EQ(ReadBytes(install.appFile()), install.oldProgram);
+        EXPECT_TRUE(WaitForFile(install.folder / "old-started"));
+        if (c.declaredSize) {
+            for (const auto& request : install.server.requests()) EXPECT_NE(request.target, "/pkg");
+        }
+    }
 }
 
 TEST(Updater, RefusesBadArgumentsAndMissingDocuments) {
@@ -129,7 +207,7 @@ TEST(Updater, RefusesBadArgumentsAndMissingDocuments) {
               2);
     install.env = {"KESTRUNE_SETTING_UPDATE_URL="};  // no update address
     EXPECT_EQ(install.RunUpdater(0).exitCode, 4);
-    EXPECT_EQ(ReadBytes(install.appFile()), kOldProgram);
+    EXPECT_EQ(ReadBytes(install.appFile()), install.oldProgram);
 }
 
 }  // namespace
@@ -150,7 +228,7 @@ TEST(Updater, ReadOnlyInstallationOpensTheDownloadPageInstead) {
     const programrun::Outcome outcome = install.RunUpdater(0);
     fs::permissions(install.folder / "app", fs::perms(0755));
     EXPECT_EQ(outcome.exitCode, 5) << outcome.err;
-    EXPECT_EQ(ReadBytes(install.appFile()), kOldProgram);
+    EXPECT_EQ(ReadBytes(install.appFile()), install.oldProgram);
     ASSERT_TRUE(WaitForFile(install.folder / "opened"));
     EXPECT_EQ(ReadBytes(install.folder / "opened"), "https://example.com/download\n");
 }

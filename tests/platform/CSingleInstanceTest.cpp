@@ -2,11 +2,13 @@
 // process (flock conflicts between separate opens, as between processes).
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,17 @@ namespace {
 
 std::wstring UniqueName() { return L"KestruneTest-" + std::to_wstring(getpid()); }
 
+// The later copy waits for the first's answer, so it asks from another
+// thread while this one takes the request (waiting for it to arrive).
+bool AskAndAccept(const CSingleInstance& later, CSingleInstance& first,
+                  const std::vector<std::wstring>& handed = {},
+                  std::vector<std::wstring>* paths = nullptr) {
+    auto asked = std::async(std::launch::async, [&] { return later.AskFirstToOpen(handed); });
+    pollfd waiting{first.listenFd(), POLLIN, 0};
+    const bool accepted = poll(&waiting, 1, 20000) == 1 && first.AcceptRequest(paths);
+    return asked.get() && accepted;
+}
+
 TEST(CSingleInstance, SecondHolderIsToldAndItsRequestReachesTheFirst) {
     CSingleInstance first(UniqueName());
     ASSERT_EQ(first.Acquire(), CSingleInstance::Result::First);
@@ -24,8 +37,7 @@ TEST(CSingleInstance, SecondHolderIsToldAndItsRequestReachesTheFirst) {
 
     CSingleInstance second(UniqueName());
     EXPECT_EQ(second.Acquire(), CSingleInstance::Result::Running);
-    EXPECT_TRUE(second.AskFirstToRaise());
-    EXPECT_TRUE(first.AcceptRequest());
+    EXPECT_TRUE(AskAndAccept(second, first));
     EXPECT_FALSE(first.AcceptRequest());
 }
 
@@ -39,14 +51,13 @@ TEST(CSingleInstance, OpenRequestCarriesTheLaterCopysPaths) {
     ASSERT_EQ(second.Acquire(), CSingleInstance::Result::Running);
 
     const std::wstring longName = L"/photos/" + std::wstring(600, L'p') + L" 照片.jpg";
-    ASSERT_TRUE(second.AskFirstToOpen({L"/photos/a b.jpg", L"relative.jpg", longName, L"/x/"}));
     std::vector<std::wstring> paths;
-    EXPECT_TRUE(first.AcceptRequest(&paths));
+    ASSERT_TRUE(AskAndAccept(second, first, {L"/photos/a b.jpg", L"relative.jpg", longName, L"/x/"},
+                             &paths));
     EXPECT_EQ(paths, (std::vector<std::wstring>{L"/photos/a b.jpg", longName, L"/x/"}));
 
     paths.clear();
-    ASSERT_TRUE(second.AskFirstToRaise());
-    EXPECT_TRUE(first.AcceptRequest(&paths));
+    ASSERT_TRUE(AskAndAccept(second, first, {}, &paths));
     EXPECT_TRUE(paths.empty());
 }
 
@@ -64,13 +75,22 @@ TEST(CSingleInstance, LockGoesWithItsHolderAndAStaleSocketIsReplaced) {
     ASSERT_GE(next.listenFd(), 0);
     CSingleInstance later(name);
     EXPECT_EQ(later.Acquire(), CSingleInstance::Result::Running);
-    EXPECT_TRUE(later.AskFirstToRaise());
-    EXPECT_TRUE(next.AcceptRequest());
+    EXPECT_TRUE(AskAndAccept(later, next));
 }
 
-TEST(CSingleInstance, NoFirstCopyListeningMeansNotDelivered) {
+// A first copy that holds the lock but never takes the request (its window
+// thread hung) is told apart from one that is not there at all.
+TEST(CSingleInstance, SilentOrMissingFirstCopyIsNotTakenForAnAnswer) {
+    const std::wstring name = UniqueName() + L"-silent";
+    CSingleInstance hung(name);
+    ASSERT_EQ(hung.Acquire(), CSingleInstance::Result::First);
+    CSingleInstance later(name);
+    ASSERT_EQ(later.Acquire(), CSingleInstance::Result::Running);
+    EXPECT_EQ(later.HandOver({L"/a.jpg"}, std::chrono::milliseconds(300)),
+              CSingleInstance::Handover::NoAnswer);
+
     CSingleInstance lonely(UniqueName() + L"-nobody");
-    EXPECT_FALSE(lonely.AskFirstToRaise());
+    EXPECT_EQ(lonely.HandOver({}), CSingleInstance::Handover::NotReached);
 }
 
 }  // namespace
@@ -95,8 +115,7 @@ TEST(CSingleInstance, UnusableRuntimeFolderFallsBackToTheDataFolder) {
         EXPECT_EQ(first.LockPath().rfind(L"/nonexistent-runtime-folder", 0), std::wstring::npos);
         CSingleInstance second(name);
         EXPECT_EQ(second.Acquire(), CSingleInstance::Result::Running);
-        EXPECT_TRUE(second.AskFirstToRaise());
-        EXPECT_TRUE(first.AcceptRequest());
+        EXPECT_TRUE(AskAndAccept(second, first));
     }
     if (saved)
         setenv("XDG_RUNTIME_DIR", keep.c_str(), 1);

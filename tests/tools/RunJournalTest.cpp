@@ -11,8 +11,8 @@
 #include <set>
 #include <string>
 
+#include "batch/RunJournal.h"
 #include "tests/platform/TestEnv.h"
-#include "tools/kestrune-cli/RunJournal.h"
 
 namespace fs = std::filesystem;
 

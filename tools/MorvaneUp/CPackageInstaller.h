@@ -1,9 +1,11 @@
 #pragma once
 // The updater's steps: wait for the old program to end, fetch the update
-// document, download the package, check its size and SHA-256, replace the
+// document, download the package (refused above a sane size, ended when it
+// stalls or passes its deadline), check its size and SHA-256, replace the
 // program file atomically (with the old one restored when anything after the
 // swap fails) and start the new version. Nothing is replaced unless the
-// package matches the document.
+// package matches the document; an update that cannot finish after the
+// program closed for it starts the old program again and says why.
 
 #include <sys/types.h>
 
@@ -45,6 +47,8 @@ public:
     // Swaps package in for appFile, starts it; the old file comes back when
     // the start fails.
     InstallResult Replace(const std::string& appFile, const std::string& package);
+    // Starts the program file as it is; true when started.
+    bool RestartOld(const std::string& appFile);
 
 private:
     IInstallerUi& m_ui;

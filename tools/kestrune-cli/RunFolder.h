@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "tools/kestrune-cli/RunJournal.h"
+#include "batch/RunJournal.h"
 
 class RunFolder {
 public:

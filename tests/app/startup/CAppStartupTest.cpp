@@ -10,7 +10,10 @@
 
 #include "app/startup/CAppStartup.h"
 #include "app/startup/MainWindowStart.h"
+#include "base/Text.h"
+#include "batch/RunJournal.h"
 #include "batch/ui/SDlgTip.h"
+#include "platform/CSingleInstance.h"
 #include "tests/app/startup/StartupTestSupport.h"
 #include "ui/SHostWnd.h"
 
@@ -198,6 +201,34 @@ TEST_F(CAppStartupTest, PreviousRunsFilesAreClearedAndSubFoldersKept) {
     EXPECT_TRUE(fs::exists(DataDir() + "magick/other"));
 }
 
+// A window killed during its batch left an empty reserved output (its
+// journal says so); the next start removes it, and only it.
+TEST_F(CAppStartupTest, AKilledBatchsReservedOutputGoesAtTheNextStart) {
+    WriteConfig();
+    namespace fs = std::filesystem;
+    const fs::path out = fs::path(m_root) / "out";
+    fs::create_directories(out);
+    const std::string reserved = (out / "photo.jpg").string();
+    const std::string users = (out / "users-own-empty.jpg").string();
+    std::ofstream(reserved).close();
+    std::ofstream(users).close();
+    {
+        fs::create_directories(DataDir() + "temp/window");
+        RunJournal killed;
+        JournalState state;
+        bool busy = false;
+        std::string error;
+        ASSERT_TRUE(killed.Open(DataDir() + "temp/window/journal", true, state, busy, error));
+        FileIdentity identity;
+        ASSERT_TRUE(IdentityOf(reserved, identity));
+        killed.Reserved(reserved, identity);
+    }  // the journal stays as the killed window left it
+    Seen seen;
+    EXPECT_EQ(RunStartup(seen), 0);
+    EXPECT_FALSE(fs::exists(reserved));
+    EXPECT_TRUE(fs::exists(users));
+}
+
 TEST_F(CAppStartupTest, UnusableServiceModuleIsReportedAndTheBuiltInServes) {
     WriteConfig();
     setenv("KESTRUNE_SETTING_SERVICE_MODULE", "/nonexistent/libmaker.so", 1);
@@ -207,6 +238,44 @@ TEST_F(CAppStartupTest, UnusableServiceModuleIsReportedAndTheBuiltInServes) {
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_NE(m_boxes[0].find(L"/nonexistent/libmaker.so"), std::wstring::npos);
     EXPECT_EQ(seen.created, 1);
+}
+
+// A later start that finds the lock held by a copy that does not answer (its
+// window thread hung, or it is stuck in a crash) says so instead of ending
+// silently with 0.
+TEST_F(CAppStartupTest, LaterStartFacingASilentFirstCopySaysSo) {
+    const std::string run = m_root + "/run";
+    std::filesystem::create_directories(run);
+    const char* saved = std::getenv("XDG_RUNTIME_DIR");
+    const std::string keep = saved ? saved : "";
+    setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+    for (bool listening : {true, false}) {
+        SCOPED_TRACE(listening);
+        // Holds the lock in this process; its socket is never served.
+        CSingleInstance silent;
+        ASSERT_EQ(silent.Acquire(), CSingleInstance::Result::First);
+        if (!listening) std::filesystem::remove(Unicode2Utf8(silent.SocketPath()));
+
+        CStartupOptions options;
+        bool windowMade = false;
+        options.makeMainWindow = [&](IServiceExport&) -> std::unique_ptr<SHostWnd> {
+            windowMade = true;
+            return nullptr;
+        };
+        std::vector<std::wstring> boxes;
+        options.messageBox = [&](const std::wstring& text) { boxes.push_back(text); };
+        CAppStartup startup(std::move(options));
+        int argc = 1;
+        char name[] = "kestrune";
+        char* argv[] = {name, nullptr};
+        EXPECT_EQ(startup.Run(argc, argv), 1);
+        EXPECT_EQ(boxes, std::vector<std::wstring>{kFirstCopyNotAnswering});
+        EXPECT_FALSE(windowMade);
+    }
+    if (saved)
+        setenv("XDG_RUNTIME_DIR", keep.c_str(), 1);
+    else
+        unsetenv("XDG_RUNTIME_DIR");
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // killed (names reserved and never released: empty or half-written files)
 // from finished outputs, and which sources a share has already done.
 //
+// Kept by kestrune-cli's runs and by the window's batch (CBatchJournal).
+//
 // Each record is one write of NUL-terminated fields ended by an empty field;
 // a writer starts with two NULs, which ends whatever record a killed writer
 // left half-written, so a torn record is skipped, never misread.

@@ -1,4 +1,4 @@
-#include "tools/kestrune-cli/RunJournal.h"
+#include "batch/RunJournal.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
