@@ -1,7 +1,5 @@
 #include "app/startup/CAppStartup.h"
 
-#include <unistd.h>
-
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
@@ -14,13 +12,12 @@
 #include "app/startup/DesktopIdentity.h"
 #include "app/startup/DisplayCheck.h"
 #include "app/startup/MainWindowStart.h"
-#include "base/Text.h"
+#include "app/startup/QtTranslations.h"
 #include "engine/MagickSetup.h"
 #include "engine/ThumbLoader.h"
 #include "net/ServiceFacts.h"
 #include "net/web/CWebEngine.h"
 #include "platform/CAppPath.h"
-#include "platform/KnownFolders.h"
 #include "platform/ProductSettings.h"
 #include "platform/SettingKeys.h"
 #include "ui/SApplication.h"
@@ -58,6 +55,8 @@ int CAppStartup::Run(int& argc, char** argv) {
     m_app = std::make_unique<SApplication>(argc, argv);
     EndDisplayGuard();
     ApplyDesktopIdentity();
+    InstallQtTranslations();
+    // Named only: the first web view that gets a page starts it.
     m_web = std::make_unique<CWebEngineRun>();
     RegisterControls(*m_app);
     if (!m_app->LoadUIDef()) {
@@ -75,10 +74,8 @@ int CAppStartup::RunWith(SApplication& app) {
         m_instanceGuard = std::make_unique<CInstanceGuard>(
             m_instance, [this] { return m_mainWnd.get(); }, m_options.openPaths);
 
-    // Helper programs installed beside the program are found from its folder.
-    if (const std::wstring dir = ProgramDir(); !dir.empty())
-        if (chdir(Unicode2Utf8(dir).c_str()) != 0) std::perror("kestrune: chdir");
-
+    // The working folder stays the one the user started from: helper
+    // programs and modules are found by full paths from the program's folder.
     if (!StartImageLibrary())
         std::fprintf(stderr,
                      "kestrune: the image library did not start safely; images will be refused\n");

@@ -77,7 +77,7 @@ void SWkeWebkit::LoadUrl() {
 
 bool SWkeWebkit::EnsureView() {
     if (m_view) return true;
-    IWebEngine* engine = CWebEngine::Current();
+    IWebEngine* engine = CWebEngine::ForPage();
     if (!engine) return false;
     m_view = engine->CreateView(this);
     if (!m_view) return false;
@@ -87,6 +87,7 @@ bool SWkeWebkit::EnsureView() {
     SetAttribute(QStringLiteral("focusable"), QStringLiteral("1"));
     setFocusProxy(widget);
     for (const auto& [name, function] : m_functions) m_view->BindFunction(name, function);
+    if (m_loadFinished) m_view->SetLoadFinished(m_loadFinished);
     ApplyAlpha();
     return true;
 }
@@ -119,6 +120,11 @@ void SWkeWebkit::BindFunction(const std::wstring& name, WebFunction function) {
     const QString key = QString::fromStdWString(name);
     m_functions[key] = function;
     if (m_view) m_view->BindFunction(key, std::move(function));
+}
+
+void SWkeWebkit::SetLoadFinished(std::function<void(bool ok)> handler) {
+    m_loadFinished = handler;
+    if (m_view) m_view->SetLoadFinished(std::move(handler));
 }
 
 void SWkeWebkit::ShowDevTools() {
