@@ -51,6 +51,9 @@ int CAppStartup::Run(int& argc, char** argv) {
             break;  // run without the guard rather than not at all
     }
 
+    // Decided before the application object: a run that can show no page
+    // does not pay for the web engine's drawing contexts.
+    if (CWebEngine::PagesPossible()) CWebEngine::ShareContextsWithWindows();
     BeginDisplayGuard();
     m_app = std::make_unique<SApplication>(argc, argv);
     EndDisplayGuard();

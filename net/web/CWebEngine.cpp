@@ -1,5 +1,6 @@
 #include "net/web/CWebEngine.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <map>
 
@@ -45,6 +46,18 @@ std::wstring CWebEngine::LibraryPath() {
 }
 
 bool CWebEngine::Start() { return Start(LibraryPath(), CAppPath::GetCookieDir()); }
+
+bool CWebEngine::PagesPossible() {
+    if (LibraryPath().empty()) return false;
+    for (const char* key :
+         {settingkey::kAdvertPage, settingkey::kSignIn, settingkey::kServiceModule})
+        if (!ProductSetting(key).empty()) return true;
+    return false;
+}
+
+void CWebEngine::ShareContextsWithWindows() {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
 
 CWebEngineRun::CWebEngineRun() {
     CWebEngine::StartOnDemand(CWebEngine::LibraryPath(), CAppPath::GetCookieDir());

@@ -40,6 +40,17 @@ public:
 
     // The plug-in file the settings name, resolved beside the program.
     static std::wstring LibraryPath();
+
+    // Whether the settings give the engine anything to show: they name a
+    // plug-in, and an advertising page, a sign-in page or an outside service
+    // module (which may give addresses of its own).
+    static bool PagesPossible();
+    // Lets an engine started later draw through OpenGL contexts shared with
+    // the windows, its fast path. Only before the application object is
+    // made, and not for nothing: it costs every start a context (about a
+    // quarter of a second on a software renderer). An engine started without
+    // it still draws, by a slower path, and says so once on stderr.
+    static void ShareContextsWithWindows();
 };
 
 // The engine of the settings, started on demand within a scope (start-up's

@@ -1,23 +1,11 @@
 #include "net/web/SWkeWebkit.h"
 
-#include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QShortcut>
 
 #include "net/web/CWebEngine.h"
 #include "platform/ProductSettings.h"
 #include "platform/SettingKeys.h"
-
-namespace {
-// The engine plug-in, loaded once the application object exists, renders
-// with OpenGL contexts shared with the application's; that can only be
-// decided before the application object is made, so it is decided here, at
-// program start, for every program that has web views.
-const bool kContextsShared = [] {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    return true;
-}();
-}  // namespace
 
 const SWindowClass& SWkeWebkit::Class() {
     static const SWindowClass cls(
