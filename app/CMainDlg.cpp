@@ -151,6 +151,7 @@ void CMainDlg::OnInitDialog() {
     // 6: the advertising bar and the account area.
     if (m_advert) m_advert->Setup(FindChildByName(QStringLiteral("ui_ad")));
     m_account->Layout();
+    m_menus->ShowConfiguredLinks();
     // 7: the drop targets are registered when the window is created.
     // 8: the compress page, the operation, the estimate column.
     if (auto* operations = FindChildByName2<STabCtrl>(QStringLiteral("tab_operation")))

@@ -5,12 +5,14 @@
 
 #include <string>
 
-// The one setting the program itself keeps in config.ini.
+// The settings the program itself keeps in config.ini.
 namespace appini {
 inline constexpr wchar_t kSection[] = L"App";
 inline constexpr wchar_t kFrameState[] = L"frameState";
 inline constexpr wchar_t kFrameMax[] = L"max";        // shown maximised
 inline constexpr wchar_t kFrameNormal[] = L"normal";  // any other value or none: normal
+// The folder the add pickers last took files or folders from; they open there.
+inline constexpr wchar_t kPickFolder[] = L"pickFolder";
 }  // namespace appini
 
 class CFileIni {

@@ -44,16 +44,17 @@ std::wstring XdgDir(const char* name, const char* homeRelative) {
     return Utf82Unicode(home + homeRelative);
 }
 
-// The value of XDG_DOWNLOAD_DIR in a user-dirs.dirs file: a quoted path that
-// is either absolute or begins with "$HOME/" (the only forms that file allows).
-std::string ReadUserDirsDownload(const std::string& file, const std::string& home) {
+// The value of one XDG_*_DIR key in a user-dirs.dirs file: a quoted path
+// that is either absolute or begins with "$HOME/" (the only forms that file
+// allows). The last assignment wins; empty when there is none.
+std::string ReadUserDir(const std::string& file, const std::string& key, const std::string& home) {
     std::ifstream in(file);
     std::string line;
     std::string found;
+    const std::string prefix = key + "=";
     while (std::getline(in, line)) {
         const auto first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == '#') continue;
-        const std::string prefix = "XDG_DOWNLOAD_DIR=";
         if (line.compare(first, prefix.size(), prefix) != 0) continue;
         std::string value = line.substr(first + prefix.size());
         while (!value.empty() &&
@@ -74,22 +75,32 @@ std::string ReadUserDirsDownload(const std::string& file, const std::string& hom
     return found;
 }
 
+// The folder a user-dirs.dirs key names, without a trailing '/'; empty when
+// the file or the key is missing.
+std::string UserDir(const char* key, const std::string& home) {
+    const std::string config = Unicode2Utf8(XdgConfigHome());
+    if (config.empty()) return {};
+    const std::string dir = ReadUserDir(config + "/user-dirs.dirs", key, home);
+    return dir.empty() ? dir : StripTrailingSlashes(dir);
+}
+
 }  // namespace
 
 std::wstring XdgDataHome() { return XdgDir("XDG_DATA_HOME", "/.local/share"); }
 
 std::wstring XdgConfigHome() { return XdgDir("XDG_CONFIG_HOME", "/.config"); }
 
+std::wstring HomeFolder() { return Utf82Unicode(HomeDir()); }
+
 std::wstring XdgDownloadDir() {
     const std::string home = HomeDir();
-    const std::string config = Unicode2Utf8(XdgConfigHome());
-    if (!config.empty()) {
-        const std::string dir = ReadUserDirsDownload(config + "/user-dirs.dirs", home);
-        if (!dir.empty()) return Utf82Unicode(StripTrailingSlashes(dir));
-    }
+    if (const std::string dir = UserDir("XDG_DOWNLOAD_DIR", home); !dir.empty())
+        return Utf82Unicode(dir);
     if (home.empty()) return {};
     return Utf82Unicode(home + "/Downloads");
 }
+
+std::wstring XdgPicturesDir() { return Utf82Unicode(UserDir("XDG_PICTURES_DIR", HomeDir())); }
 
 std::wstring SystemTempDir() {
     const std::string value = Env("TMPDIR");

@@ -5,7 +5,8 @@
 
 #include <string>
 
-// The home folder is $HOME when absolute, else the account's entry.
+// The home folder: $HOME when absolute, else the account's entry.
+std::wstring HomeFolder();
 // $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share.
 std::wstring XdgDataHome();
 // $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config.
@@ -13,6 +14,9 @@ std::wstring XdgConfigHome();
 // XDG_DOWNLOAD_DIR from $XDG_CONFIG_HOME/user-dirs.dirs ("$HOME/..." or an
 // absolute path), else $HOME/Downloads.
 std::wstring XdgDownloadDir();
+// XDG_PICTURES_DIR from the same file; empty when the file does not name one
+// (no guess: a desktop without the file has no Pictures folder of its own).
+std::wstring XdgPicturesDir();
 // $TMPDIR when it is an absolute path, else /tmp.
 std::wstring SystemTempDir();
 

@@ -10,6 +10,8 @@ packages=(
   libjpeg62-turbo-dev libimagequant-dev liblodepng-dev libdeflate-dev libwebp-dev libpng-dev libraw-dev librsvg2-dev libcairo2-dev zlib1g-dev
   libcurl4-openssl-dev libjsoncpp-dev libboost-regex-dev
   qt6-base-dev qt6-base-dev-tools libxcb1-dev qt6-svg-dev qt6-image-formats-plugins
+  # Qt's own dialogs (file pickers) in the window's language
+  qt6-translations-l10n
   fonts-wqy-microhei xvfb xauth
   # the web-view plug-in (the program builds and runs without it)
   qt6-webengine-dev

@@ -7,6 +7,7 @@
 #include "platform/IServiceExport.h"
 #include "platform/ProductSettings.h"
 #include "platform/SettingKeys.h"
+#include "ui/SHostWnd.h"
 #include "ui/SMenu.h"
 
 namespace {
@@ -18,11 +19,21 @@ std::wstring OnlineValue(IServiceExport& service, const std::wstring& key) {
 
 // The look of the template, then the given items.
 void ShowMenu(SHostWnd& owner, const wchar_t* type,
-              std::initializer_list<std::pair<int, const wchar_t*>> items, const QPoint& at) {
+              const std::vector<std::pair<int, std::wstring>>& items, const QPoint& at) {
     SMenu menu;
     menu.LoadMenuW(L"menu", type);
     for (const auto& [id, text] : items) menu.AppendMenuW(SMenu::MfString, id, text);
     menu.TrackPopupMenu(0, at, &owner);
+}
+
+// A bottom-bar button shown, or hidden with its slot given up so that the
+// buttons after it close ranks.
+void ShowLink(SHostWnd& host, const char* name, bool shown) {
+    SWindow* button = host.FindChildByName(QString::fromLatin1(name));
+    if (!button) return;
+    button->SetAttribute(QStringLiteral("display"),
+                         shown ? QStringLiteral("1") : QStringLiteral("0"));
+    button->SetVisible(shown);
 }
 
 }  // namespace
@@ -32,13 +43,22 @@ void OpenLink(const std::wstring& address) {
     OpenInDesktop(address);
 }
 
+std::vector<std::pair<int, std::wstring>> CMenuCommands::MainMenuItems() const {
+    std::vector<std::pair<int, std::wstring>> items;
+    if (!TutorialAddress().empty()) items.emplace_back(menuid::Tutorial, L"软件教程");
+    items.emplace_back(menuid::CheckUpdate, L"检查更新");
+    if (!FeedbackPage().empty()) items.emplace_back(menuid::Feedback, L"问题反馈");
+    items.emplace_back(menuid::About, L"关于我们");
+    return items;
+}
+
 void CMenuCommands::ShowMainMenu(const QPoint& at) {
-    ShowMenu(m_host, L"SMENU",
-             {{menuid::Tutorial, L"软件教程"},
-              {menuid::CheckUpdate, L"检查更新"},
-              {menuid::Feedback, L"问题反馈"},
-              {menuid::About, L"关于我们"}},
-             at);
+    ShowMenu(m_host, L"SMENU", MainMenuItems(), at);
+}
+
+void CMenuCommands::ShowConfiguredLinks() {
+    ShowLink(m_host, "img_web", !WebsiteAddress().empty());
+    ShowLink(m_host, "btn_server", !CustomerServiceAddress().empty());
 }
 
 void CMenuCommands::ShowAccountMenu(const QPoint& at) {
@@ -91,7 +111,7 @@ void CMenuCommands::OpenWebsite() { OpenLink(WebsiteAddress()); }
 
 void CMenuCommands::OpenCustomerService() { OpenLink(CustomerServiceAddress()); }
 
-void CMenuCommands::OpenTutorial() {
+std::wstring CMenuCommands::TutorialAddress() const {
     std::wstring address = OnlineValue(m_service, L"jcurl");
     if (address.empty()) address = ProductSetting(settingkey::kTutorial);
     if (address.empty()) {
@@ -99,8 +119,16 @@ void CMenuCommands::OpenTutorial() {
         const std::wstring website = ProductSetting(settingkey::kWebsite);
         if (!website.empty()) address = website + L"/jiaocheng";
     }
-    OpenLink(address);
+    return address;
 }
+
+std::wstring CMenuCommands::FeedbackPage() const {
+    return MakeFeedbackRequest(OnlineValue(m_service, L"squrl"),
+                               ProductSetting(settingkey::kCommunity), false, {})
+        .page;
+}
+
+void CMenuCommands::OpenTutorial() { OpenLink(TutorialAddress()); }
 
 void CMenuCommands::OpenFeedback() {
     IUserInfo* user = m_service.UserInfo();
@@ -108,6 +136,8 @@ void CMenuCommands::OpenFeedback() {
     const FeedbackRequest request =
         MakeFeedbackRequest(OnlineValue(m_service, L"squrl"),
                             ProductSetting(settingkey::kCommunity), !userId.empty(), userId);
+    // Nowhere to send the user: nothing to open, not even through the app server.
+    if (request.page.empty()) return;
     if (request.loginRecord.empty()) {
         OpenLink(request.page);
         return;

@@ -2,11 +2,14 @@
 // The main window's menus and links: the main menu and the account menu with
 // their items and ids, the commands they return, and the web links (website,
 // customer service, tutorial, feedback) opened in the desktop's browser.
-// Addresses come from the service module, else from the product settings; an
-// address that is empty either way opens nothing. Window thread only.
+// Addresses come from the service module, else from the product settings; a
+// link whose address is empty either way is not offered: its menu item is
+// left out and its button in the bottom bar hidden. Window thread only.
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class IServiceExport;
 class SHostWnd;
@@ -35,6 +38,8 @@ public:
     CMenuCommands(SHostWnd& host, IServiceExport& service) : m_host(host), m_service(service) {}
     void SetActions(Actions actions) { m_actions = std::move(actions); }
 
+    // The main menu's items, in order, as ShowMainMenu offers them.
+    std::vector<std::pair<int, std::wstring>> MainMenuItems() const;
     void ShowMainMenu(const QPoint& at);
     void ShowAccountMenu(const QPoint& at);
     // WM_COMMAND: ignored unless the high word of wParam is 0.
@@ -45,9 +50,16 @@ public:
     void OpenTutorial();
     void OpenFeedback();
 
-    // The addresses the links open (for the about box too).
+    // Hides the bottom bar's website and customer-service buttons whose
+    // address is empty, and shows those that have one.
+    void ShowConfiguredLinks();
+
+    // The addresses the links open (for the about box too); empty: no link.
     std::wstring WebsiteAddress() const;
     std::wstring CustomerServiceAddress() const;
+    std::wstring TutorialAddress() const;
+    // The feedback page before a signed-in user's detour through the app server.
+    std::wstring FeedbackPage() const;
 
 private:
     SHostWnd& m_host;

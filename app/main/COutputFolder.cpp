@@ -1,20 +1,22 @@
 #include "app/main/COutputFolder.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
 #include "batch/ui/SDlgTip.h"
 #include "platform/CAppPath.h"
 #include "platform/DesktopOpen.h"
+#include "platform/KnownFolders.h"
 #include "ui/SHostWnd.h"
 
 namespace {
 
 std::wstring AskFolderWithDialog(SHostWnd* owner, const std::wstring& start) {
-    const QString folder = QFileDialog::getExistingDirectory(owner, QStringLiteral("选择导出目录"),
-                                                             QString::fromStdWString(start),
-                                                             QFileDialog::ShowDirsOnly);
-    return folder.toStdWString();
+    const std::unique_ptr<QFileDialog> dialog = MakeOutputFolderDialog(owner, start);
+    if (dialog->exec() != QDialog::Accepted) return {};
+    const QStringList chosen = dialog->selectedFiles();
+    return chosen.isEmpty() ? std::wstring() : chosen.front().toStdWString();
 }
 
 FolderPicker& Picker() {
@@ -28,6 +30,30 @@ FolderPicker SetFolderPicker(FolderPicker picker) {
     FolderPicker previous = Picker();
     Picker() = picker ? std::move(picker) : FolderPicker(AskFolderWithDialog);
     return previous;
+}
+
+std::wstring NearestExistingFolder(const std::wstring& folder) {
+    QString path = QString::fromStdWString(folder);
+    if (QDir::isAbsolutePath(path)) {
+        path = QDir::cleanPath(path);
+        for (;;) {
+            if (QFileInfo(path).isDir()) return path.toStdWString();
+            const QString parent = QFileInfo(path).path();
+            if (parent == path) break;
+            path = parent;
+        }
+    }
+    const std::wstring home = HomeFolder();
+    return home.empty() ? QDir::homePath().toStdWString() : home;
+}
+
+std::unique_ptr<QFileDialog> MakeOutputFolderDialog(SHostWnd* owner, const std::wstring& start) {
+    auto dialog =
+        std::make_unique<QFileDialog>(owner, QStringLiteral("选择导出目录"),
+                                      QString::fromStdWString(NearestExistingFolder(start)));
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly, true);
+    return dialog;
 }
 
 COutputFolder::COutputFolder(SHostWnd& host)

@@ -15,13 +15,12 @@
 #include "app/startup/DesktopIdentity.h"
 #include "app/startup/DisplayCheck.h"
 #include "app/startup/MainWindowStart.h"
-#include "base/Text.h"
+#include "app/startup/QtTranslations.h"
 #include "engine/MagickSetup.h"
 #include "engine/ThumbLoader.h"
 #include "net/ServiceFacts.h"
 #include "net/web/CWebEngine.h"
 #include "platform/CAppPath.h"
-#include "platform/KnownFolders.h"
 #include "platform/ProductSettings.h"
 #include "platform/SettingKeys.h"
 #include "ui/SApplication.h"
@@ -67,10 +66,15 @@ int CAppStartup::Run(int& argc, char** argv) {
             break;  // run without the guard rather than not at all
     }
 
+    // Decided before the application object: a run that can show no page
+    // does not pay for the web engine's drawing contexts.
+    if (CWebEngine::PagesPossible()) CWebEngine::ShareContextsWithWindows();
     BeginDisplayGuard();
     m_app = std::make_unique<SApplication>(argc, argv);
     EndDisplayGuard();
     ApplyDesktopIdentity();
+    InstallQtTranslations();
+    // Named only: the first web view that gets a page starts it.
     m_web = std::make_unique<CWebEngineRun>();
     RegisterControls(*m_app);
     if (!m_app->LoadUIDef()) {
@@ -88,10 +92,8 @@ int CAppStartup::RunWith(SApplication& app) {
         m_instanceGuard = std::make_unique<CInstanceGuard>(
             m_instance, [this] { return m_mainWnd.get(); }, m_options.openPaths);
 
-    // Helper programs installed beside the program are found from its folder.
-    if (const std::wstring dir = ProgramDir(); !dir.empty())
-        if (chdir(Unicode2Utf8(dir).c_str()) != 0) std::perror("kestrune: chdir");
-
+    // The working folder stays the one the user started from: helper
+    // programs and modules are found by full paths from the program's folder.
     if (!StartImageLibrary())
         std::fprintf(stderr,
                      "kestrune: the image library did not start safely; images will be refused\n");

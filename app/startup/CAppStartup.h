@@ -6,15 +6,17 @@
 //   display check, single instance (a second copy asks the first to come to
 //   the front and ends with 0 before any dialog; when the first holds the
 //   lock but does not answer, a message box says so and it ends with 1), the
-//   application object, the
-//   web views' engine, the program's controls and the UI definitions, the image library, the
-//   installation check (ends with 0), the service module (configuration file
-//   and product identity), the configuration accessor, the disk-space
-//   warning, the clean-up of the previous run (with the output names a killed
-//   window's batch reserved and never finished), the main window, the loop.
+//   application object, the toolkit's own texts in the window's language, the
+//   web views' engine (named only: the first page starts it), the program's
+//   controls and the UI definitions, the image library, the installation
+//   check (ends with 0), the service module (configuration file and product
+//   identity), the configuration accessor, the disk-space warning, the
+//   clean-up of the previous run (with the output names a killed window's
+//   batch reserved and never finished), the main window, the loop.
 //
 // Teardown: main window, service module (release, unload), configuration
-// accessor, web engine, application object, single-instance lock. Main thread only.
+// accessor, web engine, application object, single-instance lock. The
+// working folder is left as the user started the program in. Main thread only.
 
 #include <functional>
 #include <memory>

@@ -4,6 +4,7 @@
 #include "platform/IServiceExport.h"
 #include "platform/ProductSettings.h"
 #include "platform/SettingKeys.h"
+#include "ui/SWindow.h"
 
 namespace {
 void OpenIfAny(const std::wstring& address) {
@@ -37,6 +38,19 @@ void SDlgAbout::OnInitDialog() {
         link->SetWindowText(QString::fromStdWString(m_websiteUrl));
         link->SetToolTipText(QString::fromStdWString(m_websiteUrl));
     }
+    // A link that leads nowhere is not offered: it goes with its label, and
+    // the rows below move up.
+    const auto offer = [this](const char* label, const char* link, bool shown) {
+        for (const char* name : {label, link}) {
+            SWindow* window = FindChildByName(QString::fromLatin1(name));
+            if (!window) continue;
+            window->SetAttribute(QStringLiteral("display"),
+                                 shown ? QStringLiteral("1") : QStringLiteral("0"));
+            window->SetVisible(shown);
+        }
+    };
+    offer("lbl_weburl", "ui_weburl", !m_websiteUrl.empty());
+    offer("lbl_weburlkf", "ui_weburlkf", !m_customerServiceUrl.empty());
 }
 
 void SDlgAbout::Finish() {

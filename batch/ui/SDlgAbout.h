@@ -2,7 +2,8 @@
 // About the program: the version, the website and the customer-service link.
 // The addresses come from the service module, with the product settings
 // "web.website" and "web.customerservice" when it has none; a click opens
-// them in the desktop's browser. OK and close end the dialog with 8.
+// them in the desktop's browser, and a link without an address is not shown.
+// OK and close end the dialog with 8.
 // Window thread only.
 
 #include <string>

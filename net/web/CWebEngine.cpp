@@ -1,5 +1,7 @@
 #include "net/web/CWebEngine.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <map>
 
 #include "base/CDebugStr.h"
@@ -16,6 +18,10 @@ struct EngineState {
     std::map<std::wstring, CModule> libraries;
     std::unique_ptr<IWebEngine> engine;
     std::wstring error;
+    // The engine ForPage() may start, until it has tried.
+    std::wstring onDemandLibrary;
+    std::wstring onDemandFolder;
+    bool onDemandTried = true;
 };
 
 EngineState& State() {
@@ -41,6 +47,22 @@ std::wstring CWebEngine::LibraryPath() {
 
 bool CWebEngine::Start() { return Start(LibraryPath(), CAppPath::GetCookieDir()); }
 
+bool CWebEngine::PagesPossible() {
+    if (LibraryPath().empty()) return false;
+    for (const char* key :
+         {settingkey::kAdvertPage, settingkey::kSignIn, settingkey::kServiceModule})
+        if (!ProductSetting(key).empty()) return true;
+    return false;
+}
+
+void CWebEngine::ShareContextsWithWindows() {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+CWebEngineRun::CWebEngineRun() {
+    CWebEngine::StartOnDemand(CWebEngine::LibraryPath(), CAppPath::GetCookieDir());
+}
+
 bool CWebEngine::Start(const std::wstring& library, const std::wstring& storageFolder) {
     Shutdown();
     EngineState& state = State();
@@ -60,11 +82,37 @@ bool CWebEngine::Start(const std::wstring& library, const std::wstring& storageF
     return true;
 }
 
+void CWebEngine::StartOnDemand(const std::wstring& library, const std::wstring& storageFolder) {
+    EngineState& state = State();
+    state.onDemandLibrary = library;
+    state.onDemandFolder = storageFolder;
+    state.onDemandTried = false;
+}
+
+IWebEngine* CWebEngine::ForPage() {
+    EngineState& state = State();
+    if (state.engine || state.onDemandTried) return state.engine.get();
+    state.onDemandTried = true;
+    QElapsedTimer timer;
+    timer.start();
+    if (!Start(state.onDemandLibrary, state.onDemandFolder)) return nullptr;
+    CDebugStr::DebugPrint(L"web: engine started for the first page in %lld ms",
+                          static_cast<long long>(timer.elapsed()));
+    return state.engine.get();
+}
+
 void CWebEngine::Shutdown() {
     EngineState& state = State();
     state.engine.reset();
+    state.onDemandTried = true;
 }
 
 IWebEngine* CWebEngine::Current() { return State().engine.get(); }
+
+bool CWebEngine::PluginLoaded() {
+    for (const auto& [path, module] : State().libraries)
+        if (module.IsLoaded()) return true;
+    return false;
+}
 
 const std::wstring& CWebEngine::Error() { return State().error; }

@@ -34,6 +34,10 @@ public:
     virtual QUrl Url() const = 0;
     // True from the end of a successful load until the next load starts.
     virtual bool IsDocumentReady() const = 0;
+    // Called when a load ends, ok false when the page could not be had (no
+    // answer, a refused connection, a missing file); replaces the previous
+    // handler. Never called once the view is gone.
+    virtual void SetLoadFinished(std::function<void(bool ok)> handler) = 0;
     // Runs script text in the page. done (may be empty) gets the value of the
     // last statement, or an invalid QVariant when the script threw; it never
     // runs once the view is gone.
@@ -57,7 +61,7 @@ public:
 // The plug-in's one export: makes the engine, which keeps cookies and the
 // rest of its profile in storageFolder. Null when the interface versions
 // differ or the engine cannot start.
-inline constexpr int kWebEngineInterfaceVersion = 1;
+inline constexpr int kWebEngineInterfaceVersion = 2;
 inline constexpr char kWebEngineCreateExport[] = "KestruneCreateWebEngine";
 extern "C" {
 typedef IWebEngine* (*CreateWebEngineFn)(int interfaceVersion, const QString* storageFolder);

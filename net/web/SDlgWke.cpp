@@ -16,14 +16,38 @@ IWebView* SDlgWke::GetWebView() const { return m_web ? m_web->GetWebView() : nul
 
 void SDlgWke::OnInitDialog() {
     m_web = FindChildByName2<SWkeWebkit>(QStringLiteral("wke_test"));
+    m_notice = FindChildByName(QStringLiteral("txt_notice"));
     if (SWindow* title = FindChildByName(QStringLiteral("title_name")))
         title->SetWindowText(m_title);
     setWindowTitle(QString::fromStdWString(m_title));
     if (m_web) {
         for (const auto& [name, function] : m_functions) m_web->BindFunction(name, function);
+        // The view belongs to this dialog: the handler never outlives it.
+        m_web->SetLoadFinished(
+            [this](bool ok) { ShowNotice(ok ? std::wstring() : std::wstring(kPageLoadFailed)); });
         m_web->SetAttribute(L"url", m_url);
     }
+    // No address, or no engine to show it with.
+    if (!GetWebView()) ShowNotice(kPageUnavailable);
     m_initialised = true;
+}
+
+void SDlgWke::ShowNotice(const std::wstring& text) {
+    if (!m_notice) return;
+    const bool notice = !text.empty();
+    const auto place = [](SWindow* window, bool shown) {
+        if (!window) return;
+        window->SetAttribute(QStringLiteral("display"),
+                             shown ? QStringLiteral("1") : QStringLiteral("0"));
+        window->SetVisible(shown);
+    };
+    m_notice->SetWindowText(text);
+    place(m_web, !notice);
+    place(m_notice, notice);
+}
+
+std::wstring SDlgWke::Notice() const {
+    return m_notice && m_notice->IsVisible() ? m_notice->GetWindowTextW() : std::wstring();
 }
 
 std::intptr_t SDlgWke::ProcessWindowMessage(unsigned msg, std::uintptr_t wParam,

@@ -1,23 +1,11 @@
 #include "net/web/SWkeWebkit.h"
 
-#include <QCoreApplication>
 #include <QGraphicsOpacityEffect>
 #include <QShortcut>
 
 #include "net/web/CWebEngine.h"
 #include "platform/ProductSettings.h"
 #include "platform/SettingKeys.h"
-
-namespace {
-// The engine plug-in, loaded once the application object exists, renders
-// with OpenGL contexts shared with the application's; that can only be
-// decided before the application object is made, so it is decided here, at
-// program start, for every program that has web views.
-const bool kContextsShared = [] {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    return true;
-}();
-}  // namespace
 
 const SWindowClass& SWkeWebkit::Class() {
     static const SWindowClass cls(
@@ -77,7 +65,7 @@ void SWkeWebkit::LoadUrl() {
 
 bool SWkeWebkit::EnsureView() {
     if (m_view) return true;
-    IWebEngine* engine = CWebEngine::Current();
+    IWebEngine* engine = CWebEngine::ForPage();
     if (!engine) return false;
     m_view = engine->CreateView(this);
     if (!m_view) return false;
@@ -87,6 +75,7 @@ bool SWkeWebkit::EnsureView() {
     SetAttribute(QStringLiteral("focusable"), QStringLiteral("1"));
     setFocusProxy(widget);
     for (const auto& [name, function] : m_functions) m_view->BindFunction(name, function);
+    if (m_loadFinished) m_view->SetLoadFinished(m_loadFinished);
     ApplyAlpha();
     return true;
 }
@@ -119,6 +108,11 @@ void SWkeWebkit::BindFunction(const std::wstring& name, WebFunction function) {
     const QString key = QString::fromStdWString(name);
     m_functions[key] = function;
     if (m_view) m_view->BindFunction(key, std::move(function));
+}
+
+void SWkeWebkit::SetLoadFinished(std::function<void(bool ok)> handler) {
+    m_loadFinished = handler;
+    if (m_view) m_view->SetLoadFinished(std::move(handler));
 }
 
 void SWkeWebkit::ShowDevTools() {

@@ -3,7 +3,8 @@
 // of the engine plug-in (CWebEngine), a child widget filling the control's
 // client area, so mouse, wheel, keys, focus, the input method and the cursor
 // reach the engine directly. The view is made when the control first has a
-// page to show; without an engine the control stays empty.
+// page to show, and the engine is started then if it is not yet running
+// (CWebEngine::ForPage); without an engine the control stays empty.
 //
 // "url": stored while the layout loads and loaded once the control is made;
 // set later, it is loaded at once. F12 opens the developer tools (the
@@ -34,6 +35,9 @@ public:
     // Binds a global function for the pages of this control (kept until the
     // view exists).
     void BindFunction(const std::wstring& name, WebFunction function);
+    // Called when a load of this control ends (ok false: the page could not
+    // be had); kept until the view exists.
+    void SetLoadFinished(std::function<void(bool ok)> handler);
 
     void OnInitFinished() override;
 
@@ -54,5 +58,6 @@ private:
     std::wstring m_url;
     int m_alpha = 255;
     std::map<QString, WebFunction> m_functions;
+    std::function<void(bool ok)> m_loadFinished;
     std::unique_ptr<IWebView> m_view;
 };

@@ -36,8 +36,10 @@ CQtWebView::CQtWebView(QWebEngineProfile& profile, QWidget* parent)
     m_page->setWebChannel(m_channel);
     m_view->setPage(m_page);
     QObject::connect(m_page, &QWebEnginePage::loadStarted, m_view, [this] { m_ready = false; });
-    QObject::connect(m_page, &QWebEnginePage::loadFinished, m_view,
-                     [this](bool ok) { m_ready = ok; });
+    QObject::connect(m_page, &QWebEnginePage::loadFinished, m_view, [this](bool ok) {
+        m_ready = ok;
+        if (m_loadFinished) m_loadFinished(ok);
+    });
     UpdatePageScript();
 }
 

@@ -23,6 +23,9 @@ public:
     void Load(const QUrl& url) override;
     QUrl Url() const override;
     bool IsDocumentReady() const override { return m_ready; }
+    void SetLoadFinished(std::function<void(bool ok)> handler) override {
+        m_loadFinished = std::move(handler);
+    }
     void RunScript(const QString& script, std::function<void(const QVariant&)> done) override;
     void BindFunction(const QString& name, WebFunction function) override;
     void ShowDevTools(const QUrl& inspector) override;
@@ -40,6 +43,7 @@ private:
     QPointer<CScriptBridge> m_bridge;
     QPointer<QWebEngineView> m_devTools;  // a top-level window while shown
     bool m_ready = false;
+    std::function<void(bool ok)> m_loadFinished;
     // Lets late script results know whether the view still exists.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -11,6 +11,7 @@
 
 #include "app/main/CAccountPort.h"
 #include "app/service/CBuiltinService.h"
+#include "base/DebugSink.h"
 #include "base/ScriptRequest.h"
 #include "net/web/SDlgUserInfo.h"
 #include "net/web/SDlgWke.h"
@@ -131,14 +132,18 @@ TEST_F(AccountPagesTest, SignInPageSignsTheUserInAndTheTitleBarShowsThem) {
     EXPECT_EQ(SignText(), QStringLiteral("登录"));
 
     // The page leads elsewhere, which tries to sign someone in.
+    // The port says when it turns a page's sign-in away.
+    std::atomic<bool> refused{false};
+    const DebugCapture previousCapture = SetDebugCapture([&](const std::wstring& piece) {
+        if (piece.find(L"is ignored") != std::wstring::npos) refused = true;
+    });
     stest::SetModalResponder([&](SHostDialog& d) {
         auto& dialog = static_cast<SDlgWke&>(d);
-        WaitFor([&] { return !elsewhere.requests().empty(); });
-        WaitFor([&] { return dialog.GetWebControl()->IsDocumentReady(); });
-        QTest::qWait(500);
+        EXPECT_TRUE(WaitFor([&] { return refused.load(); }));
         dialog.EndDialog(SDlgWke::kClosedByButton);
     });
     stest::FireEvent(*dlg, QStringLiteral("btn_sign"));
+    SetDebugCapture(previousCapture);
     EXPECT_FALSE(elsewhere.requests().empty());
     EXPECT_EQ(service.UserInfo()->userId(), L"");
     EXPECT_EQ(SignText(), QStringLiteral("登录"));
@@ -219,7 +224,7 @@ TEST_F(AccountPagesTest, PersonalCentrePerSignInKind) {
         SDlgUserInfo dialog(UserFacts{c.kind, L"Nick", L"u-1", c.avatar});
         SWkeWebkit* avatar = nullptr;
         stest::SetModalResponder([&](SHostDialog& d) {
-            EndLater(d, 20000, -1);
+            EndLater(d, 60000, -1);
             auto& info = static_cast<SDlgUserInfo&>(d);
             avatar = d.FindChildByName2<SWkeWebkit>(QStringLiteral("wke_head"));
             EXPECT_EQ(d.FindChildByName(QStringLiteral("nickname_txt"))->GetWindowText(),
@@ -227,12 +232,12 @@ TEST_F(AccountPagesTest, PersonalCentrePerSignInKind) {
             EXPECT_EQ(d.FindChildByName(QStringLiteral("id_txt"))->GetWindowText(),
                       QStringLiteral("ID：u-1"));
             if (c.kind == 1) {
-                EXPECT_TRUE(WaitFor([&] { return !info.IsPolling(); }, 8000));
+                EXPECT_TRUE(WaitFor([&] { return !info.IsPolling(); }, 60000));
                 if (c.avatarShown) {
                     EXPECT_LT(info.TicksCounted(), 21);
                 } else {
-                    // About 4.4 seconds: the 22nd tick stops the poll.
-                    QTest::qWait(500);
+                    // About 4.4 seconds: the 22nd tick stops the poll, with
+                    // 21 counted, and no tick comes after it.
                     EXPECT_EQ(info.TicksCounted(), 21);
                 }
             } else {

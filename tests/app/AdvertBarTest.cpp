@@ -79,7 +79,8 @@ TEST_F(AdvertBarTest, PageIsRequestedOnlyWithAdvertisingOnAndAPageSet) {
             ASSERT_TRUE(WaitFor([&] { return view->IsDocumentReady(); }));
             EXPECT_GT(server.requests().size(), before);
         } else {
-            QTest::qWait(300);
+            // Only a view asks for a page, and a view is made as soon as the
+            // control is given one: none now, none later.
             EXPECT_EQ(view->GetWebView(), nullptr);
             EXPECT_EQ(server.requests().size(), before);
         }

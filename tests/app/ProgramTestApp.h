@@ -5,6 +5,7 @@
 // from static destructors crashes once QTest's own statics are gone).
 
 #include "app/controls/RegisterControls.h"
+#include "net/web/CWebEngine.h"
 #include "ui/SApplication.h"
 
 struct ProgramTestApp {
@@ -18,6 +19,8 @@ inline const ProgramTestApp& StartProgramTestApp() {
     static char* argv[] = {name, nullptr};
     static const ProgramTestApp started = [] {
         ProgramTestApp made;
+        // The web engine draws as in a program that shows pages.
+        CWebEngine::ShareContextsWithWindows();
         made.app = new SApplication(argc, argv);
         RegisterControls(*made.app);
         made.uiDefLoaded = made.app->LoadUIDef();

@@ -11,6 +11,7 @@
 #include "batch/ui/SDlgOutPut.h"
 #include "batch/ui/SDlgProgress.h"
 #include "batch/ui/SDlgTip.h"
+#include "net/web/SDlgWke.h"
 #include "tools/gallery/CGallerySamples.h"
 #include "ui/SComboBox.h"
 #include "ui/SCompositor.h"
@@ -182,12 +183,32 @@ QImage SignedIn() {
 }
 
 QImage About() {
-    // A sample address, as an installed settings file would give it.
+    // Sample addresses, as an installed settings file would give them.
     qputenv("KESTRUNE_SETTING_WEB_WEBSITE", "https://www.kestrune.example");
+    qputenv("KESTRUNE_SETTING_WEB_CUSTOMERSERVICE", "https://www.kestrune.example/chat");
     SDlgAbout dialog(nullptr);
     const QImage picture = ShootModal(dialog);
     qunsetenv("KESTRUNE_SETTING_WEB_WEBSITE");
+    qunsetenv("KESTRUNE_SETTING_WEB_CUSTOMERSERVICE");
     return picture;
+}
+
+// Nothing configured: neither link is offered.
+QImage AboutWithoutLinks() {
+    qputenv("KESTRUNE_SETTING_WEB_WEBSITE", "");
+    qputenv("KESTRUNE_SETTING_WEB_CUSTOMERSERVICE", "");
+    SDlgAbout dialog(nullptr);
+    const QImage picture = ShootModal(dialog);
+    qunsetenv("KESTRUNE_SETTING_WEB_WEBSITE");
+    qunsetenv("KESTRUNE_SETTING_WEB_CUSTOMERSERVICE");
+    return picture;
+}
+
+// The sign-in dialog with no page to show: its notice in the page's place.
+QImage WebDialogWithoutPage() {
+    SDlgWke dialog(L"");
+    dialog.setSizeMode(1);
+    return ShootModal(dialog);
 }
 
 QImage UserInfo() {
@@ -254,6 +275,8 @@ std::vector<CGalleryScene> GalleryScenes() {
              return Shoot(*overlay);
          }},
         {"about", About},
+        {"about_without_links", AboutWithoutLinks},
+        {"web_dialog_without_page", WebDialogWithoutPage},
         {"web_dialog",
          [] {
              auto host = Open("LAYOUT:XML_WKEDLG");

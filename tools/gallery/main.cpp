@@ -16,10 +16,14 @@
 
 #ifdef KESTRUNE_HAVE_CONTROLS
 #include "app/controls/RegisterControls.h"
+#include "net/web/CWebEngine.h"
 #endif
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef KESTRUNE_HAVE_CONTROLS
+    CWebEngine::ShareContextsWithWindows();  // the web scenes draw as the program does
+#endif
     SApplication app(argc, argv);
 #ifdef KESTRUNE_HAVE_CONTROLS
     RegisterControls(app);

@@ -157,7 +157,12 @@ TEST(CBLLAdvertiseUI, PageClicksReachListenerAndOnlyNonEmptyOnesTheModule) {
         L"adClick(); adClick(''); adClick(null, 'b'); adClick('a'); adClick('a', 'b');"
         L"adClick('q\\'s', 2, {}, 'fourth'); adClick(undefined); adClick(7);");
     ASSERT_TRUE(WaitFor([&] { return listener.clicks == 8; })) << listener.clicks;
-    QTest::qWait(100);
+    // The last click is one the module hears: once its status is there, every
+    // earlier click has been dealt with.
+    ASSERT_TRUE(WaitFor([&] {
+        return !window->requests.empty() &&
+               window->requests.back().second == L"adStatus('click:7|||user=')";
+    }));
     std::vector<std::wstring> statuses;
     for (const auto& [type, script] : window->requests) {
         EXPECT_EQ(type, kScriptInAdvertising);

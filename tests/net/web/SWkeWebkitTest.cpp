@@ -8,7 +8,10 @@
 #include <QFile>
 #include <QImage>
 #include <QTimer>
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 
 #include "tests/net/LoopbackServer.h"
 #include "tests/net/web/WebTestSupport.h"
@@ -148,28 +151,70 @@ TEST(SWkeWebkit, PagesCannotOpenNewWindows) {
     Evaluate(*view, L"window.open('" + target + L"'); 0");
     Evaluate(*view, L"document.getElementById('a').click(); 0");
     ASSERT_TRUE(WaitFor([&] { return view->GetWebView()->RefusedNewWindows() >= 2; }));
-    QTest::qWait(300);
+    // Both requests were answered with no window: the page stays, and the
+    // script's answer comes from it.
     EXPECT_EQ(Title(*view), L"opener");
     EXPECT_EQ(QApplication::topLevelWidgets().size(), 1) << "only the host window";
 }
 
+namespace {
+// Holds a server's answer until the test lets it go (or a minute has passed,
+// so that a failed test never leaves the server waiting).
+class Gate {
+public:
+    ~Gate() { Open(); }
+    void Open() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_open = true;
+        }
+        m_opened.notify_all();
+    }
+    void Wait() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_opened.wait_for(lock, std::chrono::minutes(1), [this] { return m_open; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_opened;
+    bool m_open = false;  // guarded by m_mutex
+};
+}  // namespace
+
 TEST(SWkeWebkit, DocumentIsReadyOnlyOnceTheSlowPageHasArrived) {
     REQUIRE_WEB_ENGINE();
-    loopback::Server server([](const loopback::Request& request) {
+    Gate gate;  // outlives the server, whose thread may wait on it
+    loopback::Server server([&gate](const loopback::Request& request) {
         if (request.target != "/slow") return loopback::Ok("", "404 Not Found");
-        loopback::Reply reply =
-            loopback::Ok("<title>slow</title>", "200 OK", "Content-Type: text/html\r\n");
-        reply.delayMs = 800;
-        return reply;
+        gate.Wait();
+        return loopback::Ok("<title>slow</title>", "200 OK", "Content-Type: text/html\r\n");
     });
     auto host =
         webtest::MakeHost(Layout(QString::fromStdString(server.url("/slow")).toStdWString()));
     SWkeWebkit* view = View(*host);
-    QTest::qWait(300);
+    // Asked for, not yet answered.
+    ASSERT_TRUE(WaitFor([&] { return !server.requests().empty(); }));
     EXPECT_FALSE(view->IsDocumentReady());
+    gate.Open();
     ASSERT_TRUE(WaitFor([&] { return view->IsDocumentReady(); }));
     EXPECT_EQ(Title(*view), L"slow");
 }
+
+namespace {
+// Whether the engine's cookie database in the profile folder holds a cookie
+// of this name (names are stored as they are; only values may be encrypted).
+bool CookieStored(const std::string& name) {
+    const QDir folder(QString::fromStdWString(webtest::ProfileFolder()));
+    for (const QFileInfo& file : folder.entryInfoList({QStringLiteral("Cookies*")}, QDir::Files)) {
+        QFile database(file.absoluteFilePath());
+        if (database.open(QIODevice::ReadOnly) &&
+            database.readAll().contains(QByteArray::fromStdString(name)))
+            return true;
+    }
+    return false;
+}
+}  // namespace
 
 TEST(SWkeWebkit, CookiesSurviveARestartOfViewAndEngine) {
     REQUIRE_WEB_ENGINE();
@@ -194,8 +239,12 @@ TEST(SWkeWebkit, CookiesSurviveARestartOfViewAndEngine) {
         SWkeWebkit* view = View(*host);
         ASSERT_TRUE(WaitFor([&] { return view->IsDocumentReady(); }));
     }
-    // The engine goes and comes back on the same folder, as at the next start.
+    // The engine goes and comes back on the same folder, as at the next
+    // start; the engine writes its cookies out in the background, so the
+    // next start waits until they are on disk.
     CWebEngine::Shutdown();
+    ASSERT_TRUE(WaitFor([] { return CookieStored("visit"); }, 120000))
+        << "the cookie never reached the profile folder";
     ASSERT_TRUE(webtest::StartEngine());
     auto host = webtest::MakeHost(Layout(url("/get")));
     SWkeWebkit* view = View(*host);
@@ -283,14 +332,17 @@ TEST(SWkeWebkit, PageMisusingTheBridgeHurtsNothing) {
       });
     </script>)"));
     ASSERT_TRUE(WaitFor([&] { return Title(*view) == L"done"; }));
-    QTest::qWait(300);
+    // The channel delivers in order: once the page's last call has arrived,
+    // every earlier one has been dealt with.
+    ASSERT_TRUE(WaitFor(
+        [&] { return !calls.empty() && calls.back() == std::vector<std::wstring>{L"direct"}; }));
     // A lone text is taken as the one argument; an unknown name or a name
     // that is not text reaches nothing.
     const std::vector<std::vector<std::wstring>> expected = {{L"not a list"}, {L"direct"}};
     EXPECT_EQ(calls, expected);
     view->RunScript(L"adClick('after')");
     view->BindFunction(L"adStatus", [](const std::vector<std::wstring>&) {});
-    QTest::qWait(300);
+    // Scripts run in order: the page answers after the two above.
     EXPECT_EQ(Evaluate(*view, L"1 + 1").toInt(), 2);
     host.reset();
 }

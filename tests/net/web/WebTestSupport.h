@@ -29,6 +29,7 @@ inline SApplication& App() {
     static char* argv[] = {name, nullptr};
     // Never destroyed: tearing Qt down from static destructors crashes.
     static SApplication* app = [] {
+        CWebEngine::ShareContextsWithWindows();
         auto* made = new SApplication(argc, argv);
         made->RegisterFactory<SWkeWebkit>();
         return made;
