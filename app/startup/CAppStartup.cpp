@@ -16,6 +16,7 @@
 #include "app/startup/DisplayCheck.h"
 #include "app/startup/MainWindowStart.h"
 #include "app/startup/QtTranslations.h"
+#include "base/Text.h"
 #include "engine/MagickSetup.h"
 #include "engine/ThumbLoader.h"
 #include "net/ServiceFacts.h"
