@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <type_traits>
 
 #include "base/Text.h"
 #include "engine/CameraRaw.h"
@@ -167,6 +168,22 @@ void KeepIfDecodedFrom(const Magick::Warning& warning, const Magick::Image& imag
     }
 }
 
+// The library stores a file's EXIF orientation number as it finds it, so the
+// field may hold a value outside its enum (183 in a damaged file). It is read
+// here as a number, never as the enum, and anything but the eight
+// orientations (or none) becomes the first, as most readers take it; the
+// library then writes 1 back into the EXIF data it carries.
+void KeepOrientationInRange(Magick::Image& image) {
+    std::underlying_type_t<MagickCore::OrientationType> raw{};
+    static_assert(sizeof raw == sizeof image.constImage()->orientation);
+    std::memcpy(&raw, &image.constImage()->orientation, sizeof raw);
+    const auto value = static_cast<long long>(raw);
+    if (value >= static_cast<long long>(MagickCore::UndefinedOrientation) &&
+        value <= static_cast<long long>(MagickCore::LeftBottomOrientation))
+        return;
+    image.image()->orientation = MagickCore::TopLeftOrientation;
+}
+
 uint32_t LittleEndian32(const unsigned char* p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
            static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
@@ -236,6 +253,7 @@ void PingWithLibrary(const Magick::Blob& blob, const std::string& decoder, const
         throw;
     }
     CheckSize(probe.columns(), probe.rows(), path);
+    KeepOrientationInRange(probe);
 }
 
 // The picture's size from the header, without the library where it can be
@@ -275,6 +293,7 @@ void DecodeWithLibrary(Magick::Blob& blob, const std::string& decoder, const std
         throw;
     }
     CheckSize(decoded.columns(), decoded.rows(), path);
+    KeepOrientationInRange(decoded);
     image = decoded;
 }
 
