@@ -6,6 +6,7 @@
 #include "engine/FileBytes.h"
 #include "engine/FormatTables.h"
 #include "engine/ImageWriters.h"
+#include "engine/SafeImageReader.h"
 #include "model/ImgItem.h"
 #include "model/Naming.h"
 #include "platform/CAppPath.h"
@@ -102,6 +103,6 @@ int CImgProcessor::CompressItem(const ImgItem& item, const ImgSettings& settings
                                 static_cast<std::intptr_t>(size));
         return 1;
     } catch (const std::exception& e) {
-        return fail(Utf82Unicode(e.what()));
+        return fail(Utf82Unicode(ReasonOf(e)));
     }
 }

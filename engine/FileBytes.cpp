@@ -31,11 +31,11 @@ bool ReadRegularFile(const std::string& utf8Path, FileBytes& out, std::string& e
         return false;
     }
     if (file.notRegular) {
-        error = "not a regular file '" + utf8Path + "'";
+        error = "not a regular file `" + utf8Path + "'";
         return false;
     }
     if (file.size > maxBytes) {
-        error = "file too large '" + utf8Path + "'";
+        error = "file too large `" + utf8Path + "'";
         return false;
     }
     const UniqueFd& fd = file.fd;
@@ -77,7 +77,7 @@ bool WriteWholeFileOnce(const std::string& utf8Path, const void* data, size_t si
     }
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = "not a regular file '" + utf8Path + "'";
+        error = "not a regular file `" + utf8Path + "'";
         return false;
     }
     const auto* p = static_cast<const unsigned char*>(data);

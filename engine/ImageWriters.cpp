@@ -19,8 +19,7 @@ namespace {
 
 std::string ToUtf8(const std::wstring& text) {
     std::string out;
-    if (!Unicode2Utf8(text, out))
-        throw Magick::ErrorFileOpen("Kestrune: the file name cannot be expressed");
+    if (!Unicode2Utf8(text, out)) throw Magick::ErrorFileOpen("the file name cannot be expressed");
     return out;
 }
 
@@ -36,14 +35,13 @@ size_t EncodeToFile(Magick::Image& image, const std::string& dstPath) {
     }
     std::string error;
     if (!WriteWholeFile(dstPath, blob.data(), blob.length(), error))
-        throw Magick::ErrorFileOpen("Kestrune: " + error);
+        throw Magick::ErrorFileOpen("" + error);
     return blob.length();
 }
 
 void ReadUtf8(const std::string& path, Magick::Image& image) {
     std::wstring wide;
-    if (!Utf82Unicode(path, wide))
-        throw Magick::ErrorFileOpen("Kestrune: the file name is not UTF-8");
+    if (!Utf82Unicode(path, wide)) throw Magick::ErrorFileOpen("the file name is not UTF-8");
     ReadImageFile(wide, image);
 }
 
@@ -144,7 +142,7 @@ bool WriteCopy(int formatId, const std::wstring& srcPath, const std::wstring& ds
         EncodeToFile(image, ToUtf8(dstPath));
         return true;
     } catch (const std::exception& e) {
-        if (error) *error = e.what();
+        if (error) *error = ReasonOf(e);
         return false;
     }
 }
@@ -204,7 +202,7 @@ bool WritePngCopyWithPicture(const std::wstring& srcPath, const std::wstring& ds
         return true;
     } catch (const std::exception& e) {
         picture = RgbaPicture();
-        if (error) *error = e.what();
+        if (error) *error = ReasonOf(e);
         return false;
     }
 }

@@ -61,9 +61,9 @@ bool LoadItem(ImgItem& item, IMessageTarget* target) {
         ReadImageFile(item.srcPath, image);
     } catch (const Magick::Warning& w) {
         // A damaged file that still decoded: go on with what was read.
-        warning = Utf82Unicode(w.what());
+        warning = Utf82Unicode(ReasonOf(w));
     } catch (const std::exception& e) {
-        return Fail(item, target, Utf82Unicode(e.what()));
+        return Fail(item, target, Utf82Unicode(ReasonOf(e)));
     } catch (...) {
         item.loaded = false;
         return false;

@@ -96,19 +96,18 @@ void KeepIfDecoded(const Magick::Warning& warning, const Magick::Image& image) {
 
 void CheckSize(size_t columns, size_t rows, const std::string& path) {
     if (!ImageSizeAllowed(columns, rows)) {
-        throw Magick::ErrorResourceLimit("Kestrune: image too large or empty (" +
-                                         std::to_string(columns) + "x" + std::to_string(rows) +
-                                         " pixels, at most " + std::to_string(kMaxImagePixels) +
-                                         ") '" + path + "'");
+        throw Magick::ErrorResourceLimit("image too large or empty (" + std::to_string(columns) +
+                                         "x" + std::to_string(rows) + " pixels, at most " +
+                                         std::to_string(kMaxImagePixels) + ") `" + path + "'");
     }
 }
 
 void RequireRegularFile(const std::string& path) {
     const RegularFile file = OpenRegularFile(path);
     if (file.openError != 0)
-        throw Magick::ErrorFileOpen("Kestrune: unable to open image '" + path +
+        throw Magick::ErrorFileOpen("unable to open image '" + path +
                                     "': " + std::strerror(file.openError));
-    if (file.notRegular) throw Magick::ErrorFileOpen("Kestrune: not a regular file '" + path + "'");
+    if (file.notRegular) throw Magick::ErrorFileOpen("not a regular file `" + path + "'");
 }
 
 bool DecoderAvailable(const std::string& decoder) {
@@ -145,15 +144,16 @@ std::string PngFault(const Magick::Blob& blob) {
 }
 
 // The library's bare "No image was loaded." says nothing of why: a PNG's
-// own fault replaces it where one is found.
+// own fault replaces it, or where none is found, a plain word that the data
+// is damaged.
 void ExplainPngFailure(const std::exception& error, const Magick::Blob& blob,
                        const std::string& decoder, const std::string& path) {
     if (decoder != "PNG" ||
         std::string(error.what()).find("No image was loaded") == std::string::npos)
         return;
     const std::string fault = PngFault(blob);
-    if (!fault.empty())
-        throw Magick::ErrorCorruptImage("damaged PNG data: " + fault + " `" + path + "'");
+    throw Magick::ErrorCorruptImage("damaged PNG data" + (fault.empty() ? "" : ": " + fault) +
+                                    " `" + path + "'");
 }
 
 // KeepIfDecoded, with the PNG's own fault when nothing was decoded.
@@ -182,6 +182,11 @@ void KeepOrientationInRange(Magick::Image& image) {
         value <= static_cast<long long>(MagickCore::LeftBottomOrientation))
         return;
     image.image()->orientation = MagickCore::TopLeftOrientation;
+}
+
+uint32_t BigEndian32(const unsigned char* p) {
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+           static_cast<uint32_t>(p[2]) << 8 | static_cast<uint32_t>(p[3]);
 }
 
 uint32_t LittleEndian32(const unsigned char* p) {
@@ -232,15 +237,18 @@ void PingWithLibrary(const Magick::Blob& blob, const std::string& decoder, const
                      Magick::Image& probe) {
     if (!DecoderAvailable(decoder)) {
         throw Magick::ErrorMissingDelegate("no decode delegate for this image format `" + decoder +
-                                           "' '" + path + "'");
+                                           "' `" + path + "'");
     }
     // A GIF's logical screen is its canvas: the library sizes its work by it
     // even to read the header, so a forged one is refused before the library
     // sees the file.
-    if (decoder == "GIF" && blob.length() >= 10) {
-        const auto* h = static_cast<const unsigned char*>(blob.data());
+    const auto* h = static_cast<const unsigned char*>(blob.data());
+    if (decoder == "GIF" && blob.length() >= 10)
         CheckSize(h[6] | (h[7] << 8), h[8] | (h[9] << 8), path);
-    }
+    // A PNG's size beyond the limit is refused from its header too: the
+    // library refuses some such sizes itself, with no word of why.
+    if (decoder == "PNG" && blob.length() >= 24 && std::memcmp(h + 12, "IHDR", 4) == 0)
+        CheckSize(BigEndian32(h + 16), BigEndian32(h + 20), path);
     probe.subImage(0);
     probe.subRange(1);
     probe.magick(decoder);
@@ -321,7 +329,7 @@ bool ReadFileWithLibrary(const std::wstring& path, Magick::Image& image, ReadMod
     if (!StartImageLibrary()) throw Magick::ErrorPolicy(Unicode2Utf8(ImageLibraryError()));
     std::string utf8;
     if (!Unicode2Utf8(path, utf8) || utf8.empty())
-        throw Magick::ErrorFileOpen("Kestrune: the file name cannot be expressed");
+        throw Magick::ErrorFileOpen("the file name cannot be expressed");
     std::string ext = LowerExtension(utf8);
 
     if (IsCameraRawExt(Utf82Unicode(ext))) {
@@ -337,17 +345,17 @@ bool ReadFileWithLibrary(const std::wstring& path, Magick::Image& image, ReadMod
 
     FileBytes file;
     std::string error;
-    if (!ReadRegularFile(utf8, file, error)) throw Magick::ErrorFileOpen("Kestrune: " + error);
+    if (!ReadRegularFile(utf8, file, error)) throw Magick::ErrorFileOpen("" + error);
     std::string decoder = ChooseDecoder(ext, file.data.get(), file.size);
     if (decoder.empty())
         throw Magick::ErrorMissingDelegate("no decode delegate for this image format `" + ext +
-                                           "' '" + utf8 + "'");
+                                           "' `" + utf8 + "'");
 
     if (decoder == "SVG") {
         if (mode == ReadMode::HeaderOnly) return false;
         Magick::Image rendered;
         if (!RasterizeSvg(file.data.get(), file.size, rendered, error))
-            throw Magick::ErrorCorruptImage(error + " '" + utf8 + "'");
+            throw Magick::ErrorCorruptImage(error + " `" + utf8 + "'");
         image = rendered;
         return true;
     }
@@ -388,12 +396,26 @@ void PingImageBlob(const Magick::Blob& file, const std::string& decoder, Magick:
     PingWithLibrary(file, decoder, "(in memory)", probe);
 }
 
+std::string ReasonOf(const std::exception& error) {
+    std::string text = error.what();
+    const char* client = MagickCore::GetClientName();
+    if (client && *client) {
+        const std::string prefix = std::string(client) + ": ";
+        if (text.starts_with(prefix)) text.erase(0, prefix.size());
+    }
+    for (const char* where : {" @ error/", " @ warning/", " @ fatal/"}) {
+        const size_t at = text.find(where);
+        if (at != std::string::npos) text.erase(at);
+    }
+    return text;
+}
+
 bool TryReadImageFile(const std::wstring& path, Magick::Image& image, std::wstring& error) {
     try {
         ReadImageFile(path, image);
         return true;
     } catch (const std::exception& e) {
-        error = Utf82Unicode(e.what());
+        error = Utf82Unicode(ReasonOf(e));
         return false;
     }
 }

@@ -22,6 +22,7 @@
 //
 // Threads: any; each call uses its own image objects.
 
+#include <exception>
 #include <string>
 
 namespace Magick {
@@ -46,6 +47,12 @@ void PingImageBlob(const Magick::Blob& file, const std::string& decoder, Magick:
 
 // The same without exceptions: false with the error text on failure.
 bool TryReadImageFile(const std::wstring& path, Magick::Image& image, std::wstring& error);
+
+// The reason a failed read or write gives, for a reader: the library's text
+// without the program's name it puts first and the source location it puts
+// last ("prog: no decode delegate `x' @ error/constitute.c/ReadImage/746"
+// gives "no decode delegate `x'"); other exceptions' text as it is.
+std::string ReasonOf(const std::exception& error);
 
 // The decoder chosen for a file with this lower-case extension whose first
 // bytes are `head` (count n): an image-library format name such as "JPEG",

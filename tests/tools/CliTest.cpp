@@ -254,6 +254,16 @@ TEST_F(CliTest, BrokenAndHostileFilesFailAlone) {
     ASSERT_EQ(mkfifo((src / "fifo.png").c_str(), 0600), 0);
     std::ofstream(src / "bad.nef") << "not a raw file";
     std::ofstream(src / "huge.png", std::ios::binary) << PngHeaderOnly(100000, 100000);
+    std::ofstream(src / "tall.png", std::ios::binary) << PngHeaderOnly(1, 0x7FFFFFFF);
+    {
+        // A sound header over pixel data that is no zlib stream: read from
+        // its header alone, it fails only when compressed.
+        std::string png = PngHeaderOnly(16, 8);
+        const std::string iend = png.substr(png.size() - 12);
+        png.erase(png.size() - 12);
+        png += std::string("\0\0\0\x04IDATjunk\x12\x34\x56\x78", 16) + iend;
+        std::ofstream(src / "bad-data.png", std::ios::binary) << png;
+    }
     const auto sourcesBefore = Snapshot(src);
     const auto homeBefore = Snapshot(dir_ / "home");
 
@@ -263,14 +273,27 @@ TEST_F(CliTest, BrokenAndHostileFilesFailAlone) {
 
     const std::vector<std::string> bad = {"truncated.jpg", "text-named.jpg", "script.png",
                                           "empty.jpg",     "fifo.png",       "bad.nef",
-                                          "huge.png"};
+                                          "huge.png",      "tall.png",       "bad-data.png"};
     const std::vector<std::string> lines = Lines(outcome.err);
     EXPECT_EQ(lines.size(), bad.size()) << outcome.err;
+    // Each line says why in a few words, naming the program and the file once.
+    auto occurrences = [](const std::string& line, const std::string& what) {
+        size_t count = 0;
+        for (size_t at = line.find(what); at != std::string::npos; at = line.find(what, at + 1))
+            ++count;
+        return count;
+    };
     for (const std::string& name : bad) {
         const std::string prefix = "kestrune-cli: " + (src / name).string() + ": ";
         int count = 0;
         for (const std::string& line : lines) {
-            if (line.starts_with(prefix) && line.size() > prefix.size() + 5) ++count;
+            if (!line.starts_with(prefix) || line.size() <= prefix.size() + 5) continue;
+            ++count;
+            EXPECT_EQ(occurrences(line, "kestrune-cli"), 1u) << line;
+            EXPECT_EQ(occurrences(line, name), 1u) << line;
+            EXPECT_EQ(line.find("No image was loaded"), std::string::npos) << line;
+            if (name == "huge.png" || name == "tall.png")
+                EXPECT_NE(line.find(": image too large"), std::string::npos) << line;
         }
         EXPECT_EQ(count, 1) << name << "\n" << outcome.err;
     }
