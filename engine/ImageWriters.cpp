@@ -23,10 +23,29 @@ std::string ToUtf8(const std::wstring& text) {
     return out;
 }
 
+bool IsJpegFormatName(const std::string& format) {
+    std::string lower = format;
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower == "jpg" || lower == "jpeg";
+}
+
+// JPEG keeps no transparency: the library would drop the alpha channel and
+// leave what colour the transparent pixels happen to hold, mostly black, so
+// a dark logo on a clear ground vanished. Such a picture is laid onto white
+// first, as a viewer shows it on a page. Opaque pictures are left as they are.
+void FlattenForJpeg(Magick::Image& image) {
+    if (!IsJpegFormatName(image.magick()) || !image.matte()) return;
+    image.backgroundColor(Magick::Color("white"));
+    image.alphaChannel(Magick::RemoveAlphaChannel);
+}
+
 // Encodes image in its current format and writes the bytes to dstPath; returns
 // the number of bytes written. A warning from the encoder is harmless when it
 // still produced the data.
 size_t EncodeToFile(Magick::Image& image, const std::string& dstPath) {
+    FlattenForJpeg(image);
     Magick::Blob blob;
     try {
         image.write(&blob);

@@ -258,3 +258,48 @@ TEST_F(ProcessorTest, StandInWorkingCopyGivesTheLibrarysOutputs) {
         EXPECT_EQ(WithoutTimeChunk(ReadAll(out)), WithoutTimeChunk(ReadAll(reference)));
     }
 }
+
+// JPEG keeps no transparency. A WebP, GIF, TIFF or ICO with a clear ground
+// becomes a JPEG whose formerly clear pixels are white (they used to come out
+// black, and a dark logo vanished into them), in the batch's output, in the
+// working copy that takes its place, and in the estimator's measure.
+TEST_F(ProcessorTest, TransparentSourceBecomesJpegOnWhite) {
+    // Left half clear (its colour black), right half opaque dark blue.
+    std::vector<unsigned char> rgba(40 * 30 * 4, 0);
+    for (size_t y = 0; y < 30; ++y) {
+        for (size_t x = 20; x < 40; ++x) {
+            unsigned char* p = &rgba[(y * 40 + x) * 4];
+            p[0] = 10, p[1] = 20, p[2] = 90, p[3] = 255;
+        }
+    }
+    const Magick::Image logo(40, 30, "RGBA", Magick::CharPixel, rgba.data());
+    auto brightness = [](const std::string& jpeg, size_t x, size_t y) {
+        Magick::Image image;
+        image.read(jpeg);
+        const Magick::ColorRGB c = image.pixelColor(x, y);
+        return (c.red() + c.green() + c.blue()) / 3;
+    };
+    for (const char* format : {"WEBP", "GIF", "TIFF", "ICO"}) {
+        SCOPED_TRACE(format);
+        const std::string src = dir.File(std::string("logo.") + format);
+        Save(logo, format, src);
+        for (uint32_t fileSize : {50000000u, 1u}) {  // kept, or the working copy in its place
+            window.messages.clear();
+            ImgItem item = MakeItem(src, fileSize, false);
+            const int index = Add(item);
+            const std::wstring work = processor.PrepareWorkCopy(item);
+            const std::string out = dir.File("logo-out.jpg");
+            ASSERT_EQ(processor.CompressItem(item, settings, work, Utf82Unicode(out), index), 1);
+            ASSERT_TRUE(IsJpegData(out));
+            EXPECT_GT(brightness(out, 5, 15), 0.95) << fileSize;
+            EXPECT_LT(brightness(out, 35, 15), 0.3) << fileSize;
+        }
+        CImgCompressor estimator(&list);
+        estimator.SetLevelFactor(CImgCompressor::EstimateFactor(5));
+        const std::string scratch = dir.File("logo-estimate.jpg");
+        const int index = Add(MakeItem(src, 50000000, false));
+        estimator.CompressForEstimate(index, Utf82Unicode(src), Utf82Unicode(scratch));
+        ASSERT_TRUE(IsJpegData(scratch));
+        EXPECT_GT(brightness(scratch, 5, 15), 0.95);
+    }
+}
