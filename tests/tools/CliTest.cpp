@@ -101,12 +101,10 @@ protected:
         image.write(path.string());
     }
 
-    // Snapshot without the journals shares keep beside their outputs.
+    // Snapshot without the journals runs keep beside their outputs.
     static std::map<std::string, std::string> Images(const fs::path& out) {
         std::map<std::string, std::string> files = Snapshot(out);
-        std::erase_if(files, [](const auto& file) {
-            return file.first.find("/.kestrune-shard-") != std::string::npos;
-        });
+        std::erase_if(files, [](const auto& file) { return IsJournal(file.first); });
         return files;
     }
 
@@ -145,12 +143,16 @@ protected:
         return found;
     }
 
-    // Output file names (relative to the output folder).
+    // Output file names (relative to the output folder), journals aside.
     std::set<std::string> Outputs(const fs::path& out) const {
         std::set<std::string> names;
         for (const auto& e : fs::recursive_directory_iterator(out))
-            if (e.is_regular_file()) names.insert(fs::relative(e.path(), out).string());
+            if (e.is_regular_file() && !IsJournal(e.path()))
+                names.insert(fs::relative(e.path(), out).string());
         return names;
+    }
+    static bool IsJournal(const fs::path& path) {
+        return path.filename().string().starts_with(".kestrune-");
     }
 
     TempFolder tmp_;
@@ -338,7 +340,7 @@ TEST_F(CliTest, InterruptStopsAfterTheImageInProgress) {
         int n = 0;
         if (fs::exists(out / kSub))
             for (const auto& e : fs::directory_iterator(out / kSub))
-                n += e.is_regular_file() && fs::file_size(e.path()) > 0;
+                n += e.is_regular_file() && !IsJournal(e.path()) && fs::file_size(e.path()) > 0;
         return n;
     };
     while (finished() < 1 && std::chrono::steady_clock::now() < deadline)
@@ -599,43 +601,60 @@ TEST_F(CliTest, SharesRunTogetherGiveTheOutputsOfOneRun) {
 
 // A share killed halfway and run again (elsewhere) ends with the outputs one run gives:
 // what the killed run finished is kept and skipped, what it left half-done
-// is removed and made again under the same name.
+// is removed and made again under the same name. The one share of --shard
+// 1/1, and a run without --shard, resume the same way.
 TEST_F(CliTest, AShareRunAgainAfterAKillEndsWithoutDuplicates) {
     const fs::path src = dir_ / "src";
     for (int i = 0; i < 10; ++i) {
         Image(src / "x" / ("p" + std::to_string(i) + ".jpg"), 900, 700);
         Image(src / "y" / ("p" + std::to_string(i) + ".jpg"), 900, 700);  // same output names
     }
-    const std::string one = (dir_ / "one").string(), many = (dir_ / "many").string();
+    const std::string one = (dir_ / "one").string();
     ASSERT_EQ(Cli({"-j", "1", "-o", one, src.string()}).exitCode, 0);
 
-    for (const char* share : {"1/2", "2/2"}) {
-        SCOPED_TRACE(share);
-        const pid_t pid =
-            StartAndWaitInFlight({"-j", "1", "--shard", share, "-o", many, src.string()},
-                                 dir_ / "many", 3, dir_ / "killed");
-        kill(pid, SIGKILL);
-        EXPECT_EQ(programrun::Wait(pid, (dir_ / "killed").string()).exitCode, 128 + SIGKILL);
+    const struct {
+        const char* out;
+        std::vector<std::vector<std::string>> shares;  // the options of each share
+    } cases[] = {
+        {"many", {{"--shard", "1/2"}, {"--shard", "2/2"}}},
+        {"single", {{"--shard", "1/1"}}},
+        {"plain", {{}}},
+    };
+    for (const auto& c : cases) {
+        const std::string many = (dir_ / c.out).string();
+        for (const std::vector<std::string>& share : c.shares) {
+            SCOPED_TRACE(std::string(c.out) + " " + testing::PrintToString(share));
+            std::vector<std::string> args = {"-j", "1"};
+            args.insert(args.end(), share.begin(), share.end());
+            args.insert(args.end(), {"-o", many, src.string()});
+            const pid_t pid = StartAndWaitInFlight(args, many, 3, dir_ / "killed");
+            kill(pid, SIGKILL);
+            EXPECT_EQ(programrun::Wait(pid, (dir_ / "killed").string()).exitCode, 128 + SIGKILL);
 
-        // Run again as on another machine: its own data folder, so only the
-        // share's journal in the output folder tells what was left half-done.
-        std::vector<std::string> env = Env();
-        env[0] = "XDG_DATA_HOME=" + (dir_ / "other-machine").string();
-        const programrun::Outcome again = programrun::Run(
-            {KESTRUNE_CLI, "-j", "1", "--json", "--shard", share, "-o", many, src.string()}, env,
-            dir_.string());
-        ASSERT_EQ(again.exitCode, 0) << again.err;
-        Json::Value root;
-        ASSERT_TRUE(Json::Reader().parse(again.out, root)) << again.out;
-        EXPECT_GE(root["totals"]["alreadyDone"].asInt(), 1) << "the kill came too late";
-        EXPECT_GE(root["totals"]["succeeded"].asInt(), 1) << "the kill came too late";
+            // Run again as on another machine: its own data folder, so only
+            // the share's journal in the output folder tells what was left
+            // half-done.
+            std::vector<std::string> env = Env();
+            env[0] = "XDG_DATA_HOME=" + (dir_ / "other-machine").string();
+            args.insert(args.begin(), {KESTRUNE_CLI, "--json"});
+            const programrun::Outcome again = programrun::Run(args, env, dir_.string());
+            ASSERT_EQ(again.exitCode, 0) << again.err;
+            Json::Value root;
+            ASSERT_TRUE(Json::Reader().parse(again.out, root)) << again.out;
+            EXPECT_GE(root["totals"]["alreadyDone"].asInt(), 1) << "the kill came too late";
+            EXPECT_GE(root["totals"]["succeeded"].asInt(), 1) << "the kill came too late";
+        }
+        EXPECT_EQ(Images(dir_ / c.out), Snapshot(dir_ / "one")) << c.out;
     }
-    EXPECT_EQ(Images(dir_ / "many"), Snapshot(dir_ / "one"));
     // Once finished, a share run again has nothing left to do.
+    const std::string many = (dir_ / "many").string();
     const programrun::Outcome done = Cli({"--shard", "1/2", "-o", many, src.string()});
     EXPECT_EQ(done.exitCode, 0) << done.err;
     EXPECT_NE(done.err.find("were compressed by an earlier run of it, skipped"), std::string::npos);
     EXPECT_EQ(Images(dir_ / "many"), Snapshot(dir_ / "one"));
+    // A run without --shard that finished kept no journal: the next one makes
+    // new outputs beside the old, as the window does.
+    EXPECT_FALSE(fs::exists(dir_ / "plain" / kSub / ".kestrune-run"));
 }
 
 // Quitting at once (a second Ctrl-C) or being killed leaves no empty or
@@ -678,6 +697,7 @@ TEST_F(CliTest, AHardQuitLeavesNoHalfDoneFiles) {
         }
         EXPECT_EQ(RunFolders(), std::vector<std::string>{});
         for (const auto& e : fs::directory_iterator(out / kSub)) {
+            if (IsJournal(e.path())) continue;
             EXPECT_GT(fs::file_size(e.path()), 0u) << e.path();
             Magick::Image image;
             EXPECT_NO_THROW(image.read(e.path().string())) << e.path();

@@ -269,14 +269,24 @@ int main(int argc, char** argv) {
     // a kill, on this machine or another) first removes what the killed run
     // left half-done, then skips every source the journal shows finished
     // with its output still in place, so the share ends without duplicates.
+    // A run without --shard is the one share of its images when its outputs
+    // go into the output sub-folder and no other such run holds the folder's
+    // journal: it resumes the same way after a kill, but as it went through
+    // all its images it drops its journal, so that running it again makes
+    // new outputs beside the old ones, as the window does.
     RunJournal shareJournal;
     JournalState shareDone;
-    if (options.shardCount > 1 && !share.empty()) {
+    const bool sharded = options.shardCount >= 1;
+    if (!share.empty()) {
         if (!prepareOutputs()) return UsageError(error);
-        const std::string path = outputs + "/.kestrune-shard-" + std::to_string(options.shard) +
-                                 "-of-" + std::to_string(options.shardCount);
+    }
+    if (!share.empty() && (sharded || outputs == outputSub)) {
+        const std::string path =
+            outputs + (sharded ? "/.kestrune-shard-" + std::to_string(options.shard) + "-of-" +
+                                     std::to_string(options.shardCount)
+                               : std::string("/.kestrune-run"));
         bool busy = false;
-        if (!shareJournal.Open(path, true, shareDone, busy, error)) {
+        if (!shareJournal.Open(path, true, shareDone, busy, error) && (sharded || !busy)) {
             std::fprintf(
                 stderr, "kestrune-cli: %s\n",
                 busy ? ("share " + std::to_string(options.shard) + "/" +
@@ -285,7 +295,7 @@ int main(int argc, char** argv) {
                      : error.c_str());
             return kExitFailed;
         }
-        RemoveLeftovers(shareDone, outputs + "/");
+        if (shareJournal.IsOpen()) RemoveLeftovers(shareDone, outputs + "/");
     }
     // Every name this run reserves is journalled until its image is finished,
     // so a later run can remove it should this one be killed. The share's
@@ -372,11 +382,16 @@ int main(int argc, char** argv) {
     }
 
     if (!options.quiet && !options.json) PrintUnsupported(stderr, report);
-    if (report.alreadyDone > 0 && !options.quiet)
+    if (report.alreadyDone > 0 && !options.quiet && sharded)
         std::fprintf(stderr,
                      "kestrune-cli: %d images of share %d/%d were compressed by an earlier run of "
                      "it, skipped\n",
                      report.alreadyDone, options.shard, options.shardCount);
+    else if (report.alreadyDone > 0 && !options.quiet)
+        std::fprintf(stderr,
+                     "kestrune-cli: %d images were compressed by an earlier run that did not "
+                     "finish, skipped\n",
+                     report.alreadyDone);
     if (list.Count() > 0 && !prepareOutputs()) return UsageError(error);
 
     CliRunResult run;
@@ -433,6 +448,7 @@ int main(int argc, char** argv) {
         if (live) ClearProgressLine(stderr);
         report.run = &run;
     }
+    if (!sharded && !run.stopped) shareJournal.Discard();
 
     PrintErrors(stderr, report);
     if (scan.images.empty() && report.problems.empty())
