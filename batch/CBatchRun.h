@@ -27,8 +27,8 @@ struct BatchImageResult {
     std::wstring srcPath;   // the entry's source (a Nikon raw source's converted PNG once loaded)
     std::wstring fileName;  // the entry's file name
     std::wstring outPath;   // the reserved output; empty when none was reserved
-    uint32_t srcSize = 0;   // bytes of the source
-    uint32_t outSize = 0;   // bytes written (ok only)
+    uint64_t srcSize = 0;   // bytes of the source
+    uint64_t outSize = 0;   // bytes written (ok only)
     std::wstring error;     // why it failed (!ok)
 };
 

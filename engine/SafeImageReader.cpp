@@ -76,17 +76,6 @@ bool LooksLikeSvg(const unsigned char* h, size_t n) {
     return text.find("<svg") != std::string::npos;
 }
 
-std::string LowerExtension(const std::string& path) {
-    auto slash = path.rfind('/');
-    auto dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    std::string ext = path.substr(dot + 1);
-    for (auto& c : ext) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return ext;
-}
-
 // Accepts the image as read despite a warning when it holds pixels; a
 // warning with nothing decoded becomes an error with the library's text.
 void KeepIfDecoded(const Magick::Warning& warning, const Magick::Image& image) {
@@ -102,12 +91,12 @@ void CheckSize(size_t columns, size_t rows, const std::string& path) {
     }
 }
 
-void RequireRegularFile(const std::string& path) {
-    const RegularFile file = OpenRegularFile(path);
+void RequireRegularFile(const FilePath& path) {
+    const RegularFile file = OpenRegularFile(path.Bytes());
     if (file.openError != 0)
-        throw Magick::ErrorFileOpen("unable to open image '" + path +
+        throw Magick::ErrorFileOpen("unable to open image '" + path.Shown() +
                                     "': " + std::strerror(file.openError));
-    if (file.notRegular) throw Magick::ErrorFileOpen("not a regular file `" + path + "'");
+    if (file.notRegular) throw Magick::ErrorFileOpen("not a regular file `" + path.Shown() + "'");
 }
 
 bool DecoderAvailable(const std::string& decoder) {
@@ -324,38 +313,38 @@ enum class ReadMode { Decode, HeaderOnly };
 // The one read path; HeaderOnly stops after the header (false for camera raw
 // and SVG, which have no header to read alone) and gives the picture's size
 // (image may or may not be filled then).
-bool ReadFileWithLibrary(const std::wstring& path, Magick::Image& image, ReadMode mode,
+bool ReadFileWithLibrary(const FilePath& path, Magick::Image& image, ReadMode mode,
                          size_t* headerColumns = nullptr, size_t* headerRows = nullptr) {
     if (!StartImageLibrary()) throw Magick::ErrorPolicy(Unicode2Utf8(ImageLibraryError()));
-    std::string utf8;
-    if (!Unicode2Utf8(path, utf8) || utf8.empty())
-        throw Magick::ErrorFileOpen("the file name cannot be expressed");
-    std::string ext = LowerExtension(utf8);
+    if (path.Empty()) throw Magick::ErrorFileOpen("the file name cannot be expressed");
+    // Named in messages as a person reads it (stray bytes as \xNN).
+    const std::string shown = path.Shown();
+    const std::string ext = path.LowerExtension();
 
-    if (IsCameraRawExt(Utf82Unicode(ext))) {
+    if (IsCameraRawExt(ext)) {
         if (mode == ReadMode::HeaderOnly) return false;
-        RequireRegularFile(utf8);
+        RequireRegularFile(path);
         Magick::Image raw;
         std::wstring error;
-        if (!ReadCameraRaw(utf8, raw, error)) throw Magick::ErrorCorruptImage(Unicode2Utf8(error));
-        CheckSize(raw.columns(), raw.rows(), utf8);
+        if (!ReadCameraRaw(path, raw, error)) throw Magick::ErrorCorruptImage(Unicode2Utf8(error));
+        CheckSize(raw.columns(), raw.rows(), shown);
         image = raw;
         return true;
     }
 
     FileBytes file;
     std::string error;
-    if (!ReadRegularFile(utf8, file, error)) throw Magick::ErrorFileOpen("" + error);
+    if (!ReadRegularFile(path, file, error)) throw Magick::ErrorFileOpen(error);
     std::string decoder = ChooseDecoder(ext, file.data.get(), file.size);
     if (decoder.empty())
         throw Magick::ErrorMissingDelegate("no decode delegate for this image format `" + ext +
-                                           "' `" + utf8 + "'");
+                                           "' `" + shown + "'");
 
     if (decoder == "SVG") {
         if (mode == ReadMode::HeaderOnly) return false;
         Magick::Image rendered;
         if (!RasterizeSvg(file.data.get(), file.size, rendered, error))
-            throw Magick::ErrorCorruptImage(error + " `" + utf8 + "'");
+            throw Magick::ErrorCorruptImage(error + " `" + shown + "'");
         image = rendered;
         return true;
     }
@@ -371,22 +360,22 @@ bool ReadFileWithLibrary(const std::wstring& path, Magick::Image& image, ReadMod
     if (mode == ReadMode::HeaderOnly) {
         size_t columns = 0;
         size_t rows = 0;
-        ReadHeaderSize(blob, decoder, utf8, image, columns, rows);
+        ReadHeaderSize(blob, decoder, shown, image, columns, rows);
         if (headerColumns) *headerColumns = columns;
         if (headerRows) *headerRows = rows;
         return true;
     }
-    DecodeWithLibrary(blob, decoder, utf8, image);
+    DecodeWithLibrary(blob, decoder, shown, image);
     return true;
 }
 
 }  // namespace
 
-void ReadImageFile(const std::wstring& path, Magick::Image& image) {
+void ReadImageFile(const FilePath& path, Magick::Image& image) {
     (void)ReadFileWithLibrary(path, image, ReadMode::Decode);
 }
 
-bool ReadImageHeaderSize(const std::wstring& path, size_t& columns, size_t& rows) {
+bool ReadImageHeaderSize(const FilePath& path, size_t& columns, size_t& rows) {
     Magick::Image probe;
     return ReadFileWithLibrary(path, probe, ReadMode::HeaderOnly, &columns, &rows);
 }
@@ -410,7 +399,7 @@ std::string ReasonOf(const std::exception& error) {
     return text;
 }
 
-bool TryReadImageFile(const std::wstring& path, Magick::Image& image, std::wstring& error) {
+bool TryReadImageFile(const FilePath& path, Magick::Image& image, std::wstring& error) {
     try {
         ReadImageFile(path, image);
         return true;

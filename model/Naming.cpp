@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/FilePath.h"
 #include "base/Text.h"
 #include "platform/CAppPath.h"
 #include "platform/UniqueFd.h"
@@ -43,7 +44,7 @@ std::atomic<bool> g_dropped{false};  // the naming lock is held for good
 // the naming lock held.
 Reserve ReserveName(const std::wstring& path) {
     std::string bytes;
-    if (!Unicode2Utf8(path, bytes) || bytes.empty()) {
+    if (!NarrowFileName(path, bytes) || bytes.empty()) {
         t_lastReserveErrno = EILSEQ;
         return Reserve::Failed;
     }
@@ -68,9 +69,11 @@ Reserve ReserveName(const std::wstring& path) {
     return Reserve::Failed;
 }
 
-// Bytes of `c` in UTF-8.
+// Bytes of `c` in a file name: its UTF-8, or one for an escaped stray byte
+// (base/FilePath.h).
 size_t Utf8Length(wchar_t c) {
     const auto v = static_cast<uint32_t>(c);
+    if (v >= 0xDC80 && v <= 0xDCFF) return 1;
     return v < 0x80 ? 1 : v < 0x800 ? 2 : v < 0x10000 ? 3 : 4;
 }
 
@@ -78,7 +81,7 @@ size_t Utf8Length(wchar_t c) {
 size_t NameLimit(const std::wstring& dir) {
     std::string bytes;
     long limit = -1;
-    if (Unicode2Utf8(dir.empty() ? std::wstring(L".") : dir, bytes))
+    if (NarrowFileName(dir.empty() ? std::wstring(L".") : dir, bytes))
         limit = pathconf(bytes.c_str(), _PC_NAME_MAX);
     return limit > 0 ? static_cast<size_t>(limit) : NAME_MAX;
 }

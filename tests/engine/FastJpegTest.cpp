@@ -63,7 +63,7 @@ std::string Encode(Magick::Image image, int quality, const char* sampling, bool 
 // (quality 0) or the one given, with the working copy's quick coding or not.
 std::string LibraryWrite(const std::string& path, int quality, bool quick) {
     Magick::Image image;
-    ReadImageFile(Utf82Unicode(path), image);
+    ReadImageFile(FilePath::FromBytes(path), image);
     image.magick("jpg");
     if (quality > 0) image.quality(static_cast<size_t>(quality));
     SetCopyEncoding(image, quick ? CopyEncoding::Quick : CopyEncoding::LibraryDefault);

@@ -71,7 +71,7 @@ TEST(FormatRead, EveryAcceptedExtensionReadsOrFailsCleanly) {
 
         Magick::Image image;
         std::wstring error;
-        bool ok = TryReadImageFile(Utf82Unicode(path), image, error);
+        bool ok = TryReadImageFile(FilePath::FromBytes(path), image, error);
         if (realSample) {
             EXPECT_TRUE(ok) << ext << ": " << Unicode2Utf8(error);
             EXPECT_GT(image.columns(), 0u) << ext;

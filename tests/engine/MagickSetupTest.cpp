@@ -86,7 +86,7 @@ TEST(MagickSetupDeathTest, RefusesToReadWhenThePolicyIsNotInForce) {
     const unsigned char pixels[4 * 4 * 4] = {};
     ASSERT_EQ(lodepng_encode32_file(home.File("ok.png").c_str(), pixels, 4, 4), 0u);
     const std::string homePath = home.path().string();
-    const std::wstring image = home.WFile("ok.png");
+    const FilePath image = home.PFile("ok.png");
     EXPECT_EXIT(
         {
             setenv("HOME", homePath.c_str(), 1);

@@ -21,7 +21,7 @@ protected:
 
     bool Read(const std::string& path, Magick::Image& image, std::string* error = nullptr) {
         std::wstring text;
-        bool ok = TryReadImageFile(Utf82Unicode(path), image, text);
+        bool ok = TryReadImageFile(FilePath::FromBytes(path), image, text);
         if (error) *error = Unicode2Utf8(text);
         return ok;
     }
@@ -157,7 +157,7 @@ TEST_F(SafeImageReader, HeaderAbovePixelLimitIsRefused) {
             << k.name << ": " << error;
         size_t columns = 0, rows = 0;
         try {
-            (void)ReadImageHeaderSize(Utf82Unicode(dir.File(k.name)), columns, rows);
+            (void)ReadImageHeaderSize(FilePath::FromBytes(dir.File(k.name)), columns, rows);
             ADD_FAILURE() << k.name << ": header read accepted";
         } catch (const std::exception& e) {
             EXPECT_NE(std::string(e.what()).find("image too large"), std::string::npos)

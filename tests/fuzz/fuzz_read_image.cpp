@@ -15,6 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = WriteFuzzFile(data, size, exts, sizeof exts / sizeof *exts);
     Magick::Image image;
     std::wstring error;
-    (void)TryReadImageFile(Utf82Unicode(path), image, error);
+    (void)TryReadImageFile(FilePath::FromBytes(path), image, error);
     return 0;
 }

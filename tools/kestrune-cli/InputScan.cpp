@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/FilePath.h"
 #include "base/Text.h"
 #include "engine/FormatTables.h"
 
@@ -51,7 +52,7 @@ public:
             return;
         }
         if (seen_.insert(path).second) {
-            scan_.images.push_back(shown);
+            scan_.images.push_back(WidenFileName(path));
             scan_.imageBytes.push_back(path);
         }
     }
@@ -94,26 +95,7 @@ private:
 
 }  // namespace
 
-std::wstring ShownName(const std::string& bytes) {
-    std::wstring shown;
-    std::wstring one;
-    size_t i = 0;
-    while (i < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        if (i + length <= bytes.size() && Utf82Unicode(bytes.substr(i, length), one)) {
-            shown += one;
-            i += length;
-            continue;
-        }
-        static const char kHex[] = "0123456789ABCDEF";
-        shown += L"\\x";
-        shown += static_cast<wchar_t>(kHex[lead >> 4]);
-        shown += static_cast<wchar_t>(kHex[lead & 15]);
-        ++i;
-    }
-    return shown;
-}
+std::wstring ShownName(const std::string& bytes) { return ShownFileName(WidenFileName(bytes)); }
 
 InputScan ScanInputs(const std::vector<std::string>& inputs, const std::vector<std::string>& skip) {
     InputScan scan;

@@ -115,15 +115,3 @@ bool RunFolder::Create(std::string& error) {
 }
 
 std::wstring RunFolder::Path() const { return Utf82Unicode(path_) + L"/"; }
-
-std::wstring RunFolder::LinkTo(const std::string& source, const std::wstring& ext) {
-    std::string target = source;
-    if (!target.starts_with('/')) {
-        std::error_code ec;
-        target = std::filesystem::current_path(ec).string() + "/" + target;
-        if (ec) return {};
-    }
-    const std::string link = path_ + "/src-" + std::to_string(links_++) + "." + Unicode2Utf8(ext);
-    if (::symlink(target.c_str(), link.c_str()) != 0) return {};
-    return Utf82Unicode(link);
-}

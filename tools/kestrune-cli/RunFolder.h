@@ -22,15 +22,9 @@ public:
     std::wstring Path() const;
     RunJournal& Journal() { return journal_; }
 
-    // A source whose name is not valid UTF-8 cannot travel through the
-    // engine's text paths: it is read through a link made here under a plain
-    // name with the same extension. Empty (and errno set) when the link fails.
-    std::wstring LinkTo(const std::string& source, const std::wstring& ext);
-
 private:
     std::string path_;
     int lockFd_ = -1;
-    int links_ = 0;
     RunJournal journal_;
 };
 

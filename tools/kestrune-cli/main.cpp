@@ -21,10 +21,11 @@
 #include <thread>
 #include <vector>
 
+#include "base/FilePath.h"
 #include "base/Text.h"
 #include "batch/BuildItem.h"
 #include "batch/OutputPath.h"
-#include "engine/EngineFiles.h"
+#include "engine/FileBytes.h"
 #include "engine/FormatTables.h"
 #include "engine/ItemLoader.h"
 #include "engine/MagickSetup.h"
@@ -143,20 +144,22 @@ bool KeepSourceBytes(BatchImageResult& image, const std::wstring& readFrom,
     const std::wstring dir = CAppPath::GetDirPart(image.outPath);
     const std::wstring copy =
         MakeUniqueOutputPath(dir + sourceName, OutputNaming::WithSuffix, Operation::Zip);
-    if (!CopyFileOver(readFrom, copy) || CAppPath::GetFileSizeLow(copy) != sourceSize) {
-        DeleteFileIfAny(copy);
+    const FilePath copyPath = FilePath::FromWide(copy);
+    if (!CopyFileOver(FilePath::FromWide(readFrom), copyPath) ||
+        FileSizeOf(copyPath) != sourceSize) {
+        DeleteFileIfAny(copyPath);
         return false;
     }
     const bool sameExtension =
         CAppPath::GetExtension(image.outPath) == CAppPath::GetExtension(sourceName);
     if (sameExtension) {
         // The output's own name already is the source's name made unique.
-        if (::rename(Unicode2Utf8(copy).c_str(), Unicode2Utf8(image.outPath).c_str()) != 0) {
-            DeleteFileIfAny(copy);
+        if (::rename(copyPath.CStr(), FilePath::FromWide(image.outPath).CStr()) != 0) {
+            DeleteFileIfAny(copyPath);
             return false;
         }
     } else {
-        DeleteFileIfAny(image.outPath);
+        DeleteFileIfAny(FilePath::FromWide(image.outPath));
         image.outPath = copy;
     }
     image.outSize = static_cast<uint32_t>(sourceSize);
@@ -352,21 +355,7 @@ int main(int argc, char** argv) {
                 continue;
             }
         }
-        // The output of a source with an invalid name takes the shown name
-        // (stray bytes as \xNN): valid text for every later reader of it.
-        std::wstring readFrom = path;
-        if (Unicode2Utf8(path) != bytes) {
-            readFrom = runFolder.LinkTo(bytes, CAppPath::GetExtension(path));
-            if (readFrom.empty()) {
-                report.problems.push_back(path + L": " + Utf82Unicode(std::strerror(errno)));
-                continue;
-            }
-        }
-        ImgItem item = BuildItem(readFrom, runFolder.Path());
-        if (readFrom != path) {
-            item.fileName = path.substr(path.rfind(L'/') + 1);
-            item.outPath = item.fileName;
-        }
+        ImgItem item = BuildItem(path, runFolder.Path());
         // A converted raw file stays in this run's folder too.
         if (!item.rawPngPath.empty())
             item.rawPngPath = runFolder.Path() + CAppPath::GetBaseName(item.rawPngPath) + L".png";
@@ -374,7 +363,7 @@ int main(int argc, char** argv) {
         // dimensions. An entry it cannot describe is loaded by the batch.
         (void)LoadItemInfo(item);
         list.Add(item);
-        report.sources.push_back(path);
+        report.sources.push_back(ShownFileName(path));
         report.sourceSizes.push_back(known ? static_cast<uint64_t>(st.st_size) : 0);
         sourceBytes.push_back(bytes);
         readPaths.push_back(item.addedPath);
