@@ -241,7 +241,7 @@ int main(int argc, char** argv) {
 
     std::vector<size_t> share;  // indices into scan.images
     for (size_t i = 0; i < scan.images.size(); ++i)
-        if (InShard(options, Unicode2Utf8(scan.images[i]))) share.push_back(i);
+        if (InShard(options, Unicode2Utf8(ShownFileName(scan.images[i])))) share.push_back(i);
 
     // Only a run with images to compress makes the output folder: a missing
     // input or an empty folder leaves no trace.
