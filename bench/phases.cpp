@@ -28,6 +28,7 @@ double CpuMs() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    PrepareProcessForImages();  // before any thread (README, "Process settings")
     if (argc < 3) {
         std::fputs("usage: phases SCRATCH-FOLDER IMAGE...\n", stderr);
         return 2;

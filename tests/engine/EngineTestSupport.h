@@ -78,6 +78,7 @@ class DataHomeTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         DataHome();
+        PrepareProcessForImages();
         ASSERT_TRUE(StartImageLibrary());
     }
 };

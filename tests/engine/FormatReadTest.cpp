@@ -44,6 +44,7 @@ const std::map<std::string, std::string>& SampleWriter() {
 
 TEST(FormatRead, EveryAcceptedExtensionReadsOrFailsCleanly) {
     DataHome();
+    PrepareProcessForImages();
     ASSERT_TRUE(StartImageLibrary());
     TempDir dir;
     std::set<std::string> readable, refused, untried;

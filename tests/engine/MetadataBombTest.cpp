@@ -121,6 +121,7 @@ class MetadataBomb : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         DataHome();
+        PrepareProcessForImages();
         ASSERT_TRUE(StartImageLibrary()) << Unicode2Utf8(ImageLibraryError());
     }
     TempDir dir;

@@ -16,6 +16,7 @@ class SafeImageReader : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         DataHome();
+        PrepareProcessForImages();
         ASSERT_TRUE(StartImageLibrary()) << Unicode2Utf8(ImageLibraryError());
     }
 

@@ -10,7 +10,7 @@
 #include "tests/fuzz/FuzzFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = (FuzzDir(), StartImageLibrary());
+    static const bool ready = (FuzzDir(), PrepareProcessForImages(), StartImageLibrary());
     if (!ready) std::abort();
     std::string capped;
     (void)CapPngMetadata(data, size, capped);

@@ -77,6 +77,7 @@ std::vector<std::string> Lines(const std::string& text) {
 class CliTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        PrepareProcessForImages();
         ASSERT_TRUE(StartImageLibrary());
         ASSERT_FALSE(tmp_.path().empty());
         dir_ = tmp_.path();

@@ -34,7 +34,6 @@
 #include "platform/CAppPath.h"
 #include "tools/kestrune-cli/CliOptions.h"
 #include "tools/kestrune-cli/CliReport.h"
-#include "tools/kestrune-cli/HugePageHeap.h"
 #include "tools/kestrune-cli/InputScan.h"
 #include "tools/kestrune-cli/RunFolder.h"
 
@@ -179,7 +178,8 @@ bool PrepareOutputDir(const std::wstring& dir, std::string& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    RestartWithHugePageHeap(argv);
+    // The one process-wide tuning, before any thread (README, "Process settings").
+    PrepareProcessForImages();
     CliOptions options;
     std::string error;
     if (!ParseCliOptions(argc, argv, options, error)) return UsageError(error);
