@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "engine/CImgProcessor.h"
@@ -54,6 +55,8 @@ CliRunResult CCliRun::Run(const std::function<void(const CliRunProgress&)>& onTi
 
     std::atomic<int> next{0};
     auto worker = [&](int w) {
+        std::optional<ReservationScope> reservations;
+        if (reservationHook_) reservations.emplace(reservationHook_);
         CImgProcessor& processor = *processors[static_cast<size_t>(w)];
         const BatchObserver observer = makeObserver(w);
         if (jobs_ == 1) {
