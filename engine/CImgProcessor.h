@@ -50,7 +50,7 @@ public:
     // the entry (its index given for the report). When the result is not
     // smaller than the source file, the working copy takes its place, as the
     // library's default conversion of the source would have written it, and
-    // the source's size is reported. Sends 1034 (index, size) when ok; fails
+    // the source's size is reported. Sends kmsg::SizeKnown (index, size) when ok; fails
     // without a report when a library exception ended it or nothing could be
     // written at all.
     CompressResult Compress(const ImgItem& item, const ImgSettings& settings, WorkCopy& work,

@@ -46,24 +46,24 @@ public:
     CliRunResult Run(const std::function<void(const CliRunProgress&)>& onTick);
 
     // Stops after the images in progress. Any thread.
-    void RequestStop() { stopRequested_ = true; }
+    void RequestStop() { m_stopRequested = true; }
 
     // Heard by the run's workers for every name they reserve (Naming.h's
     // ReservationScope); the names stay in flight until the image they were
     // reserved for is finished. Set before Run.
-    void SetReservationHook(ReservationHook hook) { reservationHook_ = std::move(hook); }
+    void SetReservationHook(ReservationHook hook) { m_reservationHook = std::move(hook); }
 
     // Called on the worker thread as each image it ran is finished, before
     // the image counts as done; it may change the result. Set before Run.
     void SetOnFinished(std::function<void(BatchImageResult&)> onFinished) {
-        onFinished_ = std::move(onFinished);
+        m_onFinished = std::move(onFinished);
     }
 
 private:
-    CImgItemList& list_;
-    ImgSettings settings_;
-    int jobs_;
-    std::atomic<bool> stopRequested_{false};
-    std::function<void(BatchImageResult&)> onFinished_;
-    ReservationHook reservationHook_;
+    CImgItemList& m_list;
+    ImgSettings m_settings;
+    int m_jobs;
+    std::atomic<bool> m_stopRequested{false};
+    std::function<void(BatchImageResult&)> m_onFinished;
+    ReservationHook m_reservationHook;
 };

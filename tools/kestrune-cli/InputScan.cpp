@@ -23,7 +23,7 @@ struct DirCloser {
 
 class Scanner {
 public:
-    explicit Scanner(InputScan& scan) : scan_(scan) {}
+    explicit Scanner(InputScan& scan) : m_scan(scan) {}
 
     void Visit(const std::string& path, bool given) {
         struct stat st {};
@@ -39,8 +39,8 @@ public:
             if (stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) st = target;
         }
         if (S_ISDIR(st.st_mode)) {
-            if (skip_.count({st.st_dev, st.st_ino})) {
-                scan_.skipped.push_back(ShownName(path));
+            if (m_skip.count({st.st_dev, st.st_ino})) {
+                m_scan.skipped.push_back(ShownName(path));
                 return;
             }
             Walk(path);
@@ -48,12 +48,12 @@ public:
         }
         const std::wstring shown = ShownName(path);
         if (!IsSupportedExt(shown)) {
-            scan_.unsupported.push_back(shown);
+            m_scan.unsupported.push_back(shown);
             return;
         }
-        if (seen_.insert(path).second) {
-            scan_.images.push_back(WidenFileName(path));
-            scan_.imageBytes.push_back(path);
+        if (m_seen.insert(path).second) {
+            m_scan.images.push_back(WidenFileName(path));
+            m_scan.imageBytes.push_back(path);
         }
     }
 
@@ -80,17 +80,17 @@ public:
     void Skip(const std::string& folder) {
         struct stat st {};
         if (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-            skip_.insert({st.st_dev, st.st_ino});
+            m_skip.insert({st.st_dev, st.st_ino});
     }
 
 private:
     void Problem(const std::string& path, const std::string& reason) {
-        scan_.problems.push_back(ShownName(path) + L": " + Utf82Unicode(reason));
+        m_scan.problems.push_back(ShownName(path) + L": " + Utf82Unicode(reason));
     }
 
-    InputScan& scan_;
-    std::set<std::string> seen_;
-    std::set<std::pair<dev_t, ino_t>> skip_;  // folders never entered
+    InputScan& m_scan;
+    std::set<std::string> m_seen;
+    std::set<std::pair<dev_t, ino_t>> m_skip;  // folders never entered
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "platform/UniqueFd.h"
 #include "tools/kestrune-cli/RunJournal.h"
 
 class RunFolder {
@@ -20,12 +21,12 @@ public:
     bool Create(std::string& error);
     // With a trailing slash.
     std::wstring Path() const;
-    RunJournal& Journal() { return journal_; }
+    RunJournal& Journal() { return m_journal; }
 
 private:
-    std::string path_;
-    int lockFd_ = -1;
-    RunJournal journal_;
+    std::string m_path;
+    UniqueFd m_lock;  // flock'ed while the run lives
+    RunJournal m_journal;
 };
 
 // Removes every cli-* folder in `tempDir` whose run is no longer alive (its
