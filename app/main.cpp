@@ -9,10 +9,13 @@
 #include "app/main/IListWorkflow.h"
 #include "app/service/IOnlineFactsRefresh.h"
 #include "app/startup/CAppStartup.h"
+#include "engine/MagickSetup.h"
 #include "net/CBLLDumpCatchUpload.h"
 #include "net/CCatchHelperDll.h"
 
 int main(int argc, char** argv) {
+    // The one process-wide tuning, before any thread (README, "Process settings").
+    PrepareProcessForImages();
     CCatchHelperDll catcher;  // the configured catcher module, or the built-in one
     CBLLDumpCatchUpload upload;
     catcher.registerObserver(&upload);

@@ -13,13 +13,44 @@ namespace {
 
 constexpr char kJournalName[] = "journal";
 
+// The journal open in this process: the window's run worker journals through
+// it. Set on the main thread before the main window exists and cleared after
+// it has gone, so no worker reads it while it changes.
+RunJournal* g_openJournal = nullptr;
+
+void Journal(ReservationStep step, const std::string& name, uint64_t, uint64_t inode) {
+    RunJournal* const target = g_openJournal;
+    if (!target) return;
+    switch (step) {
+        case ReservationStep::Intent:
+            target->Intent(name);
+            return;
+        case ReservationStep::Reserved: {
+            // Read just after the name was made: should it read another file,
+            // the leftover is kept rather than the other file lost.
+            FileIdentity identity{inode, -1};
+            if (!IdentityOf(name, identity) || identity.inode != inode) identity = {inode, -1};
+            target->Reserved(name, identity);
+            return;
+        }
+        case ReservationStep::Refused:
+        case ReservationStep::Released:
+            target->Released(name);
+            return;
+    }
+}
+
 }  // namespace
 
 CBatchJournal::CBatchJournal() = default;
 
 CBatchJournal::~CBatchJournal() {
-    // Under the naming lock: once this returns no hook call is under way.
-    if (m_journal) TrackReservations({});
+    if (g_openJournal == m_journal.get()) g_openJournal = nullptr;
+}
+
+ReservationHook CBatchJournal::OpenHook() {
+    if (!g_openJournal) return {};
+    return &Journal;
 }
 
 bool CBatchJournal::Open(const std::wstring& folder) {
@@ -44,27 +75,6 @@ bool CBatchJournal::Open(const std::wstring& folder) {
     if (!journal->Open(path, true, ignored, busy, error)) return false;
     m_journal = std::move(journal);
 
-    RunJournal* const target = m_journal.get();
-    TrackReservations(
-        [target](ReservationStep step, const std::string& name, uint64_t, uint64_t inode) {
-            switch (step) {
-                case ReservationStep::Intent:
-                    target->Intent(name);
-                    return;
-                case ReservationStep::Reserved: {
-                    // Read just after the name was made: should it read another
-                    // file, the leftover is kept rather than the other file lost.
-                    FileIdentity identity{inode, -1};
-                    if (!IdentityOf(name, identity) || identity.inode != inode)
-                        identity = {inode, -1};
-                    target->Reserved(name, identity);
-                    return;
-                }
-                case ReservationStep::Refused:
-                case ReservationStep::Released:
-                    target->Released(name);
-                    return;
-            }
-        });
+    g_openJournal = m_journal.get();
     return true;
 }

@@ -12,12 +12,14 @@
 // flock'ed while this window runs, so a second window (when the
 // single-instance lock could not be had) neither reads nor cleans it.
 //
-// Threads: Open and the destructor on the main thread, before the first batch
-// and after the last; the hook it installs runs on whichever thread reserves
-// a name.
+// Threads: Open and the destructor on the main thread, before the main window
+// is made and after it has gone; the hook from OpenHook runs on the run
+// worker, inside its ReservationScope.
 
 #include <memory>
 #include <string>
+
+#include "model/Naming.h"
 
 class RunJournal;
 
@@ -35,6 +37,9 @@ public:
     // window's reservations there. False when the folder cannot be used or
     // another window holds the journal: names are then not journalled.
     bool Open(const std::wstring& folder);
+    // The hook that journals a run's reservations into the journal open in
+    // this process; empty when none is open (nothing is then journalled).
+    static ReservationHook OpenHook();
 
 private:
     std::unique_ptr<RunJournal> m_journal;

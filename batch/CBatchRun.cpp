@@ -1,21 +1,19 @@
 #include "batch/CBatchRun.h"
 
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
+#include "base/FilePath.h"
 #include "base/IMessageTarget.h"
 #include "base/Text.h"
 #include "batch/OutputPath.h"
 #include "engine/CImgProcessor.h"
+#include "engine/FileBytes.h"
 #include "engine/ItemLoader.h"
 #include "model/CImgItemList.h"
 #include "model/Naming.h"
 #include "platform/CAppPath.h"
 
 namespace {
-
-constexpr uint32_t kMissing = 0xFFFFFFFF;
 
 // Passes every message on to the window and keeps the last error text, so the
 // result of an image can say why it failed.
@@ -38,11 +36,7 @@ private:
 // Removes the output of an image that failed: the empty reservation, or
 // whatever part of the output was written before the failure. The name was
 // reserved by this run, so the file is its own.
-void DropFailedOutput(const std::wstring& path) {
-    if (path.empty()) return;
-    std::error_code ec;
-    std::filesystem::remove(std::filesystem::path(Unicode2Utf8(path)), ec);
-}
+void DropFailedOutput(const FilePath& path) { DeleteFileIfAny(path); }
 
 }  // namespace
 
@@ -86,20 +80,21 @@ BatchImageResult RunBatchImage(int index, const ImgSettings& settings, CImgItemL
         result.error = L"no output folder";
         return result;
     }
-    if (CAppPath::GetFileSizeLow(outPath) == kMissing) {
+    const FilePath out = FilePath::FromWide(outPath);
+    if (!FileExists(out)) {
         const int err = LastReservationErrno();
         result.error = L"cannot create the output file " + outPath +
                        (err != 0 ? L": " + Utf82Unicode(std::strerror(err)) : std::wstring());
         return result;
     }
 
-    const std::wstring workPath = processor.PrepareWorkCopy(entry);
-    const int ok = processor.CompressItem(entry, settings, workPath, outPath, index);
-    const uint32_t written = CAppPath::GetFileSizeLow(outPath);
-    if (ok == 0 || written == 0 || written == kMissing) {
-        DropFailedOutput(outPath);
-        result.error = processor.lastError.empty() ? L"compression failed"
-                                                   : L"compression failed: " + processor.lastError;
+    WorkCopy work = processor.MakeWorkCopy(entry);
+    const CompressResult compressed = processor.Compress(entry, settings, work, outPath, index);
+    const uint64_t written = FileSizeOf(out).value_or(0);
+    if (!compressed.ok || written == 0) {
+        DropFailedOutput(out);
+        result.error = compressed.failure.empty() ? L"compression failed"
+                                                  : L"compression failed: " + compressed.failure;
         return result;
     }
     result.ok = true;

@@ -2,8 +2,9 @@
 // The batch run's driver loop, on the run worker. It walks the list (or the
 // one entry to export), loads entries that are not loaded yet, reserves each
 // output name, has the engine make a working copy and compress it, and
-// reports to the window: 1030 when it loaded an entry, 1034 (from the engine)
-// with the size written, 1032 after each image.
+// reports to the window: kmsg::ItemLoaded when it loaded an entry,
+// kmsg::SizeKnown (from the engine) with the size written, kmsg::ImageDone
+// after each image.
 //
 // Threads: RunBatch and RunBatchImage run on a worker thread and block while
 // the window handles their messages; they hold no lock while sending. The
@@ -27,8 +28,8 @@ struct BatchImageResult {
     std::wstring srcPath;   // the entry's source (a Nikon raw source's converted PNG once loaded)
     std::wstring fileName;  // the entry's file name
     std::wstring outPath;   // the reserved output; empty when none was reserved
-    uint32_t srcSize = 0;   // bytes of the source
-    uint32_t outSize = 0;   // bytes written (ok only)
+    uint64_t srcSize = 0;   // bytes of the source
+    uint64_t outSize = 0;   // bytes written (ok only)
     std::wstring error;     // why it failed (!ok)
 };
 
@@ -47,7 +48,7 @@ int RunBatch(const ImgSettings& settings, CImgItemList* list, CImgProcessor& pro
              IMessageTarget* target, std::wstring* lastOutputPath = nullptr,
              const BatchObserver* observer = nullptr);
 
-// One image of the loop (everything but the running check and message 1032).
+// One image of the loop (everything but the running check and kmsg::ImageDone).
 // An entry that cannot be loaded fails here and gets no output file.
 BatchImageResult RunBatchImage(int index, const ImgSettings& settings, CImgItemList& list,
                                CImgProcessor& processor, IMessageTarget* target,

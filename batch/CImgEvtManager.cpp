@@ -4,10 +4,12 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include "base/IMessageTarget.h"
 #include "base/Text.h"
+#include "batch/CBatchJournal.h"
 #include "batch/CBatchRun.h"
 #include "batch/CPreZipManager.h"
 #include "engine/ItemLoader.h"
@@ -218,6 +220,11 @@ void CImgEvtManager::RunWorker() {
                              reinterpret_cast<std::intptr_t>(image.error.c_str()));
     };
     std::wstring lastOutput;
+    // The names this run reserves are journalled while it runs (the window's
+    // next start removes those a kill left unwritten).
+    const ReservationHook journal = CBatchJournal::OpenHook();
+    std::optional<ReservationScope> reservations;
+    if (journal) reservations.emplace(journal);
     outcome.done = RunBatch(settings, m_list, m_processor, &m_window, &lastOutput, &observer);
     outcome.lastOutputPath = lastOutput;
     outcome.stopped = !m_processor.running.load();

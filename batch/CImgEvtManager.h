@@ -16,7 +16,7 @@
 //   1036 ErrorText   wParam const wchar_t* reason     (loading; also, once, a data
 //                    folder that cannot be written, named with the reason)
 //   1037 ItemFailed  wParam index, lParam const wchar_t* reason (batch run)
-// A failed load is not removed by the worker: the window's handler of 1030
+// A failed load is not removed by the worker: the window's handler of ItemLoaded
 // (CImgListOps::OnItemLoaded) removes entry, task and row together, so the
 // three keep the same indexes even if the user removes a row meanwhile.
 //
@@ -76,7 +76,7 @@ public:
     // Starts the head event unless the queue is empty or one is being
     // processed; callers may call it after every push.
     void ProcessNext();
-    // The handler of 1031 calls this after its own part (result, overlay):
+    // The handler of EventDone calls this after its own part (result, overlay):
     // drops the finished event and starts the next one.
     void OnEventDone(EventKind kind);
 
@@ -90,7 +90,7 @@ public:
         m_stopRequested.store(true);
         m_processor.running.store(false);
     }
-    // The last finished run, for the result dialog (read in the 1031 handler).
+    // The last finished run, for the result dialog (read in the EventDone handler).
     BatchOutcome LastOutcome() const;
 
     void SetSnapshot(const ImgSettings& settings);

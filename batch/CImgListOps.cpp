@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/FilePath.h"
 #include "base/Text.h"
 #include "batch/BuildItem.h"
 #include "batch/CImgEvtManager.h"
@@ -32,7 +33,7 @@ std::wstring WithCount(const wchar_t* before, int n, const wchar_t* after) {
 
 bool IsFolder(const std::wstring& path) {
     struct stat st {};
-    return ::stat(Unicode2Utf8(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return ::stat(FilePath::FromWide(path).CStr(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // The walk of ScanFolder. Links are followed (stat), so a link to a file adds
@@ -40,7 +41,7 @@ bool IsFolder(const std::wstring& path) {
 // Names are visited in byte order, as kestrune-cli visits them, so a folder
 // gives the same list on every machine and file system.
 int Scan(CImgListOps& ops, const std::wstring& folder, std::set<FolderId>& seen) {
-    const std::string folderBytes = Unicode2Utf8(folder);
+    const std::string folderBytes = FilePath::FromWide(folder).Bytes();
     struct stat self {};
     if (::stat(folderBytes.c_str(), &self) != 0 || !S_ISDIR(self.st_mode)) return 0;
     if (!seen.insert({self.st_dev, self.st_ino}).second) return 0;
@@ -60,10 +61,11 @@ int Scan(CImgListOps& ops, const std::wstring& folder, std::set<FolderId>& seen)
     if (!base.empty() && base.back() == L'/') base.pop_back();
     int count = 0;
     for (const std::string& name : names) {
-        const std::wstring path = base + L"/" + Utf82Unicode(name);
+        // A name that is not valid UTF-8 travels with its stray bytes escaped.
+        const std::wstring path = base + L"/" + WidenFileName(name);
         struct stat st {};
         // A dangling link or an entry gone meanwhile: nothing to add.
-        if (::stat(Unicode2Utf8(path).c_str(), &st) != 0) continue;
+        if (::stat((folderBytes + "/" + name).c_str(), &st) != 0) continue;
         if (S_ISDIR(st.st_mode)) {
             count += Scan(ops, path, seen);
             continue;

@@ -13,10 +13,11 @@
 //    as IListWindow and its own ImgSettings, whose operation is
 //    Operation::Zip); events.clearList runs ClearList, events.closeWindow
 //    closes the window for good.
-//  - handlers: 1030 -> OnItemLoaded; 1031 -> its own part (overlay, progress
+//  - handlers: ItemLoaded -> OnItemLoaded; EventDone -> its own part (overlay, progress
 //    dialog, MakeResultView(events.LastOutcome()) for a run), then
-//    events.OnEventDone; 1032 progress; 1033 preview; 1034 the row's estimate
-//    (FormatSize, empty for -1); 1036 the tip; 1037 the row marked failed.
+//    events.OnEventDone; ImageDone progress; PreviewReady preview; SizeKnown
+//    the row's estimate (FormatSize, empty for -1); ErrorText the tip;
+//    ItemFailed the row marked failed.
 //  - gestures: the pickers and the drop call AddPickedFiles, AddPickedFolders
 //    or AddDropped and show the text returned; selection and level changes
 //    call RefreshSettings; a confirmed removal calls RemoveItem.
@@ -74,7 +75,7 @@ public:
     // picks the change up (estimation at the current level, preview).
     void RefreshSettings();
 
-    // The handler of 1030: `path` is the entry's srcPath after loading.
+    // The handler of ItemLoaded: `path` is the entry's srcPath after loading.
     void OnItemLoaded(const std::wstring& path, bool loaded);
 
     int unsupportedCount = 0;  // files refused during the current add gesture

@@ -2,26 +2,16 @@
 
 #include <algorithm>
 #include <climits>
-#include <filesystem>
-#include <system_error>
 
-#include "base/Text.h"
+#include "base/FilePath.h"
 #include "engine/CImgCompressor.h"
+#include "engine/FileBytes.h"
 #include "model/CImgItemList.h"
 #include "model/ImgItem.h"
 #include "model/Naming.h"
 #include "platform/CAppPath.h"
 
-namespace {
-
-constexpr uint32_t kMissing = 0xFFFFFFFF;
-
-void DeleteQuietly(const std::wstring& path) {
-    std::error_code ignored;
-    std::filesystem::remove(std::filesystem::path(Unicode2Utf8(path)), ignored);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 CPreZipManager::CPreZipManager(CImgItemList* list, std::shared_ptr<IMessageTarget> window)
     : m_list(list), m_window(std::move(window)), m_measure(&CPreZipManager::MeasureWithEngine) {}
@@ -234,10 +224,11 @@ int32_t CPreZipManager::MeasureWithEngine(CImgCompressor& compressor, int index,
                                           const PreZipTask& task, int /*level*/) {
     if (task.srcPath.empty() || task.tmpPath.empty()) return -1;
     compressor.CompressForEstimate(index, task.srcPath, task.tmpPath);
-    const uint32_t size = CAppPath::GetFileSizeLow(task.tmpPath);
-    DeleteQuietly(task.tmpPath);
+    const FilePath scratch = FilePath::FromWide(task.tmpPath);
+    const uint64_t size = FileSizeOf(scratch).value_or(0);
+    DeleteFileIfAny(scratch);
     // An empty file is nothing written as well (0 would mean "not measured"
     // and be measured again on every walk).
-    if (size == kMissing || size == 0) return -1;
-    return static_cast<int32_t>(std::min<uint32_t>(size, INT32_MAX));
+    if (size == 0) return -1;
+    return static_cast<int32_t>(std::min<uint64_t>(size, INT32_MAX));
 }

@@ -4,7 +4,7 @@
 // tasks together with the entries and their rows, so a task's index is its
 // row's index). A background worker compresses each source into a temporary
 // file with the batch's own compressor, measures it, deletes it and sends the
-// size to the window (1034: task index, bytes; -1 when nothing was written).
+// size to the window (kmsg::SizeKnown: task index, bytes; -1 when nothing was written).
 // Sizes are cached per level, so walking again (after a level or list change)
 // re-sends what is known without compressing, and going back to a level shows
 // its sizes at once.

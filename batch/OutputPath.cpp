@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "base/Text.h"
+#include "base/FilePath.h"
 #include "model/Naming.h"
 #include "platform/CAppPath.h"
 
@@ -10,7 +10,7 @@ namespace {
 
 bool IsFolder(const std::wstring& path) {
     struct stat st {};
-    return ::stat(Unicode2Utf8(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return ::stat(FilePath::FromWide(path).CStr(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace
@@ -19,9 +19,12 @@ std::wstring MakeOutputPath(ImgItem& entry, const ImgSettings& settings) {
     // An empty folder would put the output at the root of the file system.
     if (settings.outputDir.empty()) return {};
 
+    // A name that is not valid UTF-8 gives its output the shown name (stray
+    // bytes as \xNN), as kestrune-cli shows it: valid text for every later
+    // reader of the output.
     const size_t dot = entry.fileName.rfind(L'.');
     const std::wstring stem =
-        dot == std::wstring::npos ? entry.fileName : entry.fileName.substr(0, dot);
+        ShownFileName(dot == std::wstring::npos ? entry.fileName : entry.fileName.substr(0, dot));
     entry.outExt = entry.isPng == 1 ? L"png" : L"jpg";
     entry.tempCopyPath = CAppPath::GetDirPart(entry.tempCopyPath) +
                          CAppPath::GetBaseName(entry.tempCopyPath) + L"." + entry.outExt;

@@ -86,42 +86,45 @@ std::string Record(std::initializer_list<std::string> fields) {
 
 }  // namespace
 
-RunJournal::~RunJournal() {
-    if (fd_ >= 0) close(fd_);
-}
-
 bool RunJournal::Open(const std::string& path, bool exclusive, JournalState& state, bool& busy,
                       std::string& error) {
     busy = false;
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) {
+    UniqueFd fd(open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644));
+    if (!fd.valid()) {
         error = "cannot open " + path + ": " + std::strerror(errno);
         return false;
     }
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
         error = "cannot use " + path + ": not a regular file";
-        close(fd);
         return false;
     }
-    if (exclusive && flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (exclusive && flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
         busy = errno == EWOULDBLOCK;
         error = "cannot lock " + path + ": " + std::strerror(errno);
-        close(fd);
         return false;
     }
-    state = ReadFrom(fd);
-    fd_ = fd;
+    state = ReadFrom(fd.get());
+    m_fd = std::move(fd);
+    m_path = path;
     Append(std::string(2, '\0'));
     return true;
 }
 
+void RunJournal::Discard() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_fd.valid()) return;
+    // Removed while still locked, so no other run opens it half-gone.
+    (void)unlink(m_path.c_str());
+    m_fd = UniqueFd();
+}
+
 void RunJournal::Append(const std::string& record) {
-    if (fd_ < 0) return;
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_fd.valid()) return;
     size_t done = 0;
     while (done < record.size()) {
-        const ssize_t n = write(fd_, record.data() + done, record.size() - done);
+        const ssize_t n = write(m_fd.get(), record.data() + done, record.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return;  // a journal that cannot grow only costs a later clean-up
         done += static_cast<size_t>(n);
@@ -148,11 +151,9 @@ void RunJournal::Finished(const std::string& source, const JournalState::Done& d
 }
 
 JournalState ReadJournal(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) return {};
-    JournalState state = ReadFrom(fd);
-    close(fd);
-    return state;
+    const UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (!fd.valid()) return {};
+    return ReadFrom(fd.get());
 }
 
 bool IdentityOf(const std::string& path, FileIdentity& identity) {

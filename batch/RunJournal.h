@@ -15,6 +15,8 @@
 #include <mutex>
 #include <string>
 
+#include "platform/UniqueFd.h"
+
 // Which file a reserved name held: its inode and, where the file system keeps
 // one, its birth time. An inode alone is not enough: once a leftover is
 // removed, the next file made there may get the same number back.
@@ -45,7 +47,6 @@ struct JournalState {
 class RunJournal {
 public:
     RunJournal() = default;
-    ~RunJournal();
     RunJournal(const RunJournal&) = delete;
     RunJournal& operator=(const RunJournal&) = delete;
 
@@ -54,7 +55,10 @@ public:
     // busy = true then. `state` receives what the file already holds.
     bool Open(const std::string& path, bool exclusive, JournalState& state, bool& busy,
               std::string& error);
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return m_fd.valid(); }
+    // Removes the journal file and closes it: a run that went through all its
+    // images leaves nothing for a later run to resume.
+    void Discard();
 
     void Intent(const std::string& path);
     void Reserved(const std::string& path, const FileIdentity& identity);
@@ -64,8 +68,9 @@ public:
 private:
     void Append(const std::string& record);
 
-    int fd_ = -1;
-    std::mutex mutex_;
+    UniqueFd m_fd;
+    std::string m_path;
+    std::mutex m_mutex;
 };
 
 // What the journal file at `path` holds (nothing when it cannot be read).

@@ -28,6 +28,7 @@ double CpuMs() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    PrepareProcessForImages();  // before any thread (README, "Process settings")
     if (argc < 3) {
         std::fputs("usage: phases SCRATCH-FOLDER IMAGE...\n", stderr);
         return 2;
@@ -60,10 +61,10 @@ int main(int argc, char** argv) {
         }
         t = CpuMs();
         const std::wstring out = MakeOutputPath(entry, settings);
-        const std::wstring work = processor.PrepareWorkCopy(entry);
+        WorkCopy work = processor.MakeWorkCopy(entry);
         const double workCopy = CpuMs() - t;
         t = CpuMs();
-        processor.CompressItem(entry, settings, work, out, 0);
+        (void)processor.Compress(entry, settings, work, out, 0);
         const double compress = CpuMs() - t;
         std::printf("%s\t%.0f\t%.0f\t%.0f\n", argv[i], load, workCopy, compress);
     }

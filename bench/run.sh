@@ -156,10 +156,7 @@ elif command -v valgrind >/dev/null; then
   png=$(awk -F'\t' 'NR>1 && $2=="png"{print $1; exit}' "$CORPUS/manifest.tsv")
   /usr/bin/convert "$CORPUS/$jpg" -resize 320x320 "$SMALL/small.jpg"
   /usr/bin/convert "$CORPUS/$png" -resize 320x320 "$SMALL/small.png"
-  # The tunable named keeps kestrune-cli from starting itself again (for its
-  # huge-page heap) outside valgrind.
-  GLIBC_TUNABLES=glibc.malloc.hugetlb=0 \
-    valgrind --leak-check=full --errors-for-leak-kinds=definite --log-file="$RESULTS/valgrind.txt" \
+  valgrind --leak-check=full --errors-for-leak-kinds=definite --log-file="$RESULTS/valgrind.txt" \
     "$KESTRUNE_CLI" -q -j2 -o "$RESULTS/out-leak" "$SMALL" >>"$LOG" 2>&1 || true
   LEAKS=$(grep -E 'definitely lost|indirectly lost' "$RESULTS/valgrind.txt" | sed 's/^==[0-9]*== *//' | paste -sd ';' -)
 fi

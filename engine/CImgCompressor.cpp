@@ -1,16 +1,14 @@
 #include "engine/CImgCompressor.h"
 
-#include <Magick++.h>
-
-#include "engine/EngineFiles.h"
+#include "base/FilePath.h"
+#include "engine/FileBytes.h"
 #include "engine/ImageWriters.h"
 #include "engine/PngQuantizer.h"
-#include "engine/SafeImageReader.h"
+#include "engine/WorkCopy.h"
 #include "model/CImgItemList.h"
 #include "model/ImgItem.h"
 #include "model/Naming.h"
 #include "platform/CAppPath.h"
-#include "platform/FileSystem.h"
 
 namespace {
 
@@ -18,6 +16,37 @@ bool SavedTooLittle(const ImgItem& item) {
     return item.resultSize > item.fileSize ||
            item.fileSize - item.resultSize <= CImgCompressor::kSavingThreshold;
 }
+
+// A name reserved by the naming of the record's Part, which keeps wide text.
+FilePath Reserve(const FilePath& path, OutputNaming naming) {
+    return FilePath::FromWide(MakeUniqueOutputPath(path.Wide(), naming, Operation::Zip));
+}
+
+FilePath Numbered(const FilePath& folder, const char* ext) {
+    return folder + (FilePath::FromWide(NextTempNumber()).Bytes() + ext);
+}
+
+// The writers' outcomes, as the compress step needs them: the written size
+// goes into the entry, a failure's reason is kept as the last one.
+class Writes {
+public:
+    explicit Writes(ImgItem& item) : m_item(item) {}
+    bool operator()(const WriteResult& result) {
+        if (result.written)
+            m_item.resultSize = static_cast<uint32_t>(result.bytes);
+        else if (!result.failure.empty())
+            m_lastFailure = result.failure;
+        return result.written;
+    }
+    void Failed(const std::string& failure) {
+        if (!failure.empty()) m_lastFailure = failure;
+    }
+    const std::string& LastFailure() const { return m_lastFailure; }
+
+private:
+    ImgItem& m_item;
+    std::string m_lastFailure;
+};
 
 }  // namespace
 
@@ -27,70 +56,70 @@ void CImgCompressor::SetLevelFactor(double factor) {
 }
 
 void CImgCompressor::Compress(int index, const std::wstring& inputPath,
-                              const std::wstring& outputPath, const RgbaPicture* inputPicture,
-                              const std::wstring* standInSource) {
-    if (!itemList || index < 0 || index >= itemList->Count() || !PathExists(inputPath)) return;
+                              const std::wstring& outputPath) {
+    const FilePath input = FilePath::FromWide(inputPath);
+    if (!itemList || index < 0 || index >= itemList->Count() || !FileExists(input)) return;
     ImgItem item = itemList->At(index);
-    CompressSteps(item, inputPath, outputPath, Caller::Batch, inputPicture, standInSource);
+    WorkCopy work = WorkCopyAt(input, item.isPng == 1);
+    (void)CompressSteps(item, work, FilePath::FromWide(outputPath), Caller::Batch);
 }
 
-void CImgCompressor::CompressSteps(ImgItem& item, const std::wstring& inputPath,
-                                   const std::wstring& outputPath, Caller caller,
-                                   const RgbaPicture* inputPicture,
-                                   const std::wstring* standInSource) {
-    // Before a library writer reads the working copy, a stand-in becomes the
-    // library's own working copy, carrying what the source carries.
-    auto libraryInput = [&]() -> const std::wstring& {
-        if (standInSource) {
-            (void)WriteCopy(2, *standInSource, inputPath, CopyEncoding::Quick);
-            standInSource = nullptr;
-        }
-        return inputPath;
-    };
+std::string CImgCompressor::CompressWorkCopy(ImgItem& item, WorkCopy& work, const FilePath& out) {
+    if (!FileExists(work.path)) return {};
+    return CompressSteps(item, work, out, Caller::Batch);
+}
+
+std::string CImgCompressor::CompressSteps(ImgItem& item, WorkCopy& work, const FilePath& out,
+                                          Caller caller) {
+    Writes writes(item);
+    const FilePath& input = work.path;
     if (!item.isPng) {
-        JpegWrite(inputPath, outputPath, &item, jpegQuality);
+        writes(WriteJpeg(input, out, jpegQuality));
     } else {
-        int r =
-            inputPicture && !inputPicture->empty()
-                ? QuantizeRgba(pngQuality, pngQuality, *inputPicture, NarrowPath(outputPath), &item)
-                : QuantizePng(pngQuality, pngQuality, NarrowPath(inputPath), NarrowPath(outputPath),
-                              &item);
-        if (r != 1) libraryInput();
-        if (r == -1 && HasTransparentPixel(inputPath)) {
+        std::string quantizeFailure;
+        const int r =
+            !work.picture.empty()
+                ? QuantizeRgba(pngQuality, pngQuality, work.picture, out, &item, &quantizeFailure)
+                : QuantizePng(pngQuality, pngQuality, input, out, &item, &quantizeFailure);
+        writes.Failed(quantizeFailure);
+        // Before a library writer reads the working copy, a stand-in becomes
+        // the library's own working copy, carrying what the source carries.
+        if (r != 1) WriteLibraryWorkCopy(work);
+        if (r == -1 && HasTransparentPixel(input)) {
             // JPEG data would lose the transparency: the library's PNG instead.
-            PngWrite(NarrowPath(inputPath), NarrowPath(outputPath), &item, jpegQuality);
+            writes(WritePng(input, out, jpegQuality));
         } else if (r == -1) {
             // Not decodable as PNG: JPEG data instead, made beside the output
             // (batch: kept there) or as a numbered scratch file (estimator).
-            std::wstring jpgPath =
+            const FilePath jpgPath =
                 caller == Caller::Batch
-                    ? MakeUniqueOutputPath(CAppPath::GetDirPart(outputPath) +
-                                               CAppPath::GetBaseName(outputPath) + L".jpg",
-                                           OutputNaming::Plain, Operation::Zip)
-                    : MakeUniqueOutputPath(
-                          CAppPath::GetDirPart(outputPath) + NextTempNumber() + L".jpg",
-                          OutputNaming::Plain, Operation::Zip);
-            JpegWrite(inputPath, jpgPath, &item, jpegQuality);
-            DeleteFileIfAny(outputPath);
-            CopyFileOver(jpgPath, outputPath);
+                    ? Reserve(out.Folder() + (out.Stem() + ".jpg"), OutputNaming::Plain)
+                    : Reserve(Numbered(out.Folder(), ".jpg"), OutputNaming::Plain);
+            writes(WriteJpeg(input, jpgPath, jpegQuality));
+            DeleteFileIfAny(out);
+            std::string copyFailure;
+            if (!CopyFileOver(jpgPath, out, &copyFailure)) writes.Failed(copyFailure);
             // An empty reservation (the JPEG could not be made either) is no
             // companion file: it would only litter the output folder.
-            if (caller == Caller::Estimator || CAppPath::GetFileSizeLow(jpgPath) == 0)
+            if (caller == Caller::Estimator || FileSizeOf(jpgPath).value_or(0) == 0)
                 DeleteFileIfAny(jpgPath);
         } else if (r == 0) {
-            PngWrite(NarrowPath(inputPath), NarrowPath(outputPath), &item, jpegQuality);
+            writes(WritePng(input, out, jpegQuality));
         }
     }
 
     // Rule A: a second JPEG generation when the first saved too little and
     // the quality is low enough for a second pass to pay.
     if (!item.isPng && SavedTooLittle(item) && retryBase - jpegQuality >= 10) {
-        std::wstring scratchDir = caller == Caller::Batch ? CAppPath::GetDirPart(item.tempCopyPath)
-                                                          : CAppPath::GetZipDir();
-        std::wstring tmpPng = scratchDir + NextTempNumber() + L".png";
-        if (ConvertWrite(inputPath, tmpPng, L"png", jpegQuality)) {
-            JpegWrite(tmpPng, tmpPng, &item, jpegQuality);
-            ConvertWrite(tmpPng, outputPath, L"jpg", jpegQuality);
+        const FilePath scratchDir =
+            FilePath::FromWide(caller == Caller::Batch ? CAppPath::GetDirPart(item.tempCopyPath)
+                                                       : CAppPath::GetZipDir());
+        const FilePath tmpPng = Numbered(scratchDir, ".png");
+        if (WriteConverted(input, tmpPng, "png", jpegQuality).written) {
+            writes(WriteJpeg(tmpPng, tmpPng, jpegQuality));
+            // The entry keeps the size of the first generation: the second is
+            // measured by the caller.
+            writes.Failed(WriteConverted(tmpPng, out, "jpg", jpegQuality).failure);
             DeleteFileIfAny(tmpPng);
         }
     }
@@ -99,55 +128,37 @@ void CImgCompressor::CompressSteps(ImgItem& item, const std::wstring& inputPath,
     // little. Never for a picture with transparency: JPEG has none, and
     // losing it would corrupt the picture.
     if (item.isPng &&
-        (item.fileSize - item.resultSize <= kSavingThreshold || item.fileSize < item.resultSize) &&
-        !HasTransparentPixel(libraryInput()))
-        JpegWrite(inputPath, outputPath, &item, jpegQuality);
+        (item.fileSize - item.resultSize <= kSavingThreshold || item.fileSize < item.resultSize)) {
+        WriteLibraryWorkCopy(work);
+        if (!HasTransparentPixel(input)) writes(WriteJpeg(input, out, jpegQuality));
+    }
+    return writes.LastFailure();
 }
 
 void CImgCompressor::CompressForEstimate(int index, const std::wstring& srcPath,
                                          const std::wstring& outPath) {
-    if (!itemList || index < 0 || index >= itemList->Count() || !PathExists(srcPath)) return;
+    if (!itemList || index < 0 || index >= itemList->Count() ||
+        !FileExists(FilePath::FromWide(srcPath)))
+        return;
     ImgItem item = itemList->At(index);
 
     CAppPath::EnsureDir(CAppPath::GetZipDir());
-    std::wstring workCopy =
-        CAppPath::GetZipDir() + NextTempNumber() + L"." + CAppPath::GetExtension(outPath);
-    // A PNG working copy is the stand-in (or, where that declines, the
-    // library's own), its picture kept for the quantizer; a JPEG one takes the
-    // libjpeg road when it can.
-    RgbaPicture picture;
-    bool standIn = false;
-    if (item.isPng) {
-        if (!WritePngCopyWithPicture(item.srcPath, workCopy, CopyEncoding::Quick, picture, nullptr,
-                                     &standIn))
-            return;
-    } else {
-        const FastWrite fast = WriteJpegFast(item.srcPath, workCopy, 0, CopyEncoding::Quick);
-        if (fast == FastWrite::WriteFailed) return;
-        if (fast == FastWrite::Declined) {
-            try {
-                Magick::Image image;
-                ReadImageFile(item.srcPath, image);
-                image.magick("JPG");
-                // Only the compressed result is measured; the source, never
-                // this copy, takes its place when it is larger.
-                SetCopyEncoding(image, CopyEncoding::Quick);
-                EncodeImageToFile(image, workCopy);
-            } catch (const Magick::WarningCoder&) {
-                // Harmless: go on with whatever was written.
-            } catch (const std::exception&) {
-                return;
-            }
-        }
-    }
+    const FilePath workPath = FilePath::FromWide(CAppPath::GetZipDir() + NextTempNumber() + L"." +
+                                                 CAppPath::GetExtension(outPath));
+    // Only the compressed result is measured; the source, never this copy,
+    // takes its place when it is larger: the quick encoding, and for a PNG
+    // the stand-in where it can be had.
+    WorkCopy work = MakeWorkCopy(FilePath::FromWide(item.srcPath), workPath, item.isPng == 1,
+                                 CopyEncoding::Quick, StandIn::Allowed);
+    if (!work.Made()) return;
 
+    const FilePath out = FilePath::FromWide(outPath);
     try {
-        CompressSteps(item, workCopy, outPath, Caller::Estimator, &picture,
-                      standIn ? &item.srcPath : nullptr);
+        (void)CompressSteps(item, work, out, Caller::Estimator);
     } catch (const std::exception&) {
         // The PNG writer's failure: the estimator measures what is there. Its
         // worker thread must never see an exception.
     }
-    if (item.fileSize < item.resultSize) CopyFileOver(srcPath, outPath);
-    DeleteFileIfAny(workCopy);
+    if (item.fileSize < item.resultSize) (void)CopyFileOver(FilePath::FromWide(srcPath), out);
+    DeleteFileIfAny(workPath);
 }

@@ -12,7 +12,8 @@
 
 class CImgItemList;
 struct ImgItem;
-struct RgbaPicture;
+struct WorkCopy;
+class FilePath;
 
 class CImgCompressor {
 public:
@@ -39,24 +40,22 @@ public:
     // `index`. Returns without writing when the index is out of range or the
     // input does not exist. No result: the caller measures the output. An
     // exception from the PNG writer propagates.
-    // inputPicture, when given, is the picture a PNG decode of inputPath gives
-    // (made when inputPath was written); the quantizer then starts from it
-    // instead of reading the file again. standInSource, when given, says that
-    // inputPath is a stand-in (PngWorkCopy.h) for the library's working copy
-    // of that source: it is written again by the library before any library
-    // writer reads it.
-    void Compress(int index, const std::wstring& inputPath, const std::wstring& outputPath,
-                  const RgbaPicture* inputPicture = nullptr,
-                  const std::wstring* standInSource = nullptr);
+    void Compress(int index, const std::wstring& inputPath, const std::wstring& outputPath);
 
     // The estimator's variant: makes its own working copy of the entry's
     // source in the zip folder, compresses it into outPath, puts the source in
     // place of a larger result, and deletes its working copy.
     void CompressForEstimate(int index, const std::wstring& srcPath, const std::wstring& outPath);
 
+    // The batch's road: Compress for the entry `item` (the caller's copy,
+    // whose resultSize the encoders write) from the working copy as made,
+    // without reading the list. A stand-in is written again by the library
+    // before a library writer reads it (work then says so). Returns why the
+    // last write that failed did; empty when none failed. An exception from
+    // the PNG writer propagates.
+    [[nodiscard]] std::string CompressWorkCopy(ImgItem& item, WorkCopy& work, const FilePath& out);
+
 private:
     enum class Caller { Batch, Estimator };
-    void CompressSteps(ImgItem& item, const std::wstring& inputPath, const std::wstring& outputPath,
-                       Caller caller, const RgbaPicture* inputPicture,
-                       const std::wstring* standInSource);
+    std::string CompressSteps(ImgItem& item, WorkCopy& work, const FilePath& out, Caller caller);
 };

@@ -1,107 +1,85 @@
 #include "engine/CImgProcessor.h"
 
+#include "base/FilePath.h"
 #include "base/IMessageTarget.h"
 #include "base/Text.h"
-#include "engine/EngineFiles.h"
 #include "engine/FileBytes.h"
 #include "engine/FormatTables.h"
-#include "engine/ImageWriters.h"
+#include "engine/SafeImageReader.h"
 #include "model/ImgItem.h"
 #include "model/Naming.h"
-#include "platform/CAppPath.h"
 
 namespace {
 
-constexpr uint32_t kMissing = 0xFFFFFFFF;
+bool HasContent(const FilePath& path) { return FileSizeOf(path).value_or(0) != 0; }
 
-bool HasContent(const std::wstring& path) {
-    uint32_t size = CAppPath::GetFileSizeLow(path);
-    return size != kMissing && size != 0;
+WorkCopy Make(const ImgItem& item, CopyEncoding encoding, StandIn standIn) {
+    const std::wstring workPath =
+        MakeUniqueOutputPath(item.tempCopyPath, OutputNaming::Plain, Operation::Zip);
+    return MakeWorkCopy(FilePath::FromWide(item.srcPath), FilePath::FromWide(workPath),
+                        item.isPng == 1, encoding, standIn);
 }
 
 }  // namespace
 
 CImgProcessor::CImgProcessor() { FillExtByFormatId(); }
 
-std::wstring CImgProcessor::PrepareWorkCopy(const ImgItem& item) {
-    std::wstring workPath =
-        MakeUniqueOutputPath(item.tempCopyPath, OutputNaming::Plain, Operation::Zip);
+WorkCopy CImgProcessor::MakeWorkCopy(const ImgItem& item) {
     // The working copy is decoded again at once and rarely kept: its entropy
     // coding is the quick kind (same pixels), which saves two thirds of a PNG
-    // working copy and most of a JPEG one's encode.
-    const int formatId = item.isPng == 1 ? 2 : 0;
-    ClearWriteFailure();
-    std::string readFailure;
-    m_workPicture = RgbaPicture();
-    m_workPicturePath.clear();
-    m_standIn = false;
-    if (formatId == 2) {
-        // The quantizer starts from the picture of this decode instead of
-        // decoding the file again.
-        if (WritePngCopyWithPicture(item.srcPath, workPath, CopyEncoding::Quick, m_workPicture,
-                                    &readFailure, &m_standIn))
-            m_workPicturePath = workPath;
-    } else {
-        (void)WriteCopy(formatId, item.srcPath, workPath, CopyEncoding::Quick, &readFailure);
-    }
-    // A file that failed the write says so; otherwise the library's reason
-    // (an entry loaded from its header alone may fail only here).
-    m_workCopyFailure = LastWriteFailure().empty() ? readFailure : LastWriteFailure();
-    m_quickCopyPath = workPath;
-    m_quickCopySource = item.srcPath;
-    m_quickCopyFormat = formatId;
-    return workPath;
+    // working copy and most of a JPEG one's encode; should it have to take
+    // the output's place, it is written afresh with the library's defaults.
+    return Make(item, CopyEncoding::Quick, StandIn::Allowed);
 }
 
-bool CImgProcessor::PutWorkingCopyInPlace(const std::wstring& workPath,
-                                          const std::wstring& outPath) {
-    if (workPath == m_quickCopyPath &&
-        WriteCopy(m_quickCopyFormat, m_quickCopySource, outPath, CopyEncoding::LibraryDefault))
-        return true;
-    return CopyFileOver(workPath, outPath);
+std::wstring CImgProcessor::PrepareWorkCopy(const ImgItem& item) {
+    return Make(item, CopyEncoding::LibraryDefault, StandIn::Refused).path.Wide();
 }
 
 int CImgProcessor::CompressItem(const ImgItem& item, const ImgSettings& settings,
                                 const std::wstring& workPath, const std::wstring& outPath,
                                 int index) {
-    lastError.clear();
-    ClearWriteFailure();
-    // The reason of a failure: the last write that failed on this thread,
-    // else what the caller names.
-    auto fail = [&](const std::wstring& otherwise) {
-        lastError = LastWriteFailure().empty() ? otherwise : Utf82Unicode(LastWriteFailure());
-        return 0;
+    WorkCopy work = WorkCopyAt(FilePath::FromWide(workPath), item.isPng == 1);
+    return Compress(item, settings, work, outPath, index).ok ? 1 : 0;
+}
+
+CompressResult CImgProcessor::Compress(const ImgItem& item, const ImgSettings& settings,
+                                       WorkCopy& work, const std::wstring& outPath, int index) {
+    const FilePath out = FilePath::FromWide(outPath);
+    std::string lastFailure;
+    // The reason of a failure: the last write that failed, else what the
+    // caller names.
+    auto fail = [&](const std::string& otherwise) {
+        return CompressResult{false, 0,
+                              Utf82Unicode(lastFailure.empty() ? otherwise : lastFailure)};
     };
     try {
         compressor.itemList = itemList;
         compressor.SetLevelFactor(CImgCompressor::BatchFactor(settings.effectLevel));
-        const bool havePicture = !workPath.empty() && workPath == m_workPicturePath;
-        const bool standIn = havePicture && m_standIn;
-        compressor.Compress(index, workPath, outPath, havePicture ? &m_workPicture : nullptr,
-                            standIn ? &m_quickCopySource : nullptr);
-        m_workPicture = RgbaPicture();
-        m_workPicturePath.clear();
+        ImgItem entry = item;
+        lastFailure = compressor.CompressWorkCopy(entry, work, out);
 
-        uint32_t size = CAppPath::GetFileSizeLow(outPath);
-        // An empty output means every writer failed; it is no smaller image.
-        if (size == 0) size = kMissing;
-        if (size >= item.fileSize) {
+        // An empty or missing output means every writer failed; it is no
+        // smaller image.
+        uint64_t size = FileSizeOf(out).value_or(0);
+        if (size == 0 || size >= item.fileSize) {
             // Not smaller: the working copy takes the output's place. Without
             // a working copy either, nothing usable was made: a failure, not
             // an empty file reported as a success.
-            if (!HasContent(workPath) || !PutWorkingCopyInPlace(workPath, outPath)) {
-                if (CAppPath::GetFileSizeLow(outPath) == 0) DeleteFileIfAny(outPath);
-                if (HasContent(workPath)) return fail(L"the output could not be written");
-                return fail(m_workCopyFailure.empty() ? L"the working copy could not be made"
-                                                      : Utf82Unicode(m_workCopyFailure));
+            if (!HasContent(work.path) || !PutWorkCopyAt(work, out)) {
+                if (FileSizeOf(out) == uint64_t{0}) DeleteFileIfAny(out);
+                if (HasContent(work.path)) return fail("the output could not be written");
+                return fail(work.failure.empty() ? "the working copy could not be made"
+                                                 : work.failure);
             }
             size = item.fileSize;
         }
         if (target)
             target->SendMessage(kmsg::SizeKnown, static_cast<std::uintptr_t>(index),
                                 static_cast<std::intptr_t>(size));
-        return 1;
+        return {true, size, {}};
     } catch (const std::exception& e) {
-        return fail(Utf82Unicode(e.what()));
+        lastFailure.clear();
+        return fail(ReasonOf(e));
     }
 }

@@ -14,10 +14,10 @@ namespace {
 // Camera-raw formats of the accepted-extension table, plus the other raw
 // extensions LibRaw knows, so that a raw file always bypasses ImageMagick's
 // outside delegate.
-constexpr std::array<std::wstring_view, 30> kRawExts = {
-    L"3fr", L"ari", L"arw", L"bay", L"cr2", L"cr3", L"crw", L"dcr", L"dng", L"erf",
-    L"fff", L"iiq", L"k25", L"kdc", L"mef", L"mos", L"mrw", L"nef", L"nrw", L"orf",
-    L"pef", L"raf", L"raw", L"rw2", L"rwl", L"sr2", L"srf", L"srw", L"x3f", L"cap",
+constexpr std::array<std::string_view, 30> kRawExts = {
+    "3fr", "ari", "arw", "bay", "cr2", "cr3", "crw", "dcr", "dng", "erf",
+    "fff", "iiq", "k25", "kdc", "mef", "mos", "mrw", "nef", "nrw", "orf",
+    "pef", "raf", "raw", "rw2", "rwl", "sr2", "srf", "srw", "x3f", "cap",
 };
 
 struct RawDataCloser {
@@ -74,20 +74,20 @@ std::wstring LibRawError(const char* step, int code) {
 
 }  // namespace
 
-bool IsCameraRawExt(const std::wstring& lowerExt) {
-    for (std::wstring_view ext : kRawExts) {
+bool IsCameraRawExt(std::string_view lowerExt) {
+    for (std::string_view ext : kRawExts) {
         if (ext == lowerExt) return true;
     }
     return false;
 }
 
-bool ReadCameraRaw(const std::string& utf8Path, Magick::Image& out, std::wstring& error) {
+bool ReadCameraRaw(const FilePath& path, Magick::Image& out, std::wstring& error) {
     RawData raw(libraw_init(0));
     if (!raw) {
         error = L"LibRaw: cannot start the decoder";
         return false;
     }
-    int rc = libraw_open_file(raw.get(), utf8Path.c_str());
+    int rc = libraw_open_file(raw.get(), path.CStr());
     if (rc != LIBRAW_SUCCESS) {
         error = LibRawError("open", rc);
         return false;

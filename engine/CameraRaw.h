@@ -7,15 +7,18 @@
 // owns its own decoder.
 
 #include <string>
+#include <string_view>
+
+#include "base/FilePath.h"
 
 namespace Magick {
 class Image;
 }
 
 // True for a lower-case extension (no dot) that names a camera-raw format.
-bool IsCameraRawExt(const std::wstring& lowerExt);
+bool IsCameraRawExt(std::string_view lowerExt);
 
-// Decodes the raw file at utf8Path into out as 8-bit RGB, with the file's
+// Decodes the raw file at path into out as 8-bit RGB, with the file's
 // orientation applied. On failure out is left as it was, error holds a
 // readable reason and the result is false.
-bool ReadCameraRaw(const std::string& utf8Path, Magick::Image& out, std::wstring& error);
+[[nodiscard]] bool ReadCameraRaw(const FilePath& path, Magick::Image& out, std::wstring& error);

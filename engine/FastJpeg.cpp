@@ -38,7 +38,8 @@ std::vector<std::string> LibraryHeaderSegments(const Magick::Image& probe) {
     target->x_resolution = source->x_resolution;
     target->y_resolution = source->y_resolution;
     target->units = source->units;
-    // The library writes these back into the EXIF data it carries.
+    // The library writes these back into the EXIF data it carries (the
+    // header read keeps the orientation in range, see SafeImageReader.h).
     target->orientation = source->orientation;
     carrier.magick("JPEG");
     Magick::Blob blob;

@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "base/FilePath.h"
 
 struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
@@ -21,17 +24,27 @@ struct FileBytes {
     size_t size = 0;
 };
 
-// Reads the regular file at utf8Path. Fails with a readable reason when the
+// Reads the regular file at path. Fails with a readable reason when the
 // path cannot be opened, is not a regular file, or is larger than maxBytes.
-bool ReadRegularFile(const std::string& utf8Path, FileBytes& out, std::string& error,
-                     uint64_t maxBytes = UINT64_C(1) << 31);
+[[nodiscard]] bool ReadRegularFile(const FilePath& path, FileBytes& out, std::string& error,
+                                   uint64_t maxBytes = UINT64_C(1) << 31);
 
-// Creates or truncates utf8Path and writes the bytes. On a failed write the
-// file is truncated to nothing, so no half-written image is left behind.
-bool WriteWholeFile(const std::string& utf8Path, const void* data, size_t size, std::string& error);
+// Creates or truncates path and writes the bytes. On a failed write the file
+// is truncated to nothing, so no half-written image is left behind; error
+// then holds the path and the system's words.
+[[nodiscard]] bool WriteWholeFile(const FilePath& path, const void* data, size_t size,
+                                  std::string& error);
 
-// The reason of the last failed WriteWholeFile on this thread (path and the
-// system's words, as its error); ClearWriteFailure forgets it. The engine's
-// writers that swallow failures leave it here for the caller to report.
-const std::string& LastWriteFailure();
-void ClearWriteFailure();
+// The size of what path names, links followed (a link to a picture is sized
+// by the picture); nothing when nothing is there or it cannot be reached.
+std::optional<uint64_t> FileSizeOf(const FilePath& path);
+
+// True when anything (links followed) is at path.
+bool FileExists(const FilePath& path);
+
+// Copies src over dst (dst replaced when it exists). False, with the reason in
+// error when given, when src cannot be read or dst cannot be written.
+bool CopyFileOver(const FilePath& src, const FilePath& dst, std::string* error = nullptr);
+
+// Deletes a file; a missing one is fine.
+void DeleteFileIfAny(const FilePath& path);

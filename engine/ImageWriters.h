@@ -7,22 +7,35 @@
 //    failed);
 //  - ConvertWrite and ConvertFormat treat a coder warning as success and
 //    every other exception as failure.
-// Every read goes through ReadImageFile (SafeImageReader.h). The encoded
-// bytes are written only once encoding succeeded, so a failed operation
-// leaves the destination as it was. Nothing changes orientation, metadata,
-// interlacing or colour space beyond the library's defaults.
+// Those four take the program's text paths and are thin wrappers over the
+// engine's own writers below, which take FilePath and return what they did
+// with the reason of a failure. Every read goes through ReadImageFile
+// (SafeImageReader.h). The encoded bytes are written only once encoding
+// succeeded, so a failed operation leaves the destination as it was. Nothing
+// changes orientation, metadata, interlacing or colour space beyond the
+// library's defaults, but for one thing: JPEG keeps no transparency, so a
+// picture with an alpha channel is laid onto white before it becomes JPEG.
 //
-// Threads: any; each call uses its own image object.
+// Threads: any; each call uses its own image object. Results are values the
+// caller owns.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
-#include "engine/PngQuantizer.h"
+#include "base/FilePath.h"
 
 namespace Magick {
 class Image;
 }
 struct ImgItem;
+
+// What one write did: written with its byte count, or not with the reason.
+struct [[nodiscard]] WriteResult {
+    bool written = false;
+    uint64_t bytes = 0;
+    std::string failure;  // the system's or the image library's words; empty when written
+};
 
 // Reads srcPath, writes it to dstPath as JPEG at quality q. When item is given
 // its resultSize becomes the written size. Returns at once when srcPath does
@@ -45,9 +58,17 @@ bool ConvertWrite(const std::wstring& srcPath, const std::wstring& dstPath,
 // id, missing source, or failure other than a coder warning).
 int ConvertFormat(int formatId, const std::wstring& srcPath, const std::wstring& dstPath);
 
-// True when the image at srcPath has at least one pixel that is not fully
+// JpegWrite's road: never throws; not written (nothing done) when src does not exist.
+WriteResult WriteJpeg(const FilePath& src, const FilePath& dst, int q);
+// PngWrite's road: library exceptions propagate.
+WriteResult WritePng(const FilePath& src, const FilePath& dst, int q);
+// ConvertWrite's road (format: a format name such as "png" or "jpg").
+WriteResult WriteConverted(const FilePath& src, const FilePath& dst, const std::string& format,
+                           int q);
+
+// True when the image at src has at least one pixel that is not fully
 // opaque. False when it is opaque or cannot be read.
-bool HasTransparentPixel(const std::wstring& srcPath);
+bool HasTransparentPixel(const FilePath& src);
 
 // How the engine's intermediate copies (working copies, decoded again at
 // once) are encoded. Quick changes only the lossless entropy coding, several
@@ -60,39 +81,32 @@ enum class CopyEncoding { LibraryDefault, Quick };
 // Applies `encoding` to the next encode of image (PNG or JPEG).
 void SetCopyEncoding(Magick::Image& image, CopyEncoding encoding);
 
-// Writes srcPath to dstPath as PNG (formatId 2) or JPEG (any other id) with
-// the library's defaults (no quality set), encoded as asked. True when dstPath
-// was written; a coder warning while reading is harmless; anything else
-// leaves dstPath as it was and, when error is given, says why there.
-bool WriteCopy(int formatId, const std::wstring& srcPath, const std::wstring& dstPath,
-               CopyEncoding encoding, std::string* error = nullptr);
-
-// WriteCopy of a PNG working copy that also hands back the picture a PNG
-// decode of the written file gives (RgbaPicture), from the same decode, so the
-// quantizer need not read the file again. The picture stays empty when it
-// cannot be told without reading the file back (colour spaces other than
-// sRGB and grey); the file is written all the same.
-// With standIn given and the quick encoding, a PNG source may instead get the
-// stand-in of PngWorkCopy.h (same picture, no metadata); *standIn then says
-// so, and the file must be written again by WriteCopy before the library
-// reads it.
-bool WritePngCopyWithPicture(const std::wstring& srcPath, const std::wstring& dstPath,
-                             CopyEncoding encoding, RgbaPicture& picture,
-                             std::string* error = nullptr, bool* standIn = nullptr);
+// Writes src to dst as PNG (formatId 2) or JPEG (any other id) with the
+// library's defaults (no quality set), encoded as asked. A coder warning
+// while reading is harmless; anything else leaves dst as it was.
+WriteResult WriteCopy(int formatId, const FilePath& src, const FilePath& dst,
+                      CopyEncoding encoding);
 
 // Encodes image in its current format (and quality, when set) and writes the
-// bytes to dstPath; returns their count. Throws the library's exception, or
+// bytes to dst; returns their count. Throws the library's exception, or
 // Magick::ErrorFileOpen when the file cannot be written. An encoder warning is
 // harmless when the data was still produced.
-size_t EncodeImageToFile(Magick::Image& image, const std::wstring& dstPath);
+size_t EncodeImageToFile(Magick::Image& image, const FilePath& dst);
 
 // The JPEG writes above take a quicker road for a JPEG source: libjpeg
 // decodes and encodes, the image library still decides quality, sampling and
 // the carried metadata (FastJpeg.h), so the file is the one the library would
-// write. WriteJpegFast is that road alone: Written when dstPath holds the
-// JPEG (its byte count in *written), WriteFailed when dstPath could not be
-// written, Declined when the source is not a JPEG it handles (nothing done).
-// quality 0 means the library's default for the source.
+// write. WriteJpegFast is that road alone: Written when dst holds the JPEG,
+// WriteFailed when dst could not be written (result.failure says why),
+// Declined when the source is not a JPEG it handles (nothing done). quality 0
+// means the library's default for the source.
 enum class FastWrite { Declined, Written, WriteFailed };
-FastWrite WriteJpegFast(const std::wstring& srcPath, const std::wstring& dstPath, int quality,
-                        CopyEncoding encoding, size_t* written = nullptr);
+FastWrite WriteJpegFast(const FilePath& src, const FilePath& dst, int quality,
+                        CopyEncoding encoding, WriteResult* result = nullptr);
+
+// The bytes of a source that the library would read with `decoder` (a format
+// name from ChooseDecoder), for the roads that go around the library. False
+// (decline) for anything else; camera-raw files are read by their own decoder
+// whatever they start with.
+struct FileBytes;
+bool ReadSourceFor(const char* decoder, const FilePath& src, FileBytes& file);

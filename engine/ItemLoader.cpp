@@ -3,18 +3,18 @@
 #include <Magick++.h>
 
 #include <cstdint>
-#include <filesystem>
+#include <optional>
 #include <string>
-#include <system_error>
 
 #include "base/CDebugStr.h"
+#include "base/FilePath.h"
 #include "base/IMessageTarget.h"
 #include "base/Text.h"
+#include "engine/FileBytes.h"
 #include "engine/RawConverter.h"
 #include "engine/SafeImageReader.h"
 #include "engine/ThumbLoader.h"
 #include "model/Naming.h"
-#include "platform/CAppPath.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ std::wstring UnreadableText(const ImgItem& item, const std::wstring& reason) {
     return L"无法载入“" + item.fileName + L"”：" + reason;
 }
 
-const wchar_t* ReasonOf(const Magick::Exception& error) {
+const wchar_t* PlainReasonOf(const Magick::Exception& error) {
     if (dynamic_cast<const Magick::ErrorFileOpen*>(&error) ||
         dynamic_cast<const Magick::ErrorBlob*>(&error))
         return L"文件无法打开或读取";
@@ -49,9 +49,9 @@ const wchar_t* ReasonOf(const Magick::Exception& error) {
 }
 
 bool FailUnreadable(ImgItem& item, IMessageTarget* target, const wchar_t* reason,
-                    const char* libraryText) {
+                    const std::exception& error) {
     CDebugStr::DebugPrint(L"load: %ls: %ls", item.srcPath.c_str(),
-                          Utf82Unicode(libraryText).c_str());
+                          Utf82Unicode(ReasonOf(error)).c_str());
     return Fail(item, target, UnreadableText(item, reason));
 }
 
@@ -80,17 +80,18 @@ bool LoadItem(ImgItem& item, IMessageTarget* target) {
         item.srcPath = item.rawPngPath;
     }
 
+    const FilePath source = FilePath::FromWide(item.srcPath);
     Magick::Image image;
     std::wstring warning;
     try {
-        ReadImageFile(item.srcPath, image);
+        ReadImageFile(source, image);
     } catch (const Magick::Warning& w) {
         // A damaged file that still decoded: go on with what was read.
-        warning = Utf82Unicode(w.what());
+        warning = Utf82Unicode(ReasonOf(w));
     } catch (const Magick::Exception& e) {
-        return FailUnreadable(item, target, ReasonOf(e), e.what());
+        return FailUnreadable(item, target, PlainReasonOf(e), e);
     } catch (const std::exception& e) {
-        return FailUnreadable(item, target, L"文件已损坏或不是图片", e.what());
+        return FailUnreadable(item, target, L"文件已损坏或不是图片", e);
     } catch (...) {
         item.loaded = false;
         return false;
@@ -109,7 +110,9 @@ bool LoadItem(ImgItem& item, IMessageTarget* target) {
         item.height = static_cast<uint32_t>(image.rows());
         item.aspect = static_cast<double>(item.width) / item.height;
         item.fileSize = static_cast<uint32_t>(image.fileSize());
-        if (item.fileSize == 0) item.fileSize = CAppPath::GetFileSizeLow(item.srcPath);
+        // Sized by what the path points to: a link to a picture by the picture.
+        if (item.fileSize == 0)
+            item.fileSize = static_cast<uint32_t>(FileSizeOf(source).value_or(0));
         item.sizeText = FormatSize(item.fileSize);
 
         unsigned w = item.width;
@@ -126,17 +129,13 @@ bool LoadItem(ImgItem& item, IMessageTarget* target) {
         image.strip();
         // The "png:" prefix keeps the library from reading anything into the
         // thumbnail's own name.
-        image.write("png:" + Unicode2Utf8(item.thumbPath));
+        const FilePath thumb = FilePath::FromWide(item.thumbPath);
+        if (thumb.Empty()) return Fail(item, nullptr, {});
+        image.write("png:" + thumb.Bytes());
         item.thumbScale = static_cast<double>(item.width) / w;
 
-        std::error_code ec;
-        std::filesystem::copy_file(std::filesystem::path(Unicode2Utf8(item.thumbPath)),
-                                   std::filesystem::path(Unicode2Utf8(item.previewPath)),
-                                   std::filesystem::copy_options::overwrite_existing, ec);
-        if (ec) {
-            item.loaded = false;
-            return false;
-        }
+        if (!CopyFileOver(thumb, FilePath::FromWide(item.previewPath)))
+            return Fail(item, nullptr, {});
     } catch (...) {
         item.loaded = false;
         return false;
@@ -148,16 +147,19 @@ bool LoadItem(ImgItem& item, IMessageTarget* target) {
 
 bool LoadItemInfo(ImgItem& item) {
     if (item.ext == L"nef") return false;
+    const FilePath source = FilePath::FromWide(item.srcPath);
     size_t columns = 0;
     size_t rows = 0;
     try {
-        if (!ReadImageHeaderSize(item.srcPath, columns, rows)) return false;
+        if (!ReadImageHeaderSize(source, columns, rows)) return false;
     } catch (...) {
         return false;
     }
     if (columns == 0 || rows == 0) return false;
-    const uint32_t fileSize = CAppPath::GetFileSizeLow(item.srcPath);
-    if (fileSize == 0xFFFFFFFF) return false;
+    // Sized by what the path points to: a link to a picture by the picture.
+    const std::optional<uint64_t> size = FileSizeOf(source);
+    if (!size) return false;
+    const auto fileSize = static_cast<uint32_t>(*size);
     item.width = static_cast<uint32_t>(columns);
     item.height = static_cast<uint32_t>(rows);
     item.aspect = static_cast<double>(item.width) / item.height;

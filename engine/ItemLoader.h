@@ -22,7 +22,7 @@ void FitThumb(unsigned& width, unsigned& height);
 // loads the thumbnail bitmap and sets `loaded`. A Nikon raw source is first
 // converted to rawPngPath by the converter program, and srcPath then names
 // that PNG. On failure `loaded` is false, the reason goes to `target` as
-// message 1036 (when target is given) and the result is false.
+// kmsg::ErrorText (when target is given) and the result is false.
 bool LoadItem(ImgItem& item, IMessageTarget* target);
 
 // For callers that never show a thumbnail (the command-line batch): fills

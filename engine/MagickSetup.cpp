@@ -25,6 +25,10 @@ namespace {
 std::once_flag g_once;
 bool g_ready = false;
 std::wstring g_error;
+// Set once by PrepareProcessForImages, on the main thread before any other
+// thread exists, and only read after.
+bool g_prepared = false;
+std::string g_tempDir;
 std::string g_policyDir;
 
 // The name of the folder beside the program that holds policy.xml.
@@ -68,18 +72,16 @@ bool MakePrivateDir(const std::string& dir, std::wstring& error) {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-        error = L"Kestrune: cannot create the image library's temp folder " + Utf82Unicode(path);
+        error = L"cannot create the image library's temp folder " + Utf82Unicode(path);
         return false;
     }
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) {
-        error = L"Kestrune: the image library's temp folder is not a private folder: " +
-                Utf82Unicode(path);
+        error = L"the image library's temp folder is not a private folder: " + Utf82Unicode(path);
         return false;
     }
     if ((st.st_mode & 0777) != 0700 && ::chmod(path.c_str(), 0700) != 0) {
-        error =
-            L"Kestrune: cannot make the image library's temp folder private: " + Utf82Unicode(path);
+        error = L"cannot make the image library's temp folder private: " + Utf82Unicode(path);
         return false;
     }
     return true;
@@ -111,43 +113,52 @@ void KeepImageMemoryBetweenImages() {
     (void)::mallopt(M_TOP_PAD, kGrowthPadBytes);
 }
 
-// The program runs images side by side on its own threads (batch, estimator,
-// loader), and the library's few parallel steps are short: its worker threads
-// spent more time spinning between them than they saved (about a tenth of
-// the CPU time of a batch). One thread per image operation, unless the user
-// asked for another count in the library's own variable.
-void OneLibraryThreadPerImage() { (void)::setenv("MAGICK_THREAD_LIMIT", "1", 0); }
-
 void Start() {
-    std::string tempDir;
-    if (!Unicode2Utf8(CAppPath::GetMagickTempDir(), tempDir) || tempDir.empty()) {
-        g_error = L"Kestrune: no data folder for the image library's temporary files";
+    if (!g_prepared) {
+        g_error =
+            L"the process was not prepared for the image library "
+            L"(PrepareProcessForImages at the top of main)";
         return;
     }
-    if (!MakePrivateDir(tempDir, g_error)) return;
-    g_policyDir = FindPolicyDir();
+    if (g_tempDir.empty()) {
+        g_error = L"no data folder for the image library's temporary files";
+        return;
+    }
+    if (!MakePrivateDir(g_tempDir, g_error)) return;
     if (g_policyDir.empty()) {
-        g_error = L"Kestrune: the image library's security policy (policy.xml) was not found";
+        g_error = L"the image library's security policy (policy.xml) was not found";
         return;
     }
-    // Both must be in place before the library starts: it reads the policy
-    // and its resource limits during initialisation.
-    ::setenv("MAGICK_TEMPORARY_PATH", tempDir.c_str(), 1);
-    ::setenv("MAGICK_CONFIGURE_PATH", g_policyDir.c_str(), 1);
-    KeepImageMemoryBetweenImages();
-    OneLibraryThreadPerImage();
     Magick::InitializeMagick(nullptr);
 
     std::wstring reason;
     if (!MagickPolicyInForce(&reason)) {
-        g_error =
-            L"Kestrune: the image library's security policy is not in force (" + reason + L")";
+        g_error = L"the image library's security policy is not in force (" + reason + L")";
         return;
     }
     g_ready = true;
 }
 
 }  // namespace
+
+void PrepareProcessForImages() {
+    if (g_prepared) return;
+    g_prepared = true;
+    if (!Unicode2Utf8(CAppPath::GetMagickTempDir(), g_tempDir)) g_tempDir.clear();
+    g_policyDir = FindPolicyDir();
+    // The library reads these once, as it starts: its temporary files go to
+    // our private folder, and our security policy comes first on its
+    // configuration path.
+    if (!g_tempDir.empty()) ::setenv("MAGICK_TEMPORARY_PATH", g_tempDir.c_str(), 1);
+    if (!g_policyDir.empty()) ::setenv("MAGICK_CONFIGURE_PATH", g_policyDir.c_str(), 1);
+    // The program runs images side by side on its own threads (batch,
+    // estimator, loader), and the library's few parallel steps are short: its
+    // worker threads spent more time spinning between them than they saved
+    // (about a tenth of the CPU time of a batch). One thread per image
+    // operation, unless the user asked for another count.
+    (void)::setenv("MAGICK_THREAD_LIMIT", "1", 0);
+    KeepImageMemoryBetweenImages();
+}
 
 bool StartImageLibrary() {
     std::call_once(g_once, Start);

@@ -1,28 +1,35 @@
 #pragma once
-// Start-up of the image library, once per process, before any image is read.
+// The image library in this process: preparing the process for it, and
+// starting it, once, before any image is read.
 //
-// StartImageLibrary:
+// PrepareProcessForImages, the one call that changes the process: call it at
+// the top of main, before any thread exists (it sets environment variables
+// and the C library's allocator settings, for every thread). It
 //  - points the library's temporary files at our private folder
-//    CAppPath::GetMagickTempDir() (created with mode 0700), so that clearing
-//    "magick-*" files never touches another program's files;
+//    CAppPath::GetMagickTempDir(), so that clearing "magick-*" files never
+//    touches another program's files;
 //  - puts our own security policy (policy.xml, shipped with the program)
 //    first on the library's configuration path;
-//  - keeps freed image memory in the process between images (malloc
-//    settings, process-wide, for every thread) instead of mapping it afresh
-//    for each one;
 //  - limits the library to one thread per image operation (unless
 //    MAGICK_THREAD_LIMIT is already set): the program's own threads already
 //    run images side by side;
-//  - initialises the library;
-//  - runs a self-test that the policy is in force (script and network coders,
-//    "@" and "|" names refused; resource limits set).
-// When any step fails, the library is not used: every read of the engine
-// refuses with ImageLibraryError().
+//  - keeps freed image memory in the process between images (malloc
+//    settings) instead of mapping it afresh for each one.
 //
-// Threads: any thread, any number of times; the work happens once. Call it
-// early in main(), before other threads start: it sets environment variables.
+// StartImageLibrary changes nothing process-wide: it makes the private temp
+// folder (mode 0700), initialises the library and runs a self-test that the
+// policy is in force (script and network coders, "@" and "|" names refused;
+// resource limits set). It fails when the process was not prepared. When any
+// step fails, the library is not used: every read of the engine refuses with
+// ImageLibraryError().
+//
+// Threads: PrepareProcessForImages on the main thread before any other
+// thread; the rest any thread, any number of times (the work happens once).
 
 #include <string>
+
+// See above. Later calls do nothing.
+void PrepareProcessForImages();
 
 // True when the library is ready and its policy is in force.
 bool StartImageLibrary();

@@ -90,7 +90,7 @@ unsigned DeflateZlib(unsigned char** out, size_t* outSize, const unsigned char* 
     return 0;
 }
 
-bool DecodePng(const std::string& path, QuantInput& input) {
+bool DecodePng(const FilePath& path, QuantInput& input) {
     FileBytes file;
     std::string error;
     if (!ReadRegularFile(path, file, error)) return false;
@@ -247,7 +247,7 @@ unsigned EncodeIndexedPngWith(PngEncoderState& state, const unsigned char* palet
 // Quantizes width x height RGBA pixels (borrowed, alive for the call) into a
 // palette PNG at outPath.
 int QuantizePixels(int qualityMin, int qualityMax, const unsigned char* rgba, unsigned width,
-                   unsigned height, const std::string& outPath, ImgItem* item) {
+                   unsigned height, const FilePath& outPath, ImgItem* item, std::string* failure) {
     PngEncoderState state;
     LiqAttr attr;
     LiqImage image;
@@ -293,8 +293,10 @@ int QuantizePixels(int qualityMin, int qualityMax, const unsigned char* rgba, un
     }
 
     std::string writeError;
-    // The reason stays in LastWriteFailure for the caller to report.
-    if (!WriteWholeFile(outPath, encoded.get(), pngSize, writeError)) return 0;
+    if (!WriteWholeFile(outPath, encoded.get(), pngSize, writeError)) {
+        if (failure) *failure = writeError;
+        return 0;
+    }
     if (item) item->resultSize = static_cast<uint32_t>(pngSize);
     return 1;
 }
@@ -315,19 +317,19 @@ bool EncodeIndexedPng(const unsigned char* paletteRgba, unsigned count,
     return true;
 }
 
-int QuantizePng(int qualityMin, int qualityMax, const std::string& inPath,
-                const std::string& outPath, ImgItem* item) {
+int QuantizePng(int qualityMin, int qualityMax, const FilePath& inPath, const FilePath& outPath,
+                ImgItem* item, std::string* failure) {
     QuantInput input;
     if (!DecodePng(inPath, input)) return -1;
     return QuantizePixels(qualityMin, qualityMax, input.rgba.get(), input.width, input.height,
-                          outPath, item);
+                          outPath, item, failure);
 }
 
 int QuantizeRgba(int qualityMin, int qualityMax, const RgbaPicture& picture,
-                 const std::string& outPath, ImgItem* item) {
+                 const FilePath& outPath, ImgItem* item, std::string* failure) {
     if (picture.width == 0 || picture.height == 0 ||
         picture.rgba.size() != static_cast<size_t>(picture.width) * picture.height * 4)
         return 0;
     return QuantizePixels(qualityMin, qualityMax, picture.rgba.data(), picture.width,
-                          picture.height, outPath, item);
+                          picture.height, outPath, item, failure);
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "base/FilePath.h"
+
 struct ImgItem;
 
 // A picture as 8-bit RGBA rows, as the PNG decoder gives one: 16-bit samples
@@ -18,22 +20,22 @@ struct RgbaPicture {
     bool empty() const { return rgba.empty(); }
 };
 
-// Quantizes inPath into outPath (both UTF-8 file names) with the quality range
+// Quantizes inPath into outPath with the quality range
 // [qualityMin, qualityMax]. Results:
 //  -1  inPath could not be read or decoded as PNG (or declares a size above
 //      the decoder limit); nothing was written;
 //   0  quantization missed the quality range, or encoding or writing failed
 //      (an encoding failure writes "Can't encode image: ..." to stderr; a
-//      write failure leaves its reason in LastWriteFailure);
+//      write failure gives its reason in *failure when failure is given);
 //   1  outPath holds the palette PNG; item->resultSize (when item is given) is
 //      its size in bytes.
-int QuantizePng(int qualityMin, int qualityMax, const std::string& inPath,
-                const std::string& outPath, ImgItem* item);
+int QuantizePng(int qualityMin, int qualityMax, const FilePath& inPath, const FilePath& outPath,
+                ImgItem* item, std::string* failure = nullptr);
 
 // The same from pixels already in memory, the picture a decode of a PNG file
 // would give: 0 or 1 as above (there is nothing to decode).
 int QuantizeRgba(int qualityMin, int qualityMax, const RgbaPicture& picture,
-                 const std::string& outPath, ImgItem* item);
+                 const FilePath& outPath, ImgItem* item, std::string* failure = nullptr);
 
 // The palette PNG of width x height 8-bit indices into paletteRgba (count
 // RGBA entries), as the quantizer writes it: the colour mode and palette

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "base/Text.h"
+#include "base/FilePath.h"
 #include "platform/Spawn.h"
 
 std::wstring ConverterPath() {
@@ -16,9 +16,7 @@ std::wstring ConverterPath() {
     std::string exe(buffer, static_cast<size_t>(n));
     const size_t slash = exe.rfind('/');
     if (slash == std::string::npos) return {};
-    std::wstring folder;
-    if (!Utf82Unicode(exe.substr(0, slash + 1), folder)) return {};
-    return folder + L"magick";
+    return WidenFileName(exe.substr(0, slash + 1)) + L"magick";
 }
 
 bool ConvertNefToPng(const std::wstring& converter, const std::wstring& srcPath,

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <type_traits>
 
 #include "base/Text.h"
 #include "engine/CameraRaw.h"
@@ -75,17 +76,6 @@ bool LooksLikeSvg(const unsigned char* h, size_t n) {
     return text.find("<svg") != std::string::npos;
 }
 
-std::string LowerExtension(const std::string& path) {
-    auto slash = path.rfind('/');
-    auto dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-    std::string ext = path.substr(dot + 1);
-    for (auto& c : ext) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return ext;
-}
-
 // Accepts the image as read despite a warning when it holds pixels; a
 // warning with nothing decoded becomes an error with the library's text.
 void KeepIfDecoded(const Magick::Warning& warning, const Magick::Image& image) {
@@ -95,19 +85,18 @@ void KeepIfDecoded(const Magick::Warning& warning, const Magick::Image& image) {
 
 void CheckSize(size_t columns, size_t rows, const std::string& path) {
     if (!ImageSizeAllowed(columns, rows)) {
-        throw Magick::ErrorResourceLimit("Kestrune: image too large or empty (" +
-                                         std::to_string(columns) + "x" + std::to_string(rows) +
-                                         " pixels, at most " + std::to_string(kMaxImagePixels) +
-                                         ") '" + path + "'");
+        throw Magick::ErrorResourceLimit("image too large or empty (" + std::to_string(columns) +
+                                         "x" + std::to_string(rows) + " pixels, at most " +
+                                         std::to_string(kMaxImagePixels) + ") `" + path + "'");
     }
 }
 
-void RequireRegularFile(const std::string& path) {
-    const RegularFile file = OpenRegularFile(path);
+void RequireRegularFile(const FilePath& path) {
+    const RegularFile file = OpenRegularFile(path.Bytes());
     if (file.openError != 0)
-        throw Magick::ErrorFileOpen("Kestrune: unable to open image '" + path +
+        throw Magick::ErrorFileOpen("unable to open image '" + path.Shown() +
                                     "': " + std::strerror(file.openError));
-    if (file.notRegular) throw Magick::ErrorFileOpen("Kestrune: not a regular file '" + path + "'");
+    if (file.notRegular) throw Magick::ErrorFileOpen("not a regular file `" + path.Shown() + "'");
 }
 
 bool DecoderAvailable(const std::string& decoder) {
@@ -144,15 +133,16 @@ std::string PngFault(const Magick::Blob& blob) {
 }
 
 // The library's bare "No image was loaded." says nothing of why: a PNG's
-// own fault replaces it where one is found.
+// own fault replaces it, or where none is found, a plain word that the data
+// is damaged.
 void ExplainPngFailure(const std::exception& error, const Magick::Blob& blob,
                        const std::string& decoder, const std::string& path) {
     if (decoder != "PNG" ||
         std::string(error.what()).find("No image was loaded") == std::string::npos)
         return;
     const std::string fault = PngFault(blob);
-    if (!fault.empty())
-        throw Magick::ErrorCorruptImage("damaged PNG data: " + fault + " `" + path + "'");
+    throw Magick::ErrorCorruptImage("damaged PNG data" + (fault.empty() ? "" : ": " + fault) +
+                                    " `" + path + "'");
 }
 
 // KeepIfDecoded, with the PNG's own fault when nothing was decoded.
@@ -165,6 +155,27 @@ void KeepIfDecodedFrom(const Magick::Warning& warning, const Magick::Image& imag
         ExplainPngFailure(e, blob, decoder, path);
         throw;
     }
+}
+
+// The library stores a file's EXIF orientation number as it finds it, so the
+// field may hold a value outside its enum (183 in a damaged file). It is read
+// here as a number, never as the enum, and anything but the eight
+// orientations (or none) becomes the first, as most readers take it; the
+// library then writes 1 back into the EXIF data it carries.
+void KeepOrientationInRange(Magick::Image& image) {
+    std::underlying_type_t<MagickCore::OrientationType> raw{};
+    static_assert(sizeof raw == sizeof image.constImage()->orientation);
+    std::memcpy(&raw, &image.constImage()->orientation, sizeof raw);
+    const auto value = static_cast<long long>(raw);
+    if (value >= static_cast<long long>(MagickCore::UndefinedOrientation) &&
+        value <= static_cast<long long>(MagickCore::LeftBottomOrientation))
+        return;
+    image.image()->orientation = MagickCore::TopLeftOrientation;
+}
+
+uint32_t BigEndian32(const unsigned char* p) {
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+           static_cast<uint32_t>(p[2]) << 8 | static_cast<uint32_t>(p[3]);
 }
 
 uint32_t LittleEndian32(const unsigned char* p) {
@@ -215,15 +226,18 @@ void PingWithLibrary(const Magick::Blob& blob, const std::string& decoder, const
                      Magick::Image& probe) {
     if (!DecoderAvailable(decoder)) {
         throw Magick::ErrorMissingDelegate("no decode delegate for this image format `" + decoder +
-                                           "' '" + path + "'");
+                                           "' `" + path + "'");
     }
     // A GIF's logical screen is its canvas: the library sizes its work by it
     // even to read the header, so a forged one is refused before the library
     // sees the file.
-    if (decoder == "GIF" && blob.length() >= 10) {
-        const auto* h = static_cast<const unsigned char*>(blob.data());
+    const auto* h = static_cast<const unsigned char*>(blob.data());
+    if (decoder == "GIF" && blob.length() >= 10)
         CheckSize(h[6] | (h[7] << 8), h[8] | (h[9] << 8), path);
-    }
+    // A PNG's size beyond the limit is refused from its header too: the
+    // library refuses some such sizes itself, with no word of why.
+    if (decoder == "PNG" && blob.length() >= 24 && std::memcmp(h + 12, "IHDR", 4) == 0)
+        CheckSize(BigEndian32(h + 16), BigEndian32(h + 20), path);
     probe.subImage(0);
     probe.subRange(1);
     probe.magick(decoder);
@@ -236,6 +250,7 @@ void PingWithLibrary(const Magick::Blob& blob, const std::string& decoder, const
         throw;
     }
     CheckSize(probe.columns(), probe.rows(), path);
+    KeepOrientationInRange(probe);
 }
 
 // The picture's size from the header, without the library where it can be
@@ -275,6 +290,7 @@ void DecodeWithLibrary(Magick::Blob& blob, const std::string& decoder, const std
         throw;
     }
     CheckSize(decoded.columns(), decoded.rows(), path);
+    KeepOrientationInRange(decoded);
     image = decoded;
 }
 
@@ -297,38 +313,38 @@ enum class ReadMode { Decode, HeaderOnly };
 // The one read path; HeaderOnly stops after the header (false for camera raw
 // and SVG, which have no header to read alone) and gives the picture's size
 // (image may or may not be filled then).
-bool ReadFileWithLibrary(const std::wstring& path, Magick::Image& image, ReadMode mode,
+bool ReadFileWithLibrary(const FilePath& path, Magick::Image& image, ReadMode mode,
                          size_t* headerColumns = nullptr, size_t* headerRows = nullptr) {
     if (!StartImageLibrary()) throw Magick::ErrorPolicy(Unicode2Utf8(ImageLibraryError()));
-    std::string utf8;
-    if (!Unicode2Utf8(path, utf8) || utf8.empty())
-        throw Magick::ErrorFileOpen("Kestrune: the file name cannot be expressed");
-    std::string ext = LowerExtension(utf8);
+    if (path.Empty()) throw Magick::ErrorFileOpen("the file name cannot be expressed");
+    // Named in messages as a person reads it (stray bytes as \xNN).
+    const std::string shown = path.Shown();
+    const std::string ext = path.LowerExtension();
 
-    if (IsCameraRawExt(Utf82Unicode(ext))) {
+    if (IsCameraRawExt(ext)) {
         if (mode == ReadMode::HeaderOnly) return false;
-        RequireRegularFile(utf8);
+        RequireRegularFile(path);
         Magick::Image raw;
         std::wstring error;
-        if (!ReadCameraRaw(utf8, raw, error)) throw Magick::ErrorCorruptImage(Unicode2Utf8(error));
-        CheckSize(raw.columns(), raw.rows(), utf8);
+        if (!ReadCameraRaw(path, raw, error)) throw Magick::ErrorCorruptImage(Unicode2Utf8(error));
+        CheckSize(raw.columns(), raw.rows(), shown);
         image = raw;
         return true;
     }
 
     FileBytes file;
     std::string error;
-    if (!ReadRegularFile(utf8, file, error)) throw Magick::ErrorFileOpen("Kestrune: " + error);
+    if (!ReadRegularFile(path, file, error)) throw Magick::ErrorFileOpen(error);
     std::string decoder = ChooseDecoder(ext, file.data.get(), file.size);
     if (decoder.empty())
         throw Magick::ErrorMissingDelegate("no decode delegate for this image format `" + ext +
-                                           "' '" + utf8 + "'");
+                                           "' `" + shown + "'");
 
     if (decoder == "SVG") {
         if (mode == ReadMode::HeaderOnly) return false;
         Magick::Image rendered;
         if (!RasterizeSvg(file.data.get(), file.size, rendered, error))
-            throw Magick::ErrorCorruptImage(error + " '" + utf8 + "'");
+            throw Magick::ErrorCorruptImage(error + " `" + shown + "'");
         image = rendered;
         return true;
     }
@@ -344,22 +360,22 @@ bool ReadFileWithLibrary(const std::wstring& path, Magick::Image& image, ReadMod
     if (mode == ReadMode::HeaderOnly) {
         size_t columns = 0;
         size_t rows = 0;
-        ReadHeaderSize(blob, decoder, utf8, image, columns, rows);
+        ReadHeaderSize(blob, decoder, shown, image, columns, rows);
         if (headerColumns) *headerColumns = columns;
         if (headerRows) *headerRows = rows;
         return true;
     }
-    DecodeWithLibrary(blob, decoder, utf8, image);
+    DecodeWithLibrary(blob, decoder, shown, image);
     return true;
 }
 
 }  // namespace
 
-void ReadImageFile(const std::wstring& path, Magick::Image& image) {
+void ReadImageFile(const FilePath& path, Magick::Image& image) {
     (void)ReadFileWithLibrary(path, image, ReadMode::Decode);
 }
 
-bool ReadImageHeaderSize(const std::wstring& path, size_t& columns, size_t& rows) {
+bool ReadImageHeaderSize(const FilePath& path, size_t& columns, size_t& rows) {
     Magick::Image probe;
     return ReadFileWithLibrary(path, probe, ReadMode::HeaderOnly, &columns, &rows);
 }
@@ -369,12 +385,26 @@ void PingImageBlob(const Magick::Blob& file, const std::string& decoder, Magick:
     PingWithLibrary(file, decoder, "(in memory)", probe);
 }
 
-bool TryReadImageFile(const std::wstring& path, Magick::Image& image, std::wstring& error) {
+std::string ReasonOf(const std::exception& error) {
+    std::string text = error.what();
+    const char* client = MagickCore::GetClientName();
+    if (client && *client) {
+        const std::string prefix = std::string(client) + ": ";
+        if (text.starts_with(prefix)) text.erase(0, prefix.size());
+    }
+    for (const char* where : {" @ error/", " @ warning/", " @ fatal/"}) {
+        const size_t at = text.find(where);
+        if (at != std::string::npos) text.erase(at);
+    }
+    return text;
+}
+
+bool TryReadImageFile(const FilePath& path, Magick::Image& image, std::wstring& error) {
     try {
         ReadImageFile(path, image);
         return true;
     } catch (const std::exception& e) {
-        error = Utf82Unicode(e.what());
+        error = Utf82Unicode(ReasonOf(e));
         return false;
     }
 }

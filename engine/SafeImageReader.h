@@ -22,7 +22,10 @@
 //
 // Threads: any; each call uses its own image objects.
 
+#include <exception>
 #include <string>
+
+#include "base/FilePath.h"
 
 namespace Magick {
 class Blob;
@@ -32,20 +35,27 @@ class Image;
 // Reads `path` into image. Failures throw a Magick::Error subclass whose
 // what() is the library's text, or ours for refusals (Magick::ErrorFileOpen,
 // Magick::ErrorResourceLimit, Magick::ErrorPolicy, Magick::ErrorMissingDelegate).
-void ReadImageFile(const std::wstring& path, Magick::Image& image);
+void ReadImageFile(const FilePath& path, Magick::Image& image);
 
 // Reads the width and height of `path` from its header alone, no pixels; the
 // same checks as ReadImageFile. False, with nothing read, for the formats
 // that have no header to read alone (camera raw, SVG). Failures throw as
 // ReadImageFile's.
-bool ReadImageHeaderSize(const std::wstring& path, size_t& columns, size_t& rows);
+[[nodiscard]] bool ReadImageHeaderSize(const FilePath& path, size_t& columns, size_t& rows);
 
 // The header of an image already in memory, read by `decoder` (a format name
 // from ChooseDecoder). Failures throw as ReadImageFile's.
 void PingImageBlob(const Magick::Blob& file, const std::string& decoder, Magick::Image& probe);
 
 // The same without exceptions: false with the error text on failure.
-bool TryReadImageFile(const std::wstring& path, Magick::Image& image, std::wstring& error);
+[[nodiscard]] bool TryReadImageFile(const FilePath& path, Magick::Image& image,
+                                    std::wstring& error);
+
+// The reason a failed read or write gives, for a reader: the library's text
+// without the program's name it puts first and the source location it puts
+// last ("prog: no decode delegate `x' @ error/constitute.c/ReadImage/746"
+// gives "no decode delegate `x'"); other exceptions' text as it is.
+std::string ReasonOf(const std::exception& error);
 
 // The decoder chosen for a file with this lower-case extension whose first
 // bytes are `head` (count n): an image-library format name such as "JPEG",

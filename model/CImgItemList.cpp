@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "base/Text.h"
+#include "base/FilePath.h"
 #include "platform/CAppPath.h"
 
 namespace {
@@ -12,7 +12,7 @@ namespace {
 void DeleteIfPresent(const std::wstring& path) {
     if (path.empty()) return;
     std::string bytes;
-    if (Unicode2Utf8(path, bytes)) unlink(bytes.c_str());
+    if (NarrowFileName(path, bytes)) unlink(bytes.c_str());
 }
 
 bool InRange(int index, std::size_t count) {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/FilePath.h"
 #include "base/Text.h"
 #include "platform/CAppPath.h"
 #include "platform/UniqueFd.h"
@@ -33,8 +34,8 @@ struct InFlight {
     uint64_t inode = 0;
     std::thread::id owner;
 };
-bool g_tracking = false;             // Guarded by g_namingMutex
-ReservationHook g_hook;              // Guarded by g_namingMutex
+// The hook of the calling thread's ReservationScope; null when none.
+thread_local const ReservationHook* t_hook = nullptr;
 std::vector<InFlight> g_inFlight;    // Guarded by g_namingMutex
 std::atomic<bool> g_dropped{false};  // the naming lock is held for good
 
@@ -43,34 +44,37 @@ std::atomic<bool> g_dropped{false};  // the naming lock is held for good
 // the naming lock held.
 Reserve ReserveName(const std::wstring& path) {
     std::string bytes;
-    if (!Unicode2Utf8(path, bytes) || bytes.empty()) {
+    if (!NarrowFileName(path, bytes) || bytes.empty()) {
         t_lastReserveErrno = EILSEQ;
         return Reserve::Failed;
     }
-    const bool hooked = g_tracking && g_hook;
-    if (hooked) g_hook(ReservationStep::Intent, bytes, 0, 0);
+    const ReservationHook* hook = t_hook;
+    const bool hooked = hook && *hook;
+    if (hooked) (*hook)(ReservationStep::Intent, bytes, 0, 0);
     const UniqueFd fd(open(bytes.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (fd.valid()) {
-        if (g_tracking) {
+        if (hook) {
             struct stat st {};
             (void)fstat(fd.get(), &st);
             InFlight name{bytes, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
                           std::this_thread::get_id()};
-            if (hooked) g_hook(ReservationStep::Reserved, name.path, name.device, name.inode);
+            if (hooked) (*hook)(ReservationStep::Reserved, name.path, name.device, name.inode);
             g_inFlight.push_back(std::move(name));
         }
         return Reserve::Reserved;
     }
     const int error = errno;
-    if (hooked) g_hook(ReservationStep::Refused, bytes, 0, 0);
+    if (hooked) (*hook)(ReservationStep::Refused, bytes, 0, 0);
     if (error == EEXIST) return Reserve::Taken;
     t_lastReserveErrno = error;
     return Reserve::Failed;
 }
 
-// Bytes of `c` in UTF-8.
+// Bytes of `c` in a file name: its UTF-8, or one for an escaped stray byte
+// (base/FilePath.h).
 size_t Utf8Length(wchar_t c) {
     const auto v = static_cast<uint32_t>(c);
+    if (v >= 0xDC80 && v <= 0xDCFF) return 1;
     return v < 0x80 ? 1 : v < 0x800 ? 2 : v < 0x10000 ? 3 : 4;
 }
 
@@ -78,7 +82,7 @@ size_t Utf8Length(wchar_t c) {
 size_t NameLimit(const std::wstring& dir) {
     std::string bytes;
     long limit = -1;
-    if (Unicode2Utf8(dir.empty() ? std::wstring(L".") : dir, bytes))
+    if (NarrowFileName(dir.empty() ? std::wstring(L".") : dir, bytes))
         limit = pathconf(bytes.c_str(), _PC_NAME_MAX);
     return limit > 0 ? static_cast<size_t>(limit) : NAME_MAX;
 }
@@ -154,18 +158,19 @@ std::wstring MakeUniqueOutputPath(const std::wstring& path, OutputNaming naming,
 
 int LastReservationErrno() { return t_lastReserveErrno; }
 
-void TrackReservations(ReservationHook hook) {
-    std::lock_guard<std::mutex> lock(g_namingMutex);
-    g_tracking = true;
-    g_hook = std::move(hook);
+ReservationScope::ReservationScope(const ReservationHook& hook) : m_previous(t_hook) {
+    t_hook = &hook;
 }
+
+ReservationScope::~ReservationScope() { t_hook = m_previous; }
 
 void ReleaseReservations() {
     std::lock_guard<std::mutex> lock(g_namingMutex);
     const std::thread::id self = std::this_thread::get_id();
     std::erase_if(g_inFlight, [&](const InFlight& name) {
         if (name.owner != self) return false;
-        if (g_hook) g_hook(ReservationStep::Released, name.path, name.device, name.inode);
+        if (t_hook && *t_hook)
+            (*t_hook)(ReservationStep::Released, name.path, name.device, name.inode);
         return true;
     });
 }

@@ -31,17 +31,28 @@ std::wstring MakeUniqueOutputPath(const std::wstring& path, OutputNaming naming,
 // existing name, on this thread (0 when none has).
 int LastReservationErrno();
 
-// Reservations a front end can undo when it has to quit at once. After
-// TrackReservations, every name reserved stays "in flight" until the thread
-// that reserved it calls ReleaseReservations (its image is finished). The
-// hook, when set, hears under the naming lock of each step with the UTF-8
-// path: a name about to be made (Intent: a journal written then knows of a
-// file made just before a kill), made (Reserved, with the file's device and
-// inode), found taken or not made (Refused), and released.
+// Reservations a front end can undo when it has to quit at once. While a
+// ReservationScope lives on a thread, every name that thread reserves stays
+// "in flight" until the thread calls ReleaseReservations (its image is
+// finished), and the scope's hook hears, under the naming lock, each step
+// with the UTF-8 path: a name about to be made (Intent: a journal written then
+// knows of a file made just before a kill), made (Reserved, with the file's
+// device and inode), found taken or not made (Refused), and released. The
+// hook is the caller's (a run passes its own to its workers) and must outlive
+// the scope; other threads are not tracked.
 enum class ReservationStep { Intent, Reserved, Refused, Released };
 using ReservationHook = std::function<void(ReservationStep step, const std::string& path,
                                            uint64_t device, uint64_t inode)>;
-void TrackReservations(ReservationHook hook);
+class ReservationScope {
+public:
+    explicit ReservationScope(const ReservationHook& hook);
+    ~ReservationScope();
+    ReservationScope(const ReservationScope&) = delete;
+    ReservationScope& operator=(const ReservationScope&) = delete;
+
+private:
+    const ReservationHook* m_previous;
+};
 // Releases the calling thread's names in flight.
 void ReleaseReservations();
 // Takes the naming lock for good (no name is reserved once it returns) and

@@ -1,5 +1,6 @@
 #include "batch/ui/CAdapterFileList.h"
 
+#include "base/FilePath.h"
 #include "batch/ui/IListItemClickListener.h"
 #include "model/Naming.h"
 #include "ui/SHostWnd.h"
@@ -45,7 +46,8 @@ void CAdapterFileList::getView(int position, SWindow* item, const SXmlNode& xmlT
     }
 
     const FileRow& row = m_rows[position];
-    SetText(item, "txt_path", row.key);
+    // A name that is not valid UTF-8 reads with its stray bytes as \xNN.
+    SetText(item, "txt_path", ShownFileName(row.key));
     SetText(item, "txt_dimensions", row.dimsText);
     SetText(item, "txt_size", row.sizeText);
     SetText(item, "txt_zip", row.estimateText);

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 
+#include "base/FilePath.h"
 #include "batch/ui/CAdapterFileList.h"
 #include "batch/ui/IListItemClickListener.h"
 #include "model/CImgItemList.h"
@@ -67,13 +68,14 @@ void CAdapterThumGrid::getView(int position, SWindow* item, const SXmlNode& xmlT
     auto* picture = item->FindChildByName2<SImageWnd>(QStringLiteral("img_tv_thumb"));
     SWindow* name = item->FindChildByName(QStringLiteral("text_tv_thumb"));
     if (entry.loaded) {
-        if (name) name->SetWindowText(entry.fileName);
+        // A name that is not valid UTF-8 reads with its stray bytes as \xNN.
+        if (name) name->SetWindowText(ShownFileName(entry.fileName));
         if (picture) picture->SetImage(BitmapFromThumb(entry.thumb));
     } else {
         if (name) name->SetWindowText(std::wstring(kRowLoadingText));
         if (picture) picture->SetImage(nullptr);
     }
-    item->SetToolTipText(entry.fileName);
+    item->SetToolTipText(ShownFileName(entry.fileName));
 
     // Entries load in the order they were added: the last one loaded means
     // all are.

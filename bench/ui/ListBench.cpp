@@ -218,6 +218,8 @@ int main(int argc, char** argv) {
     for (const std::wstring& dir : {CAppPath::GetDataDir(), CAppPath::GetTempDir(),
                                     CAppPath::GetZipDir(), CAppPath::GetDngDir()})
         CAppPath::EnsureDir(dir);
+    // Its data folder is chosen only here, so the process is prepared here.
+    PrepareProcessForImages();
     StartImageLibrary();
     SetThumbLoader(MakeThumbLoader());
     stest::SetModalResponder([](SHostDialog& dialog) {

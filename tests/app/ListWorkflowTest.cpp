@@ -202,6 +202,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(StartApp());
         static const bool started = [] {
+            PrepareProcessForImages();
             StartImageLibrary();
             SetThumbLoader(MakeThumbLoader());
             return true;

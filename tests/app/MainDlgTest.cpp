@@ -955,6 +955,7 @@ TEST_F(MainDlgTest, ShippedLayoutHoldsEveryControlTheWindowUses) {
 // empty queue ends the window.
 TEST_F(MainDlgTest, OwnWorkersLoadAnAddedPictureAndCloseCleanly) {
     static const bool started = [] {
+        PrepareProcessForImages();
         StartImageLibrary();
         SetThumbLoader(MakeThumbLoader());
         return true;

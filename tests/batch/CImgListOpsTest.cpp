@@ -2,7 +2,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "base/FilePath.h"
 #include "batch/BuildItem.h"
+#include "batch/CBatchRun.h"
+#include "engine/CImgProcessor.h"
 #include "tests/batch/ListFixture.h"
 
 using namespace listtest;
@@ -207,6 +210,51 @@ TEST_F(CImgListOpsTest, ScanFolderAddsInByteOrderOfTheNames) {
         order.push_back(Unicode2Utf8(list_.At(i).srcPath).substr(top.string().size() + 1));
     EXPECT_EQ(order, (std::vector<std::string>{"C.jpg", "a.jpg", "a0.jpg", "b.jpg", "m/c.jpg",
                                                "m/z.jpg", "\xc3\xa4.jpg"}));
+}
+
+// A name that is not valid UTF-8 (a Latin-1 e-acute) and a link to a picture
+// are scanned, loaded and compressed like any other: the link is sized by the
+// picture it points to, and each output takes the name kestrune-cli gives it
+// (stray bytes as \xNN).
+TEST_F(CImgListOpsTest, ForeignNamesAndLinksAreScannedLoadedAndCompressed) {
+    const fs::path top = Src("foreign");
+    fs::create_directories(top / "real");
+    MakeImage(top / "caf\xE9.jpg", 400, 300);
+    MakeImage(top / "real" / "photo.jpg", 400, 300, "navy");
+    fs::create_symlink(top / "real" / "photo.jpg", top / "link.jpg");
+
+    ops_->unsupportedCount = 0;
+    EXPECT_EQ(ops_->ScanFolder(top.wstring()), 3);
+    EXPECT_EQ(ops_->unsupportedCount, 0);
+    ASSERT_EQ(list_.Count(), 3);
+    Settle();
+    ASSERT_EQ(list_.Count(), 3);
+
+    CImgProcessor processor;
+    processor.itemList = &list_;
+    processor.running = true;
+    const struct {
+        std::string source;  // relative to top, as bytes
+        std::string sizedBy;
+        std::string output;
+    } cases[] = {
+        {"caf\xE9.jpg", "caf\xE9.jpg", "caf\\xE9.jpg"},
+        {"link.jpg", "real/photo.jpg", "link.jpg"},
+        {"real/photo.jpg", "real/photo.jpg", "photo.jpg"},
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(cases[i].output);
+        const ImgItem entry = list_.At(i);
+        EXPECT_EQ(FilePath::FromWide(entry.srcPath).Bytes(), (top / cases[i].source).string());
+        ASSERT_TRUE(entry.loaded);
+        EXPECT_EQ(entry.fileSize, fs::file_size(top / cases[i].sizedBy));
+        const BatchImageResult result = RunBatchImage(i, settings_, list_, processor, nullptr);
+        ASSERT_TRUE(result.ok) << Unicode2Utf8(result.error);
+        EXPECT_LT(result.outSize, entry.fileSize);
+        const fs::path out = FilePath::FromWide(result.outPath).Bytes();
+        EXPECT_EQ(out.filename().string(), cases[i].output);
+        EXPECT_EQ(fs::file_size(out), result.outSize);
+    }
 }
 
 TEST_F(CImgListOpsTest, TheAddGesturesReportAsTheyCount) {

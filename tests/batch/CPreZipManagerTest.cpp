@@ -16,6 +16,7 @@ namespace {
 class CPreZipManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        PrepareProcessForImages();
         ASSERT_TRUE(StartImageLibrary());
         ASSERT_TRUE(CAppPath::EnsureDir(CAppPath::GetDataDir()));
         ASSERT_TRUE(CAppPath::EnsureDir(CAppPath::GetZipDir()));

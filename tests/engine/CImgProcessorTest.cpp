@@ -151,11 +151,14 @@ TEST_F(ProcessorTest, WorkingCopyInTheOutputsPlaceIsTheDefaultConversion) {
         ImgItem item = MakeItem(src, 1, isPng);  // nothing is smaller than 1 byte
         int index = Add(item);
 
-        const std::wstring work = processor.PrepareWorkCopy(item);
-        EXPECT_NE(bytes(Unicode2Utf8(work)), bytes(reference));
+        WorkCopy work = processor.MakeWorkCopy(item);
+        EXPECT_NE(bytes(work.path.Bytes()), bytes(reference));
         const std::string out = dir.File("out" + ext);
-        ASSERT_EQ(processor.CompressItem(item, settings, work, Utf82Unicode(out), index), 1);
+        ASSERT_TRUE(processor.Compress(item, settings, work, Utf82Unicode(out), index).ok);
         EXPECT_EQ(bytes(out), bytes(reference)) << ext;
+        // The path road's working copy is the library's default conversion.
+        const std::wstring plain = processor.PrepareWorkCopy(item);
+        EXPECT_EQ(bytes(Unicode2Utf8(plain)), bytes(reference)) << ext;
 
         const std::string other = dir.File("other-work" + ext), out2 = dir.File("out2" + ext);
         Save(MakePhoto(30, 20, 7), isPng ? "PNG" : "JPEG", other);
@@ -177,15 +180,19 @@ TEST_F(ProcessorTest, PngWriterFailureGivesZeroAndNoReport) {
     ImgItem item = MakeItem(dir.File("src.png"), 50000000, true);
     int index = Add(item);
     testing::internal::CaptureStderr();
-    int result = processor.CompressItem(item, settings, dir.WFile("noise.png"),
-                                        dir.WFile("missing/out.png"), index);
+    WorkCopy work = WorkCopyAt(FilePath::FromBytes(dir.File("noise.png")), true);
+    const CompressResult result =
+        processor.Compress(item, settings, work, dir.WFile("missing/out.png"), index);
     std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(result.ok);
     EXPECT_TRUE(window.messages.empty());
     EXPECT_EQ(err, "");
     // The reason travels with the result instead of to stderr.
-    EXPECT_EQ(Unicode2Utf8(processor.lastError),
+    EXPECT_EQ(Unicode2Utf8(result.failure),
               "unable to open '" + dir.File("missing/out.png") + "': No such file or directory");
+    EXPECT_EQ(processor.CompressItem(item, settings, dir.WFile("noise.png"),
+                                     dir.WFile("missing/out.png"), index),
+              0);
 }
 
 // A working copy the library cannot read leaves nothing to write: that is a
@@ -241,14 +248,16 @@ TEST_F(ProcessorTest, StandInWorkingCopyGivesTheLibrarysOutputs) {
         ImgItem item = MakeItem(src, c.fileSize != 0 ? c.fileSize : FileSize(src), true);
         const int index = Add(item);
 
-        const std::wstring work = processor.PrepareWorkCopy(item);
-        ASSERT_EQ(ReadAll(Unicode2Utf8(work)).find(comment), std::string::npos);
+        WorkCopy work = processor.MakeWorkCopy(item);
+        ASSERT_TRUE(work.standIn);
+        ASSERT_EQ(ReadAll(work.path.Bytes()).find(comment), std::string::npos);
         const std::string out = dir.File("out.png");
-        ASSERT_EQ(processor.CompressItem(item, settings, work, Utf82Unicode(out), index), 1);
+        ASSERT_TRUE(processor.Compress(item, settings, work, Utf82Unicode(out), index).ok);
 
         const std::string libraryWork = dir.File("library-work.png");
-        ASSERT_TRUE(
-            WriteCopy(2, Utf82Unicode(src), Utf82Unicode(libraryWork), CopyEncoding::Quick));
+        ASSERT_TRUE(WriteCopy(2, FilePath::FromBytes(src), FilePath::FromBytes(libraryWork),
+                              CopyEncoding::Quick)
+                        .written);
         const std::string reference = dir.File("reference.png");
         ASSERT_EQ(processor.CompressItem(item, settings, Utf82Unicode(libraryWork),
                                          Utf82Unicode(reference), index),
@@ -256,5 +265,50 @@ TEST_F(ProcessorTest, StandInWorkingCopyGivesTheLibrarysOutputs) {
         EXPECT_EQ(IsJpegData(out), c.jpegData);
         EXPECT_NE(ReadAll(out).find(comment), std::string::npos);
         EXPECT_EQ(WithoutTimeChunk(ReadAll(out)), WithoutTimeChunk(ReadAll(reference)));
+    }
+}
+
+// JPEG keeps no transparency. A WebP, GIF, TIFF or ICO with a clear ground
+// becomes a JPEG whose formerly clear pixels are white (they used to come out
+// black, and a dark logo vanished into them), in the batch's output, in the
+// working copy that takes its place, and in the estimator's measure.
+TEST_F(ProcessorTest, TransparentSourceBecomesJpegOnWhite) {
+    // Left half clear (its colour black), right half opaque dark blue.
+    std::vector<unsigned char> rgba(40 * 30 * 4, 0);
+    for (size_t y = 0; y < 30; ++y) {
+        for (size_t x = 20; x < 40; ++x) {
+            unsigned char* p = &rgba[(y * 40 + x) * 4];
+            p[0] = 10, p[1] = 20, p[2] = 90, p[3] = 255;
+        }
+    }
+    const Magick::Image logo(40, 30, "RGBA", Magick::CharPixel, rgba.data());
+    auto brightness = [](const std::string& jpeg, size_t x, size_t y) {
+        Magick::Image image;
+        image.read(jpeg);
+        const Magick::ColorRGB c = image.pixelColor(x, y);
+        return (c.red() + c.green() + c.blue()) / 3;
+    };
+    for (const char* format : {"WEBP", "GIF", "TIFF", "ICO"}) {
+        SCOPED_TRACE(format);
+        const std::string src = dir.File(std::string("logo.") + format);
+        Save(logo, format, src);
+        for (uint32_t fileSize : {50000000u, 1u}) {  // kept, or the working copy in its place
+            window.messages.clear();
+            ImgItem item = MakeItem(src, fileSize, false);
+            const int index = Add(item);
+            WorkCopy work = processor.MakeWorkCopy(item);
+            const std::string out = dir.File("logo-out.jpg");
+            ASSERT_TRUE(processor.Compress(item, settings, work, Utf82Unicode(out), index).ok);
+            ASSERT_TRUE(IsJpegData(out));
+            EXPECT_GT(brightness(out, 5, 15), 0.95) << fileSize;
+            EXPECT_LT(brightness(out, 35, 15), 0.3) << fileSize;
+        }
+        CImgCompressor estimator(&list);
+        estimator.SetLevelFactor(CImgCompressor::EstimateFactor(5));
+        const std::string scratch = dir.File("logo-estimate.jpg");
+        const int index = Add(MakeItem(src, 50000000, false));
+        estimator.CompressForEstimate(index, Utf82Unicode(src), Utf82Unicode(scratch));
+        ASSERT_TRUE(IsJpegData(scratch));
+        EXPECT_GT(brightness(scratch, 5, 15), 0.95);
     }
 }

@@ -30,10 +30,9 @@ double Brightness(Magick::Image& image, size_t x, size_t y) {
 }  // namespace
 
 TEST(CameraRawExt, KnowsTheRawFormatsOfTheTableAndNothingElse) {
-    for (const wchar_t* ext :
-         {L"nef", L"dng", L"cr2", L"crw", L"arw", L"orf", L"pef", L"mrw", L"raf", L"rw2"})
+    for (const char* ext : {"nef", "dng", "cr2", "crw", "arw", "orf", "pef", "mrw", "raf", "rw2"})
         EXPECT_TRUE(IsCameraRawExt(ext)) << ext;
-    for (const wchar_t* ext : {L"jpg", L"png", L"tif", L"tiff", L"psd", L"", L"nefx"})
+    for (const char* ext : {"jpg", "png", "tif", "tiff", "psd", "", "nefx"})
         EXPECT_FALSE(IsCameraRawExt(ext)) << ext;
 }
 
@@ -58,7 +57,8 @@ TEST_F(CameraRawTest, DecodesDngWithItsOrientationApplied) {
         ASSERT_TRUE(testdng::WriteDng(path, 64, 32, c.orientation));
         Magick::Image image;
         std::wstring error;
-        ASSERT_TRUE(ReadCameraRaw(path, image, error)) << std::string(error.begin(), error.end());
+        ASSERT_TRUE(ReadCameraRaw(FilePath::FromBytes(path), image, error))
+            << std::string(error.begin(), error.end());
         EXPECT_TRUE(error.empty());
         ASSERT_EQ(image.columns(), c.width);
         ASSERT_EQ(image.rows(), c.height);
@@ -107,7 +107,7 @@ TEST_F(CameraRawTest, BadFilesFailWithAReasonAndLeaveTheImageAlone) {
         SCOPED_TRACE(path);
         Magick::Image image(Magick::Geometry(3, 2), Magick::Color("blue"));
         std::wstring error;
-        EXPECT_FALSE(ReadCameraRaw(path, image, error));
+        EXPECT_FALSE(ReadCameraRaw(FilePath::FromBytes(path), image, error));
         EXPECT_FALSE(error.empty());
         EXPECT_EQ(image.columns(), 3u);
         EXPECT_EQ(image.rows(), 2u);

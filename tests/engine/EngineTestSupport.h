@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/FilePath.h"
 #include "base/Text.h"
 #include "engine/MagickSetup.h"
 
@@ -51,6 +52,7 @@ public:
     const fs::path& path() const { return m_path; }
     std::string File(const std::string& name) const { return (m_path / name).string(); }
     std::wstring WFile(const std::string& name) const { return Utf82Unicode(File(name)); }
+    FilePath PFile(const std::string& name) const { return FilePath::FromBytes(File(name)); }
 
 private:
     fs::path m_path;
@@ -76,6 +78,7 @@ class DataHomeTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         DataHome();
+        PrepareProcessForImages();
         ASSERT_TRUE(StartImageLibrary());
     }
 };

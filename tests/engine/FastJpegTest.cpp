@@ -63,7 +63,7 @@ std::string Encode(Magick::Image image, int quality, const char* sampling, bool 
 // (quality 0) or the one given, with the working copy's quick coding or not.
 std::string LibraryWrite(const std::string& path, int quality, bool quick) {
     Magick::Image image;
-    ReadImageFile(Utf82Unicode(path), image);
+    ReadImageFile(FilePath::FromBytes(path), image);
     image.magick("jpg");
     if (quality > 0) image.quality(static_cast<size_t>(quality));
     SetCopyEncoding(image, quick ? CopyEncoding::Quick : CopyEncoding::LibraryDefault);
@@ -132,6 +132,7 @@ TEST_F(FastJpegTest, WritesWhatTheLibraryWrites) {
         {"1x1", Encode(MakePhoto(1, 1, 9), 90, "2x2", false), true},
         {"odd size 33x17", Encode(MakePhoto(33, 17, 11), 80, "2x2", false), true},
         {"EXIF orientation 6", WithSegment(baseline420, 0xE1, ExifOrientation(6)), true},
+        {"EXIF orientation 183", WithSegment(baseline420, 0xE1, ExifOrientation(183)), true},
         {"ICC profile", WithSegment(baseline420, 0xE2, IccProfile()), true},
         {"comment and density", Encode(dense, 85, "2x2", false), true},
         {"CMYK", Encode(cmyk, 85, nullptr, false), false},
@@ -180,4 +181,28 @@ TEST_F(FastJpegTest, DamagedJpegIsLeftToTheLibrary) {
     const std::string written = ReadAll(dir_.File("out.jpg"));
     EXPECT_EQ(item.resultSize, written.size());
     EXPECT_EQ(written, LibraryWrite(path, 66, false));
+}
+
+// An EXIF orientation outside the eight there are (183 here) is taken as the
+// first: the output's EXIF says 1, and the value is never loaded as an
+// orientation (the sanitizer build stops on such a load). The library's own
+// write agrees (the table above compares the two).
+TEST_F(FastJpegTest, OrientationOutOfRangeCountsAsTheFirst) {
+    const std::string source =
+        WithSegment(Encode(MakePhoto(48, 32), 85, "2x2", false), 0xE1, ExifOrientation(183));
+    const std::string path = dir_.File("orientation-183.jpg");
+    WriteAll(path, source);
+    for (int quality : {0, 66}) {
+        SCOPED_TRACE(quality);
+        std::string fast;
+        ASSERT_TRUE(ReencodeJpegAsLibrary(Magick::Blob(source.data(), source.size()), quality,
+                                          JpegCoding::Optimized, fast));
+        Magick::Image written = Decoded(fast);
+        EXPECT_EQ(written.attribute("exif:Orientation"), "1");
+        ImgItem item;
+        JpegWrite(Utf82Unicode(path), dir_.WFile("out.jpg"), &item, quality == 0 ? 92 : quality);
+        Magick::Image viaWriter;
+        viaWriter.read(dir_.File("out.jpg"));
+        EXPECT_EQ(viaWriter.attribute("exif:Orientation"), "1");
+    }
 }

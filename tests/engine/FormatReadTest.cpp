@@ -44,6 +44,7 @@ const std::map<std::string, std::string>& SampleWriter() {
 
 TEST(FormatRead, EveryAcceptedExtensionReadsOrFailsCleanly) {
     DataHome();
+    PrepareProcessForImages();
     ASSERT_TRUE(StartImageLibrary());
     TempDir dir;
     std::set<std::string> readable, refused, untried;
@@ -71,7 +72,7 @@ TEST(FormatRead, EveryAcceptedExtensionReadsOrFailsCleanly) {
 
         Magick::Image image;
         std::wstring error;
-        bool ok = TryReadImageFile(Utf82Unicode(path), image, error);
+        bool ok = TryReadImageFile(FilePath::FromBytes(path), image, error);
         if (realSample) {
             EXPECT_TRUE(ok) << ext << ": " << Unicode2Utf8(error);
             EXPECT_GT(image.columns(), 0u) << ext;

@@ -14,6 +14,7 @@
 class ImageLibraryTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        PrepareProcessForImages();
         ASSERT_TRUE(StartImageLibrary());
         ASSERT_FALSE(tmp_.path().empty());
         dir_ = tmp_.path();

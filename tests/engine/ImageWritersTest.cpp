@@ -9,6 +9,7 @@
 #include "engine/FormatTables.h"
 #include "engine/ImageWriters.h"
 #include "engine/PngQuantizer.h"
+#include "engine/WorkCopy.h"
 #include "model/ImgItem.h"
 #include "tests/engine/EngineTestSupport.h"
 
@@ -135,8 +136,11 @@ TEST_F(ImageWriters, QuickPngCopyDiffersOnlyInItsDeflateStream) {
         const std::string plain = dir.File(src + ".plain"), def = dir.File(src + ".default"),
                           quick = dir.File(src + ".quick");
         ASSERT_EQ(ConvertFormat(2, dir.WFile(src), Utf82Unicode(plain)), 1) << src;
-        ASSERT_TRUE(WriteCopy(2, dir.WFile(src), Utf82Unicode(def), CopyEncoding::LibraryDefault));
-        ASSERT_TRUE(WriteCopy(2, dir.WFile(src), Utf82Unicode(quick), CopyEncoding::Quick));
+        ASSERT_TRUE(
+            WriteCopy(2, dir.PFile(src), FilePath::FromBytes(def), CopyEncoding::LibraryDefault)
+                .written);
+        ASSERT_TRUE(
+            WriteCopy(2, dir.PFile(src), FilePath::FromBytes(quick), CopyEncoding::Quick).written);
         EXPECT_EQ(WithoutTimeChunk(ReadAll(def)), WithoutTimeChunk(ReadAll(plain))) << src;
         auto chunks = PngChunksInflated(ReadAll(def), {"tIME"});
         ASSERT_FALSE(chunks.empty()) << src;
@@ -146,8 +150,8 @@ TEST_F(ImageWriters, QuickPngCopyDiffersOnlyInItsDeflateStream) {
     EXPECT_NE(WithoutTimeChunk(ReadAll(dir.File("photo.png.quick"))),
               WithoutTimeChunk(ReadAll(dir.File("photo.png.default"))));
 
-    EXPECT_FALSE(
-        WriteCopy(2, dir.WFile("junk.jpg"), dir.WFile("reserved.jpg"), CopyEncoding::Quick));
+    EXPECT_FALSE(WriteCopy(2, dir.PFile("junk.jpg"), dir.PFile("reserved.jpg"), CopyEncoding::Quick)
+                     .written);
     EXPECT_EQ(FileSize(dir.File("reserved.jpg")), 0u);
 }
 
@@ -170,8 +174,11 @@ TEST_F(ImageWriters, QuickJpegCopyDecodesToTheSamePixels) {
                           def = dir.File(std::string(src) + ".default.jpg"),
                           quick = dir.File(std::string(src) + ".quick.jpg");
         ASSERT_EQ(ConvertFormat(0, dir.WFile(src), Utf82Unicode(plain)), 1) << src;
-        ASSERT_TRUE(WriteCopy(0, dir.WFile(src), Utf82Unicode(def), CopyEncoding::LibraryDefault));
-        ASSERT_TRUE(WriteCopy(0, dir.WFile(src), Utf82Unicode(quick), CopyEncoding::Quick));
+        ASSERT_TRUE(
+            WriteCopy(0, dir.PFile(src), FilePath::FromBytes(def), CopyEncoding::LibraryDefault)
+                .written);
+        ASSERT_TRUE(
+            WriteCopy(0, dir.PFile(src), FilePath::FromBytes(quick), CopyEncoding::Quick).written);
         EXPECT_EQ(ReadAll(def), ReadAll(plain)) << src;
         EXPECT_NE(ReadAll(quick), ReadAll(def)) << src;
         Magick::Image a, b;
@@ -309,16 +316,18 @@ TEST_F(ImageWriters, PngCopyPictureIsWhatADecodeOfTheCopyGives) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.format) Save(c.image, c.format, dir.File(c.name));
-        RgbaPicture picture;
-        ASSERT_TRUE(WritePngCopyWithPicture(dir.WFile(c.name), dir.WFile("copy.png"),
-                                            CopyEncoding::Quick, picture));
+        const WorkCopy copy = MakeWorkCopy(dir.PFile(c.name), dir.PFile("copy.png"), true,
+                                           CopyEncoding::Quick, StandIn::Refused);
+        ASSERT_TRUE(copy.Made());
+        const RgbaPicture& picture = copy.picture;
         ASSERT_TRUE(IsPngData(dir.File("copy.png")));
         EXPECT_EQ(!picture.empty(), c.picture);
 
-        RgbaPicture fast;
-        bool standIn = false;
-        ASSERT_TRUE(WritePngCopyWithPicture(dir.WFile(c.name), dir.WFile("stand-in.png"),
-                                            CopyEncoding::Quick, fast, nullptr, &standIn));
+        const WorkCopy standInCopy = MakeWorkCopy(dir.PFile(c.name), dir.PFile("stand-in.png"),
+                                                  true, CopyEncoding::Quick, StandIn::Allowed);
+        ASSERT_TRUE(standInCopy.Made());
+        const RgbaPicture& fast = standInCopy.picture;
+        const bool standIn = standInCopy.standIn;
         EXPECT_EQ(standIn, c.standIn);
         if (standIn) {
             EXPECT_FALSE(picture.empty());
@@ -340,8 +349,9 @@ TEST_F(ImageWriters, PngCopyPictureIsWhatADecodeOfTheCopyGives) {
         EXPECT_EQ(picture.height, h);
         EXPECT_TRUE(picture.rgba == expected);
 
-        EXPECT_EQ(QuantizePng(0, 100, dir.File("copy.png"), dir.File("from-file.png"), nullptr), 1);
-        EXPECT_EQ(QuantizeRgba(0, 100, picture, dir.File("from-picture.png"), nullptr), 1);
+        EXPECT_EQ(QuantizePng(0, 100, dir.PFile("copy.png"), dir.PFile("from-file.png"), nullptr),
+                  1);
+        EXPECT_EQ(QuantizeRgba(0, 100, picture, dir.PFile("from-picture.png"), nullptr), 1);
         EXPECT_EQ(ReadAll(dir.File("from-picture.png")), ReadAll(dir.File("from-file.png")));
     }
 }
@@ -377,19 +387,14 @@ TEST_F(ImageWriters, DamagedPngIsLeftToTheLibraryWithoutNoise) {
     WriteAll(dir.File("bad-crc.png"), badCrc);
     for (const char* name : {"truncated.png", "bad-crc.png"}) {
         SCOPED_TRACE(name);
-        RgbaPicture picture;
-        bool standIn = true;
-        std::string error;
         testing::internal::CaptureStderr();
-        const bool written = WritePngCopyWithPicture(
-            dir.WFile(name), dir.WFile("copy.png"), CopyEncoding::Quick, picture, &error, &standIn);
+        const WorkCopy copy = MakeWorkCopy(dir.PFile(name), dir.PFile("copy.png"), true,
+                                           CopyEncoding::Quick, StandIn::Allowed);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-        EXPECT_FALSE(standIn);
-        std::string libraryError;
-        RgbaPicture libraryPicture;
-        EXPECT_EQ(written,
-                  WritePngCopyWithPicture(dir.WFile(name), dir.WFile("copy2.png"),
-                                          CopyEncoding::Quick, libraryPicture, &libraryError));
-        EXPECT_EQ(error, libraryError);
+        EXPECT_FALSE(copy.standIn);
+        const WorkCopy library = MakeWorkCopy(dir.PFile(name), dir.PFile("copy2.png"), true,
+                                              CopyEncoding::Quick, StandIn::Refused);
+        EXPECT_EQ(copy.Made(), library.Made());
+        EXPECT_EQ(copy.failure, library.failure);
     }
 }

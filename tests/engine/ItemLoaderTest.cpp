@@ -165,16 +165,16 @@ TEST_F(ItemLoaderTest, HeaderLoadDescribesWithoutThumbnail) {
     std::ofstream(dir_ / "shot.nef") << "raw bytes";
     std::ofstream(dir_ / "drawing.svg") << "<svg xmlns='http://www.w3.org/2000/svg' width='10' "
                                            "height='10'/>";
+    // A link is sized by the picture it points to, never by the link itself.
+    fs::create_symlink(dir_ / "wide.png", dir_ / "link.png");
     struct Case {
         const char* name;
         bool described;
         uint32_t width, height;
     };
-    const Case cases[] = {{"wide.png", true, 640, 320},
-                          {"tall.jpg", true, 201, 403},
-                          {"notes.jpg", false, 0, 0},
-                          {"shot.nef", false, 0, 0},
-                          {"drawing.svg", false, 0, 0}};
+    const Case cases[] = {{"wide.png", true, 640, 320}, {"link.png", true, 640, 320},
+                          {"tall.jpg", true, 201, 403}, {"notes.jpg", false, 0, 0},
+                          {"shot.nef", false, 0, 0},    {"drawing.svg", false, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ImgItem item = Item(c.name);
@@ -184,7 +184,7 @@ TEST_F(ItemLoaderTest, HeaderLoadDescribesWithoutThumbnail) {
         EXPECT_EQ(item.height, c.height);
         EXPECT_EQ(item.srcPath, (dir_ / c.name).wstring());
         if (c.described) {
-            EXPECT_EQ(item.fileSize, fs::file_size(dir_ / c.name));
+            EXPECT_EQ(item.fileSize, fs::file_size(dir_ / c.name));  // links followed
             EXPECT_DOUBLE_EQ(item.aspect, static_cast<double>(c.width) / c.height);
             EXPECT_FALSE(item.sizeText.empty());
         }

@@ -16,6 +16,7 @@ using namespace enginetest;
 
 TEST(MagickSetup, StartsOnceWithOurPolicyInForce) {
     DataHome();
+    PrepareProcessForImages();
     ASSERT_TRUE(StartImageLibrary()) << Unicode2Utf8(ImageLibraryError());
     EXPECT_TRUE(StartImageLibrary());
     EXPECT_TRUE(ImageLibraryError().empty());
@@ -33,11 +34,14 @@ TEST(MagickSetup, StartsOnceWithOurPolicyInForce) {
 // mappings (a worker's own arena maps anything above 64 MB afresh).
 TEST(MagickSetup, LargeAllocationsOnWorkerThreadsReuseTheHeap) {
     DataHome();
+    PrepareProcessForImages();
     ASSERT_TRUE(StartImageLibrary());
     const size_t mappedBefore = mallinfo2().hblks;
     size_t mappedDuring = 0;
     std::thread worker([&] {
-        void* cache = std::malloc(size_t{128} << 20);
+        // Written to, so that the compiler keeps the allocation.
+        auto* volatile cache = static_cast<char*>(std::malloc(size_t{128} << 20));
+        cache[0] = 1;
         mappedDuring = mallinfo2().hblks;
         std::free(cache);
     });
@@ -47,6 +51,7 @@ TEST(MagickSetup, LargeAllocationsOnWorkerThreadsReuseTheHeap) {
 
 TEST(MagickSetup, OneLibraryThreadPerImageUnlessTheUserSaidOtherwise) {
     DataHome();
+    PrepareProcessForImages();
     ASSERT_TRUE(StartImageLibrary());
     const char* limit = std::getenv("MAGICK_THREAD_LIMIT");
     ASSERT_NE(limit, nullptr);
@@ -56,6 +61,7 @@ TEST(MagickSetup, OneLibraryThreadPerImageUnlessTheUserSaidOtherwise) {
 
 TEST(MagickSetup, TemporaryFilesGoToOurPrivateFolder) {
     DataHome();
+    PrepareProcessForImages();
     ASSERT_TRUE(StartImageLibrary());
     const fs::path magickDir = DataHome().path() / "Kestrune" / "magick";
     struct stat st {};
@@ -69,6 +75,38 @@ TEST(MagickSetup, TemporaryFilesGoToOurPrivateFolder) {
     close(fd);
     EXPECT_EQ(fs::path(path).parent_path(), magickDir) << path;
     MagickCore::RelinquishUniqueFileResource(path);
+}
+
+// Starting the image library changes nothing of the process: in a process
+// that was not prepared it refuses, and sets no variable and no allocator
+// setting (a large block is still mapped afresh). Preparing does both.
+TEST(MagickSetupDeathTest, OnlyPreparingChangesTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto mapsLargeBlocks = [] {
+        // Written to, so that the compiler keeps the allocation.
+        auto* volatile block = static_cast<char*>(std::malloc(size_t{128} << 20));
+        block[0] = 1;
+        const bool mapped = mallinfo2().hblks > 0;
+        std::free(block);
+        return mapped;
+    };
+    EXPECT_EXIT(
+        {
+            for (const char* name :
+                 {"MAGICK_TEMPORARY_PATH", "MAGICK_CONFIGURE_PATH", "MAGICK_THREAD_LIMIT"})
+                unsetenv(name);
+            if (StartImageLibrary()) std::_Exit(1);
+            if (ImageLibraryError().find(L"PrepareProcessForImages") == std::wstring::npos)
+                std::_Exit(2);
+            for (const char* name :
+                 {"MAGICK_TEMPORARY_PATH", "MAGICK_CONFIGURE_PATH", "MAGICK_THREAD_LIMIT"})
+                if (std::getenv(name)) std::_Exit(3);
+            if (!mapsLargeBlocks()) std::_Exit(4);
+            PrepareProcessForImages();
+            if (!std::getenv("MAGICK_CONFIGURE_PATH") || mapsLargeBlocks()) std::_Exit(5);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // A policy of the user's own that allows a script coder again (loaded after
@@ -86,12 +124,13 @@ TEST(MagickSetupDeathTest, RefusesToReadWhenThePolicyIsNotInForce) {
     const unsigned char pixels[4 * 4 * 4] = {};
     ASSERT_EQ(lodepng_encode32_file(home.File("ok.png").c_str(), pixels, 4, 4), 0u);
     const std::string homePath = home.path().string();
-    const std::wstring image = home.WFile("ok.png");
+    const FilePath image = home.PFile("ok.png");
     EXPECT_EXIT(
         {
             setenv("HOME", homePath.c_str(), 1);
             setenv("XDG_CONFIG_HOME", (homePath + "/.config").c_str(), 1);
             setenv("XDG_DATA_HOME", (homePath + "/data").c_str(), 1);
+            PrepareProcessForImages();
             if (StartImageLibrary()) std::_Exit(1);
             if (ImageLibraryError().find(L"MVG") == std::wstring::npos) std::_Exit(2);
             Magick::Image out;
@@ -135,6 +174,7 @@ TEST(MagickSetupDeathTest, EveryBlockedCoderAndPathIsChecked) {
                 setenv("HOME", homePath.c_str(), 1);
                 setenv("XDG_CONFIG_HOME", (homePath + "/.config").c_str(), 1);
                 setenv("XDG_DATA_HOME", (homePath + "/data").c_str(), 1);
+                PrepareProcessForImages();
                 std::_Exit(StartImageLibrary() ? 1 : 0);
             },
             ::testing::ExitedWithCode(0), "")

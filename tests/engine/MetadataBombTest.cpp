@@ -121,6 +121,7 @@ class MetadataBomb : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         DataHome();
+        PrepareProcessForImages();
         ASSERT_TRUE(StartImageLibrary()) << Unicode2Utf8(ImageLibraryError());
     }
     TempDir dir;
@@ -146,7 +147,7 @@ TEST_F(MetadataBomb, CompressedChunksAreReadWithinTheBudget) {
 
         Magick::Image image;
         std::wstring error;
-        ASSERT_TRUE(TryReadImageFile(dir.WFile(k.name), image, error))
+        ASSERT_TRUE(TryReadImageFile(dir.PFile(k.name), image, error))
             << k.name << ": " << Unicode2Utf8(error);
         EXPECT_EQ(image.columns(), 64u);
         EXPECT_LE(PropertyBytes(image), kMaxPngMetadataBytes + 4096) << k.name;
@@ -154,12 +155,13 @@ TEST_F(MetadataBomb, CompressedChunksAreReadWithinTheBudget) {
         const long readMb = PeakGrowthMb([&] {
             Magick::Image again;
             std::wstring e;
-            return TryReadImageFile(dir.WFile(k.name), again, e);
+            return TryReadImageFile(dir.PFile(k.name), again, e);
         });
         EXPECT_GE(readMb, 0) << k.name;
         EXPECT_LT(readMb, 100) << k.name;
-        const long quantizeMb = PeakGrowthMb(
-            [&] { return QuantizePng(0, 100, dir.File(k.name), dir.File("q.png"), nullptr) == 1; });
+        const long quantizeMb = PeakGrowthMb([&] {
+            return QuantizePng(0, 100, dir.PFile(k.name), dir.PFile("q.png"), nullptr) == 1;
+        });
         EXPECT_GE(quantizeMb, 0) << k.name;
         EXPECT_LT(quantizeMb, 100) << k.name;
     }
@@ -176,6 +178,6 @@ TEST_F(MetadataBomb, OrdinaryMetadataIsKept) {
         CapPngMetadata(reinterpret_cast<const unsigned char*>(png.data()), png.size(), out));
     WriteAll(dir.File("ordinary.png"), png);
     Magick::Image image;
-    ReadImageFile(dir.WFile("ordinary.png"), image);
+    ReadImageFile(dir.PFile("ordinary.png"), image);
     EXPECT_EQ(image.comment().size(), 4000u);
 }

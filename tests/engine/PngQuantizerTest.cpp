@@ -59,12 +59,14 @@ std::string PngDeclaring(uint32_t width, uint32_t height) {
 struct QuantizeRun {
     int result;
     std::string stderrText;
+    std::string failure;  // the write's reason
 };
 
 QuantizeRun Quantize(int q, const std::string& in, const std::string& out, ImgItem* item) {
     testing::internal::CaptureStderr();
-    int r = QuantizePng(q, q, in, out, item);
-    return {r, testing::internal::GetCapturedStderr()};
+    std::string failure;
+    int r = QuantizePng(q, q, FilePath::FromBytes(in), FilePath::FromBytes(out), item, &failure);
+    return {r, testing::internal::GetCapturedStderr(), failure};
 }
 
 }  // namespace
@@ -125,7 +127,7 @@ TEST(PngQuantizer, FailuresGiveTheirResultAndMessage) {
         EXPECT_EQ(run.stderrText, c.message) << c.name;
         EXPECT_EQ(item.resultSize, 12345u) << c.name;
         if (c.out == missingFolderOut) {
-            EXPECT_EQ(LastWriteFailure(),
+            EXPECT_EQ(run.failure,
                       "unable to open '" + missingFolderOut + "': No such file or directory");
         }
         if (c.result == -1) {
@@ -222,7 +224,7 @@ TEST(PngQuantizer, PalettePngDecodesAndStaysAsSmallAsTheCodecsOwnDeflate) {
             const RgbaPicture picture = PictureOfKind(kind, size.w, size.h);
             const std::string out = dir.File(kind + std::to_string(size.w) + ".png");
             ImgItem item;
-            ASSERT_EQ(QuantizeRgba(66, 66, picture, out, &item), 1) << kind;
+            ASSERT_EQ(QuantizeRgba(66, 66, picture, FilePath::FromBytes(out), &item), 1) << kind;
             const std::string ours = ReadAll(out);
             const auto* bytes = reinterpret_cast<const unsigned char*>(ours.data());
 
@@ -312,7 +314,7 @@ TEST(PngQuantizer, QuantizingStartsNoThreadTeam) {
     const RgbaPicture picture = PictureOfKind("photo", 1024, 768);
     std::thread worker([&] {
         const size_t before = ThreadsOfThisProcess();
-        EXPECT_EQ(QuantizeRgba(66, 66, picture, dir.File("out.png"), nullptr), 1);
+        EXPECT_EQ(QuantizeRgba(66, 66, picture, dir.PFile("out.png"), nullptr), 1);
         EXPECT_EQ(ThreadsOfThisProcess(), before);
     });
     worker.join();

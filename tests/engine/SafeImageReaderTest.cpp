@@ -16,12 +16,13 @@ class SafeImageReader : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         DataHome();
+        PrepareProcessForImages();
         ASSERT_TRUE(StartImageLibrary()) << Unicode2Utf8(ImageLibraryError());
     }
 
     bool Read(const std::string& path, Magick::Image& image, std::string* error = nullptr) {
         std::wstring text;
-        bool ok = TryReadImageFile(Utf82Unicode(path), image, text);
+        bool ok = TryReadImageFile(FilePath::FromBytes(path), image, text);
         if (error) *error = Unicode2Utf8(text);
         return ok;
     }
@@ -121,14 +122,49 @@ TEST_F(SafeImageReader, FifoNamedLikeAnImageIsRefusedWithoutBlocking) {
     EXPECT_FALSE(Read("/dev/zero", image));
 }
 
+// A header beyond the pixel limit is refused before any pixel memory, and
+// the refusal says so: the library refuses some PNG sizes itself with a bare
+// "No image was loaded.", which says nothing of why.
 TEST_F(SafeImageReader, HeaderAbovePixelLimitIsRefused) {
-    // 30000 x 30000 (900 MP) in a 1-bit PBM of 112 MB would be big; a raw PBM
-    // header with no pixel data is enough to show the refusal comes first.
-    WriteAll(dir.File("huge.pbm"), "P4\n30000 30000\n");
-    Magick::Image image;
-    std::string error;
-    EXPECT_FALSE(Read(dir.File("huge.pbm"), image, &error));
-    EXPECT_NE(error.find("too large"), std::string::npos) << error;
+    auto pngHeader = [](uint32_t w, uint32_t h) {
+        std::string ihdr;
+        PutU32(ihdr, w);
+        PutU32(ihdr, h);
+        ihdr += std::string("\x08\x06\x00\x00\x00", 5);
+        std::string png("\x89PNG\r\n\x1A\n", 8);
+        PutChunk(png, "IHDR", ihdr);
+        PutChunk(png, "IDAT", std::string("\x78\x9C\x63\x00\x00\x00\x01\x00\x01", 9));
+        PutChunk(png, "IEND", "");
+        return png;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* size;
+    } cases[] = {
+        // 900 MP in a 1-bit PBM of 112 MB would be big; the header alone shows
+        // the refusal comes first.
+        {"huge.pbm", "P4\n30000 30000\n", "30000x30000"},
+        {"square.png", pngHeader(100000, 100000), "100000x100000"},
+        {"tall.png", pngHeader(1, 0x7FFFFFFF), "1x2147483647"},
+    };
+    for (const Case& k : cases) {
+        WriteAll(dir.File(k.name), k.bytes);
+        Magick::Image image;
+        std::string error;
+        EXPECT_FALSE(Read(dir.File(k.name), image, &error)) << k.name;
+        EXPECT_NE(error.find(std::string("image too large or empty (") + k.size + " pixels"),
+                  std::string::npos)
+            << k.name << ": " << error;
+        size_t columns = 0, rows = 0;
+        try {
+            (void)ReadImageHeaderSize(FilePath::FromBytes(dir.File(k.name)), columns, rows);
+            ADD_FAILURE() << k.name << ": header read accepted";
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find("image too large"), std::string::npos)
+                << k.name << ": " << e.what();
+        }
+    }
 }
 
 TEST_F(SafeImageReader, ContentSignatureWinsOverTheExtension) {
@@ -232,4 +268,24 @@ TEST_F(SafeImageReader, GifWithForgedScreenIsRefusedFromItsHeader) {
     EXPECT_FALSE(Read(dir.File("screen.gif"), image, &error));
     EXPECT_NE(error.find("image too large or empty (32862x24124 pixels"), std::string::npos)
         << error;
+}
+
+// A reason is given once, in the reader's words: the library's text loses
+// the program's name it starts with and the source location it ends with.
+TEST_F(SafeImageReader, ReasonsCarryNoProgramNameOrSourceLocation) {
+    try {
+        Magick::Image image;
+        image.read(dir.File("missing.png"));
+        FAIL() << "read a missing file";
+    } catch (const std::exception& e) {
+        const std::string raw = e.what();
+        const std::string reason = ReasonOf(e);
+        EXPECT_NE(raw, reason);
+        EXPECT_EQ(reason.find(MagickCore::GetClientName() + std::string(":")), std::string::npos)
+            << reason;
+        EXPECT_EQ(reason.find(" @ "), std::string::npos) << reason;
+        EXPECT_NE(reason.find("missing.png"), std::string::npos) << reason;
+    }
+    const std::runtime_error ours("not a regular file `x'");
+    EXPECT_EQ(ReasonOf(ours), "not a regular file `x'");
 }

@@ -10,7 +10,7 @@
 #include "tests/fuzz/FuzzFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = (FuzzDir(), StartImageLibrary());
+    static const bool ready = (FuzzDir(), PrepareProcessForImages(), StartImageLibrary());
     if (!ready) std::abort();
     std::string capped;
     (void)CapPngMetadata(data, size, capped);
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string in =
         WriteFuzzFile(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), exts, 1);
     const std::string out = FuzzDir() + "/out.png";
-    if (QuantizePng(30, 30, in, out, nullptr) == 0) {
+    if (QuantizePng(30, 30, FilePath::FromBytes(in), FilePath::FromBytes(out), nullptr) == 0) {
         try {
             PngWrite(in, out, nullptr, 30);
         } catch (const std::exception&) {

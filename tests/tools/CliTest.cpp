@@ -77,6 +77,7 @@ std::vector<std::string> Lines(const std::string& text) {
 class CliTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        PrepareProcessForImages();
         ASSERT_TRUE(StartImageLibrary());
         ASSERT_FALSE(tmp_.path().empty());
         dir_ = tmp_.path();
@@ -101,12 +102,10 @@ protected:
         image.write(path.string());
     }
 
-    // Snapshot without the journals shares keep beside their outputs.
+    // Snapshot without the journals runs keep beside their outputs.
     static std::map<std::string, std::string> Images(const fs::path& out) {
         std::map<std::string, std::string> files = Snapshot(out);
-        std::erase_if(files, [](const auto& file) {
-            return file.first.find("/.kestrune-shard-") != std::string::npos;
-        });
+        std::erase_if(files, [](const auto& file) { return IsJournal(file.first); });
         return files;
     }
 
@@ -145,12 +144,16 @@ protected:
         return found;
     }
 
-    // Output file names (relative to the output folder).
+    // Output file names (relative to the output folder), journals aside.
     std::set<std::string> Outputs(const fs::path& out) const {
         std::set<std::string> names;
         for (const auto& e : fs::recursive_directory_iterator(out))
-            if (e.is_regular_file()) names.insert(fs::relative(e.path(), out).string());
+            if (e.is_regular_file() && !IsJournal(e.path()))
+                names.insert(fs::relative(e.path(), out).string());
         return names;
+    }
+    static bool IsJournal(const fs::path& path) {
+        return path.filename().string().starts_with(".kestrune-");
     }
 
     TempFolder tmp_;
@@ -254,6 +257,16 @@ TEST_F(CliTest, BrokenAndHostileFilesFailAlone) {
     ASSERT_EQ(mkfifo((src / "fifo.png").c_str(), 0600), 0);
     std::ofstream(src / "bad.nef") << "not a raw file";
     std::ofstream(src / "huge.png", std::ios::binary) << PngHeaderOnly(100000, 100000);
+    std::ofstream(src / "tall.png", std::ios::binary) << PngHeaderOnly(1, 0x7FFFFFFF);
+    {
+        // A sound header over pixel data that is no zlib stream: read from
+        // its header alone, it fails only when compressed.
+        std::string png = PngHeaderOnly(16, 8);
+        const std::string iend = png.substr(png.size() - 12);
+        png.erase(png.size() - 12);
+        png += std::string("\0\0\0\x04IDATjunk\x12\x34\x56\x78", 16) + iend;
+        std::ofstream(src / "bad-data.png", std::ios::binary) << png;
+    }
     const auto sourcesBefore = Snapshot(src);
     const auto homeBefore = Snapshot(dir_ / "home");
 
@@ -263,14 +276,27 @@ TEST_F(CliTest, BrokenAndHostileFilesFailAlone) {
 
     const std::vector<std::string> bad = {"truncated.jpg", "text-named.jpg", "script.png",
                                           "empty.jpg",     "fifo.png",       "bad.nef",
-                                          "huge.png"};
+                                          "huge.png",      "tall.png",       "bad-data.png"};
     const std::vector<std::string> lines = Lines(outcome.err);
     EXPECT_EQ(lines.size(), bad.size()) << outcome.err;
+    // Each line says why in a few words, naming the program and the file once.
+    auto occurrences = [](const std::string& line, const std::string& what) {
+        size_t count = 0;
+        for (size_t at = line.find(what); at != std::string::npos; at = line.find(what, at + 1))
+            ++count;
+        return count;
+    };
     for (const std::string& name : bad) {
         const std::string prefix = "kestrune-cli: " + (src / name).string() + ": ";
         int count = 0;
         for (const std::string& line : lines) {
-            if (line.starts_with(prefix) && line.size() > prefix.size() + 5) ++count;
+            if (!line.starts_with(prefix) || line.size() <= prefix.size() + 5) continue;
+            ++count;
+            EXPECT_EQ(occurrences(line, "kestrune-cli"), 1u) << line;
+            EXPECT_EQ(occurrences(line, name), 1u) << line;
+            EXPECT_EQ(line.find("No image was loaded"), std::string::npos) << line;
+            if (name == "huge.png" || name == "tall.png")
+                EXPECT_NE(line.find(": image too large"), std::string::npos) << line;
         }
         EXPECT_EQ(count, 1) << name << "\n" << outcome.err;
     }
@@ -315,7 +341,7 @@ TEST_F(CliTest, InterruptStopsAfterTheImageInProgress) {
         int n = 0;
         if (fs::exists(out / kSub))
             for (const auto& e : fs::directory_iterator(out / kSub))
-                n += e.is_regular_file() && fs::file_size(e.path()) > 0;
+                n += e.is_regular_file() && !IsJournal(e.path()) && fs::file_size(e.path()) > 0;
         return n;
     };
     while (finished() < 1 && std::chrono::steady_clock::now() < deadline)
@@ -576,43 +602,60 @@ TEST_F(CliTest, SharesRunTogetherGiveTheOutputsOfOneRun) {
 
 // A share killed halfway and run again (elsewhere) ends with the outputs one run gives:
 // what the killed run finished is kept and skipped, what it left half-done
-// is removed and made again under the same name.
+// is removed and made again under the same name. The one share of --shard
+// 1/1, and a run without --shard, resume the same way.
 TEST_F(CliTest, AShareRunAgainAfterAKillEndsWithoutDuplicates) {
     const fs::path src = dir_ / "src";
     for (int i = 0; i < 10; ++i) {
         Image(src / "x" / ("p" + std::to_string(i) + ".jpg"), 900, 700);
         Image(src / "y" / ("p" + std::to_string(i) + ".jpg"), 900, 700);  // same output names
     }
-    const std::string one = (dir_ / "one").string(), many = (dir_ / "many").string();
+    const std::string one = (dir_ / "one").string();
     ASSERT_EQ(Cli({"-j", "1", "-o", one, src.string()}).exitCode, 0);
 
-    for (const char* share : {"1/2", "2/2"}) {
-        SCOPED_TRACE(share);
-        const pid_t pid =
-            StartAndWaitInFlight({"-j", "1", "--shard", share, "-o", many, src.string()},
-                                 dir_ / "many", 3, dir_ / "killed");
-        kill(pid, SIGKILL);
-        EXPECT_EQ(programrun::Wait(pid, (dir_ / "killed").string()).exitCode, 128 + SIGKILL);
+    const struct {
+        const char* out;
+        std::vector<std::vector<std::string>> shares;  // the options of each share
+    } cases[] = {
+        {"many", {{"--shard", "1/2"}, {"--shard", "2/2"}}},
+        {"single", {{"--shard", "1/1"}}},
+        {"plain", {{}}},
+    };
+    for (const auto& c : cases) {
+        const std::string many = (dir_ / c.out).string();
+        for (const std::vector<std::string>& share : c.shares) {
+            SCOPED_TRACE(std::string(c.out) + " " + testing::PrintToString(share));
+            std::vector<std::string> args = {"-j", "1"};
+            args.insert(args.end(), share.begin(), share.end());
+            args.insert(args.end(), {"-o", many, src.string()});
+            const pid_t pid = StartAndWaitInFlight(args, many, 3, dir_ / "killed");
+            kill(pid, SIGKILL);
+            EXPECT_EQ(programrun::Wait(pid, (dir_ / "killed").string()).exitCode, 128 + SIGKILL);
 
-        // Run again as on another machine: its own data folder, so only the
-        // share's journal in the output folder tells what was left half-done.
-        std::vector<std::string> env = Env();
-        env[0] = "XDG_DATA_HOME=" + (dir_ / "other-machine").string();
-        const programrun::Outcome again = programrun::Run(
-            {KESTRUNE_CLI, "-j", "1", "--json", "--shard", share, "-o", many, src.string()}, env,
-            dir_.string());
-        ASSERT_EQ(again.exitCode, 0) << again.err;
-        Json::Value root;
-        ASSERT_TRUE(Json::Reader().parse(again.out, root)) << again.out;
-        EXPECT_GE(root["totals"]["alreadyDone"].asInt(), 1) << "the kill came too late";
-        EXPECT_GE(root["totals"]["succeeded"].asInt(), 1) << "the kill came too late";
+            // Run again as on another machine: its own data folder, so only
+            // the share's journal in the output folder tells what was left
+            // half-done.
+            std::vector<std::string> env = Env();
+            env[0] = "XDG_DATA_HOME=" + (dir_ / "other-machine").string();
+            args.insert(args.begin(), {KESTRUNE_CLI, "--json"});
+            const programrun::Outcome again = programrun::Run(args, env, dir_.string());
+            ASSERT_EQ(again.exitCode, 0) << again.err;
+            Json::Value root;
+            ASSERT_TRUE(Json::Reader().parse(again.out, root)) << again.out;
+            EXPECT_GE(root["totals"]["alreadyDone"].asInt(), 1) << "the kill came too late";
+            EXPECT_GE(root["totals"]["succeeded"].asInt(), 1) << "the kill came too late";
+        }
+        EXPECT_EQ(Images(dir_ / c.out), Snapshot(dir_ / "one")) << c.out;
     }
-    EXPECT_EQ(Images(dir_ / "many"), Snapshot(dir_ / "one"));
     // Once finished, a share run again has nothing left to do.
+    const std::string many = (dir_ / "many").string();
     const programrun::Outcome done = Cli({"--shard", "1/2", "-o", many, src.string()});
     EXPECT_EQ(done.exitCode, 0) << done.err;
     EXPECT_NE(done.err.find("were compressed by an earlier run of it, skipped"), std::string::npos);
     EXPECT_EQ(Images(dir_ / "many"), Snapshot(dir_ / "one"));
+    // A run without --shard that finished kept no journal: the next one makes
+    // new outputs beside the old, as the window does.
+    EXPECT_FALSE(fs::exists(dir_ / "plain" / kSub / ".kestrune-run"));
 }
 
 // Quitting at once (a second Ctrl-C) or being killed leaves no empty or
@@ -655,6 +698,7 @@ TEST_F(CliTest, AHardQuitLeavesNoHalfDoneFiles) {
         }
         EXPECT_EQ(RunFolders(), std::vector<std::string>{});
         for (const auto& e : fs::directory_iterator(out / kSub)) {
+            if (IsJournal(e.path())) continue;
             EXPECT_GT(fs::file_size(e.path()), 0u) << e.path();
             Magick::Image image;
             EXPECT_NO_THROW(image.read(e.path().string())) << e.path();

@@ -22,6 +22,7 @@ namespace {
 class MagickToolTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        PrepareProcessForImages();
         ASSERT_TRUE(StartImageLibrary());
         ASSERT_FALSE(tmp_.path().empty());
         dir_ = tmp_.path();

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <cstdio>
 
+#include "engine/MagickSetup.h"
 #include "tools/gallery/CGalleryScenes.h"
 #ifdef KESTRUNE_HAVE_MAINWND
 #include "tools/gallery/CGalleryMainWindow.h"
@@ -20,6 +21,8 @@
 #endif
 
 int main(int argc, char** argv) {
+    // The one process-wide tuning, before any thread (README, "Process settings").
+    PrepareProcessForImages();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 #ifdef KESTRUNE_HAVE_CONTROLS
     CWebEngine::ShareContextsWithWindows();  // the web scenes draw as the program does

@@ -1,10 +1,21 @@
 #include "tools/kestrune-cli/CliOptions.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <string_view>
 
 #include "base/Text.h"
+#include "platform/CAppPath.h"
+#include "tools/kestrune-cli/CliOutputs.h"
+#include "tools/kestrune-cli/CliWork.h"
+
+#ifndef KESTRUNE_VERSION
+#define KESTRUNE_VERSION "0"
+#endif
 
 namespace {
 
@@ -171,4 +182,24 @@ bool ParseCliOptions(int argc, char** argv, CliOptions& options, std::string& er
         return false;
     }
     return true;
+}
+
+std::optional<int> ReadCommandLine(int argc, char** argv, CliOptions& options) {
+    std::string error;
+    if (!ParseCliOptions(argc, argv, options, error)) return UsageError(error);
+    if (options.help) {
+        std::fputs(CliUsage(), stdout);
+        return kExitOk;
+    }
+    if (options.version) {
+        std::printf("kestrune-cli %s\n", KESTRUNE_VERSION);
+        return kExitOk;
+    }
+    if (options.outputDir.empty()) options.outputDir = CAppPath::GetDownloadsDir();
+    if (options.outputDir.empty())
+        return UsageError("no Downloads folder is known here: name the output folder with -o");
+    if (!ResolveOutputDir(options.outputDir, error)) return UsageError(error);
+    if (options.jobs == 0)
+        options.jobs = static_cast<int>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
+    return std::nullopt;
 }

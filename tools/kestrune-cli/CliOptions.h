@@ -1,6 +1,7 @@
 #pragma once
 // The command line of kestrune-cli.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,12 @@ struct CliOptions {
     int shardCount = 0;               // 0: no sharding
     std::vector<std::string> inputs;  // files and folders, as given
 };
+
+// The command line read and completed: the output folder made absolute (the
+// Downloads folder unless -o names one), one job per core unless -j says
+// otherwise. Answers --help and --version and prints usage errors; returns the
+// exit code then, nothing when the run goes on.
+std::optional<int> ReadCommandLine(int argc, char** argv, CliOptions& options);
 
 // Parses argv. On a usage error returns false with the reason in `error`.
 bool ParseCliOptions(int argc, char** argv, CliOptions& options, std::string& error);

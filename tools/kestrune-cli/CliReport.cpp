@@ -8,6 +8,8 @@
 
 #include "base/Text.h"
 #include "model/Naming.h"
+#include "tools/kestrune-cli/CliRunning.h"
+#include "tools/kestrune-cli/CliWork.h"
 
 namespace {
 
@@ -51,7 +53,7 @@ Totals Count(const CliReportInput& input) {
             ++t.notProcessed;
         } else if (image.ok) {
             ++t.succeeded;
-            t.bytesBefore += input.sourceSizes[static_cast<size_t>(image.index)];
+            t.bytesBefore += input.sources[static_cast<size_t>(image.index)].size;
             t.bytesAfter += image.outSize;
         } else {
             ++t.failed;
@@ -124,7 +126,7 @@ void PrintErrors(std::FILE* out, const CliReportInput& input) {
         if (image.ok) continue;
         const std::string reason =
             image.index < 0 ? "not processed (stopped)" : Reason(image.error);
-        std::fprintf(out, "kestrune-cli: %s: %s\n", OneLine(input.sources[i]).c_str(),
+        std::fprintf(out, "kestrune-cli: %s: %s\n", OneLine(input.sources[i].shown).c_str(),
                      reason.c_str());
     }
 }
@@ -137,13 +139,13 @@ void PrintUnsupported(std::FILE* out, const CliReportInput& input) {
 
 void PrintImageLine(std::FILE* out, const CliReportInput& input, size_t i,
                     const BatchImageResult& image) {
-    const std::string source = OneLine(input.sources[i]);
+    const std::string source = OneLine(input.sources[i].shown);
     if (!image.ok) {
         std::fprintf(out, "  %-34s  %s\n", image.index < 0 ? "not processed" : "FAILED",
                      source.c_str());
         return;
     }
-    const uint64_t before = input.sourceSizes[i];
+    const uint64_t before = input.sources[i].size;
     const std::string sizes = OneLine(FormatSize(static_cast<int64_t>(before))) + " → " +
                               OneLine(FormatSize(image.outSize));
     std::fprintf(out, "  %-24s %8s  %s → %s\n", sizes.c_str(),
@@ -188,11 +190,11 @@ void PrintJson(std::FILE* out, const CliReportInput& input, const char* version)
         for (size_t i = 0; i < input.run->images.size(); ++i) {
             const BatchImageResult& image = input.run->images[i];
             Json::Value entry(Json::objectValue);
-            entry["source"] = Utf8(input.sources[i]);
+            entry["source"] = Utf8(input.sources[i].shown);
             entry["ok"] = image.ok;
             if (image.ok) {
                 entry["output"] = Utf8(image.outPath);
-                entry["bytesBefore"] = static_cast<Json::UInt64>(input.sourceSizes[i]);
+                entry["bytesBefore"] = static_cast<Json::UInt64>(input.sources[i].size);
                 entry["bytesAfter"] = static_cast<Json::UInt64>(image.outSize);
             } else {
                 entry["error"] =
@@ -239,4 +241,21 @@ bool AllSucceeded(const CliReportInput& input) {
         if (!image.ok) return false;
     }
     return true;
+}
+
+int ReportRun(CliWork& work, const CliRunOutcome& outcome, const char* version) {
+    CliReportInput& report = work.report;
+    const CliOptions& options = work.options;
+    if (work.list.Count() > 0) report.run = &outcome.run;
+    PrintErrors(stderr, report);
+    if (report.imagesFound == 0 && report.problems.empty())
+        std::fputs("kestrune-cli: no supported image found\n", stderr);
+    if (options.json)
+        PrintJson(stdout, report, version);
+    else if (!options.quiet)
+        PrintTable(stdout, report, outcome.streamed ? &outcome.shown : nullptr);
+    // A share that holds none of the images found has nothing to fail.
+    const bool emptyShare =
+        report.sources.empty() && report.imagesFound > 0 && report.problems.empty();
+    return AllSucceeded(report) || emptyShare ? kExitOk : kExitFailed;
 }

@@ -8,10 +8,14 @@
 #include <vector>
 
 #include "tools/kestrune-cli/CliRun.h"
+#include "tools/kestrune-cli/CliSources.h"
+
+struct CliWork;
+struct CliRunOutcome;
 
 struct CliReportInput {
-    std::vector<std::wstring> sources;      // by list index, as found on the command line
-    std::vector<uint64_t> sourceSizes;      // by list index: bytes of the source file as given
+    std::vector<CliSource> sources;         // by list index
+    int imagesFound = 0;                    // supported files found, in every share
     std::vector<std::wstring> unsupported;  // skipped files
     std::vector<std::wstring> problems;     // inputs that could not be read at all
     const CliRunResult* run = nullptr;      // null when nothing ran
@@ -43,6 +47,9 @@ void PrintJson(std::FILE* out, const CliReportInput& input, const char* version)
 
 // True when every image was compressed and every input could be read.
 bool AllSucceeded(const CliReportInput& input);
+
+// The error lines, then the table or the JSON document. Returns the exit code.
+int ReportRun(CliWork& work, const CliRunOutcome& outcome, const char* version);
 
 // The text as one line of UTF-8: control characters become spaces.
 std::string OneLine(const std::wstring& text);

@@ -3,15 +3,16 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "engine/CImgProcessor.h"
 
 CCliRun::CCliRun(CImgItemList& list, const ImgSettings& settings, int jobs)
-    : list_(list), settings_(settings), jobs_(jobs < 1 ? 1 : jobs) {}
+    : m_list(list), m_settings(settings), m_jobs(jobs < 1 ? 1 : jobs) {}
 
 CliRunResult CCliRun::Run(const std::function<void(const CliRunProgress&)>& onTick) {
-    const int count = list_.Count();
+    const int count = m_list.Count();
     CliRunResult result;
     result.images.resize(static_cast<size_t>(count));
 
@@ -19,14 +20,14 @@ CliRunResult CCliRun::Run(const std::function<void(const CliRunProgress&)>& onTi
     std::condition_variable changed;
     CliRunProgress progress;  // Guarded by mutex
     progress.total = count;
-    progress.current.assign(static_cast<size_t>(jobs_), std::wstring());
-    int workersLeft = jobs_;  // Guarded by mutex
+    progress.current.assign(static_cast<size_t>(m_jobs), std::wstring());
+    int workersLeft = m_jobs;  // Guarded by mutex
 
     // Each worker owns its engine object; the list is shared.
     std::vector<std::unique_ptr<CImgProcessor>> processors;
-    for (int w = 0; w < jobs_; ++w) {
+    for (int w = 0; w < m_jobs; ++w) {
         auto processor = std::make_unique<CImgProcessor>();
-        processor->itemList = &list_;
+        processor->itemList = &m_list;
         processor->running = true;
         processors.push_back(std::move(processor));
     }
@@ -39,7 +40,7 @@ CliRunResult CCliRun::Run(const std::function<void(const CliRunProgress&)>& onTi
         };
         observer.finished = [&, worker](const BatchImageResult& finished) {
             BatchImageResult image = finished;
-            if (onFinished_) onFinished_(image);
+            if (m_onFinished) m_onFinished(image);
             std::lock_guard<std::mutex> lock(mutex);
             progress.finished.push_back(image);
             result.images[static_cast<size_t>(image.index)] = image;
@@ -54,18 +55,20 @@ CliRunResult CCliRun::Run(const std::function<void(const CliRunProgress&)>& onTi
 
     std::atomic<int> next{0};
     auto worker = [&](int w) {
+        std::optional<ReservationScope> reservations;
+        if (m_reservationHook) reservations.emplace(m_reservationHook);
         CImgProcessor& processor = *processors[static_cast<size_t>(w)];
         const BatchObserver observer = makeObserver(w);
-        if (jobs_ == 1) {
-            ImgSettings settings = settings_;
+        if (m_jobs == 1) {
+            ImgSettings settings = m_settings;
             settings.exportIndex = -1;
-            RunBatch(settings, &list_, processor, nullptr, nullptr, &observer);
+            RunBatch(settings, &m_list, processor, nullptr, nullptr, &observer);
         } else {
             while (processor.running.load()) {
                 const int i = next++;
                 if (i >= count) break;
-                observer.started(i, list_.At(i).fileName);
-                observer.finished(RunBatchImage(i, settings_, list_, processor, nullptr));
+                observer.started(i, m_list.At(i).fileName);
+                observer.finished(RunBatchImage(i, m_settings, m_list, processor, nullptr));
             }
         }
         std::lock_guard<std::mutex> lock(mutex);
@@ -75,7 +78,7 @@ CliRunResult CCliRun::Run(const std::function<void(const CliRunProgress&)>& onTi
 
     const auto start = std::chrono::steady_clock::now();
     std::vector<std::thread> threads;
-    for (int w = 0; w < jobs_; ++w) threads.emplace_back(worker, w);
+    for (int w = 0; w < m_jobs; ++w) threads.emplace_back(worker, w);
 
     bool stopPassedOn = false;
     for (;;) {
@@ -88,7 +91,7 @@ CliRunResult CCliRun::Run(const std::function<void(const CliRunProgress&)>& onTi
             progress.finished.clear();
         }
         if (onTick) onTick(snapshot);
-        if (stopRequested_ && !stopPassedOn) {
+        if (m_stopRequested && !stopPassedOn) {
             for (auto& processor : processors) processor->running = false;
             stopPassedOn = true;
         }

@@ -16,6 +16,7 @@
 #include "batch/CBatchRun.h"
 #include "model/CImgItemList.h"
 #include "model/ImgSettings.h"
+#include "model/Naming.h"
 
 // What the front end sees while the run goes on. The workers update it under
 // the run's progress lock; the front end only ever receives copies, on the
@@ -45,18 +46,24 @@ public:
     CliRunResult Run(const std::function<void(const CliRunProgress&)>& onTick);
 
     // Stops after the images in progress. Any thread.
-    void RequestStop() { stopRequested_ = true; }
+    void RequestStop() { m_stopRequested = true; }
+
+    // Heard by the run's workers for every name they reserve (Naming.h's
+    // ReservationScope); the names stay in flight until the image they were
+    // reserved for is finished. Set before Run.
+    void SetReservationHook(ReservationHook hook) { m_reservationHook = std::move(hook); }
 
     // Called on the worker thread as each image it ran is finished, before
     // the image counts as done; it may change the result. Set before Run.
     void SetOnFinished(std::function<void(BatchImageResult&)> onFinished) {
-        onFinished_ = std::move(onFinished);
+        m_onFinished = std::move(onFinished);
     }
 
 private:
-    CImgItemList& list_;
-    ImgSettings settings_;
-    int jobs_;
-    std::atomic<bool> stopRequested_{false};
-    std::function<void(BatchImageResult&)> onFinished_;
+    CImgItemList& m_list;
+    ImgSettings m_settings;
+    int m_jobs;
+    std::atomic<bool> m_stopRequested{false};
+    std::function<void(BatchImageResult&)> m_onFinished;
+    ReservationHook m_reservationHook;
 };

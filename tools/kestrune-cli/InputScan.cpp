@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/FilePath.h"
 #include "base/Text.h"
 #include "engine/FormatTables.h"
 
@@ -22,7 +23,7 @@ struct DirCloser {
 
 class Scanner {
 public:
-    explicit Scanner(InputScan& scan) : scan_(scan) {}
+    explicit Scanner(InputScan& scan) : m_scan(scan) {}
 
     void Visit(const std::string& path, bool given) {
         struct stat st {};
@@ -38,8 +39,8 @@ public:
             if (stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) st = target;
         }
         if (S_ISDIR(st.st_mode)) {
-            if (skip_.count({st.st_dev, st.st_ino})) {
-                scan_.skipped.push_back(ShownName(path));
+            if (m_skip.count({st.st_dev, st.st_ino})) {
+                m_scan.skipped.push_back(ShownName(path));
                 return;
             }
             Walk(path);
@@ -47,12 +48,12 @@ public:
         }
         const std::wstring shown = ShownName(path);
         if (!IsSupportedExt(shown)) {
-            scan_.unsupported.push_back(shown);
+            m_scan.unsupported.push_back(shown);
             return;
         }
-        if (seen_.insert(path).second) {
-            scan_.images.push_back(shown);
-            scan_.imageBytes.push_back(path);
+        if (m_seen.insert(path).second) {
+            m_scan.images.push_back(WidenFileName(path));
+            m_scan.imageBytes.push_back(path);
         }
     }
 
@@ -79,41 +80,22 @@ public:
     void Skip(const std::string& folder) {
         struct stat st {};
         if (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-            skip_.insert({st.st_dev, st.st_ino});
+            m_skip.insert({st.st_dev, st.st_ino});
     }
 
 private:
     void Problem(const std::string& path, const std::string& reason) {
-        scan_.problems.push_back(ShownName(path) + L": " + Utf82Unicode(reason));
+        m_scan.problems.push_back(ShownName(path) + L": " + Utf82Unicode(reason));
     }
 
-    InputScan& scan_;
-    std::set<std::string> seen_;
-    std::set<std::pair<dev_t, ino_t>> skip_;  // folders never entered
+    InputScan& m_scan;
+    std::set<std::string> m_seen;
+    std::set<std::pair<dev_t, ino_t>> m_skip;  // folders never entered
 };
 
 }  // namespace
 
-std::wstring ShownName(const std::string& bytes) {
-    std::wstring shown;
-    std::wstring one;
-    size_t i = 0;
-    while (i < bytes.size()) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        if (i + length <= bytes.size() && Utf82Unicode(bytes.substr(i, length), one)) {
-            shown += one;
-            i += length;
-            continue;
-        }
-        static const char kHex[] = "0123456789ABCDEF";
-        shown += L"\\x";
-        shown += static_cast<wchar_t>(kHex[lead >> 4]);
-        shown += static_cast<wchar_t>(kHex[lead & 15]);
-        ++i;
-    }
-    return shown;
-}
+std::wstring ShownName(const std::string& bytes) { return ShownFileName(WidenFileName(bytes)); }
 
 InputScan ScanInputs(const std::vector<std::string>& inputs, const std::vector<std::string>& skip) {
     InputScan scan;

@@ -4,13 +4,15 @@
 // sub-folders is visited in the order the file system lists it; each file
 // with an accepted extension is an image, every other file is counted as
 // unsupported. A path given twice is listed once. Names that are not valid
-// UTF-8 are shown with each stray byte written as \xNN (ShownName).
+// UTF-8 travel as the program's text with each stray byte escaped
+// (base/FilePath.h) and are shown with each stray byte written as \xNN
+// (ShownName).
 
 #include <string>
 #include <vector>
 
 struct InputScan {
-    std::vector<std::wstring> images;       // accepted files, in order, as shown
+    std::vector<std::wstring> images;       // accepted files, in order (stray bytes escaped)
     std::vector<std::string> imageBytes;    // by index of images: the path's own bytes
     std::vector<std::wstring> unsupported;  // files of other types
     std::vector<std::wstring> problems;     // "path: reason" for inputs that cannot be read

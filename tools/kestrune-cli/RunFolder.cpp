@@ -67,25 +67,24 @@ void RemoveDeadRunFolders(const std::string& tempDir) {
     for (const std::string& folder : folders) {
         struct stat st {};
         if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
-        const int lock = open((folder + "/" + kLockName).c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-        if (lock < 0) {
+        const UniqueFd lock(
+            open((folder + "/" + kLockName).c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
+        if (!lock.valid()) {
             if (errno == ENOENT && time(nullptr) - st.st_mtime > kStartGraceSeconds)
                 RemoveRunFolder(folder);
             continue;
         }
         // Held: its run is alive. Taken: it is gone, and this run keeps the
         // lock while it clears up, so no other run does the same at once.
-        if (flock(lock, LOCK_EX | LOCK_NB) == 0) {
+        if (flock(lock.get(), LOCK_EX | LOCK_NB) == 0) {
             RemoveLeftovers(ReadJournal(folder + "/" + kJournalName));
             RemoveRunFolder(folder);
         }
-        close(lock);
     }
 }
 
 RunFolder::~RunFolder() {
-    if (!path_.empty()) RemoveRunFolder(path_);
-    if (lockFd_ >= 0) close(lockFd_);
+    if (!m_path.empty()) RemoveRunFolder(m_path);
 }
 
 bool RunFolder::Create(std::string& error) {
@@ -102,28 +101,17 @@ bool RunFolder::Create(std::string& error) {
         error = "cannot create a working folder in " + temp;
         return false;
     }
-    path_ = pattern;
-    lockFd_ = open((path_ + "/" + kLockName).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (lockFd_ < 0 || flock(lockFd_, LOCK_EX) != 0) {
-        error = "cannot lock the working folder " + path_ + ": " + std::strerror(errno);
+    m_path = pattern;
+    m_lock = UniqueFd(
+        open((m_path + "/" + kLockName).c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (!m_lock.valid() || flock(m_lock.get(), LOCK_EX) != 0) {
+        error = "cannot lock the working folder " + m_path + ": " + std::strerror(errno);
         return false;
     }
     JournalState ignored;
     bool busy = false;
-    if (!journal_.Open(path_ + "/" + kJournalName, false, ignored, busy, error)) return false;
+    if (!m_journal.Open(m_path + "/" + kJournalName, false, ignored, busy, error)) return false;
     return true;
 }
 
-std::wstring RunFolder::Path() const { return Utf82Unicode(path_) + L"/"; }
-
-std::wstring RunFolder::LinkTo(const std::string& source, const std::wstring& ext) {
-    std::string target = source;
-    if (!target.starts_with('/')) {
-        std::error_code ec;
-        target = std::filesystem::current_path(ec).string() + "/" + target;
-        if (ec) return {};
-    }
-    const std::string link = path_ + "/src-" + std::to_string(links_++) + "." + Unicode2Utf8(ext);
-    if (::symlink(target.c_str(), link.c_str()) != 0) return {};
-    return Utf82Unicode(link);
-}
+std::wstring RunFolder::Path() const { return Utf82Unicode(m_path) + L"/"; }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "batch/RunJournal.h"
+#include "platform/UniqueFd.h"
 
 class RunFolder {
 public:
@@ -20,18 +21,12 @@ public:
     bool Create(std::string& error);
     // With a trailing slash.
     std::wstring Path() const;
-    RunJournal& Journal() { return journal_; }
-
-    // A source whose name is not valid UTF-8 cannot travel through the
-    // engine's text paths: it is read through a link made here under a plain
-    // name with the same extension. Empty (and errno set) when the link fails.
-    std::wstring LinkTo(const std::string& source, const std::wstring& ext);
+    RunJournal& Journal() { return m_journal; }
 
 private:
-    std::string path_;
-    int lockFd_ = -1;
-    int links_ = 0;
-    RunJournal journal_;
+    std::string m_path;
+    UniqueFd m_lock;  // flock'ed while the run lives
+    RunJournal m_journal;
 };
 
 // Removes every cli-* folder in `tempDir` whose run is no longer alive (its

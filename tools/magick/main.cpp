@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     Magick::InitializeMagick(argv[0]);
     Magick::Image image;
     std::wstring error;
-    if (!ReadCameraRaw(sourcePath, image, error)) {
+    if (!ReadCameraRaw(FilePath::FromBytes(sourcePath), image, error)) {
         std::fprintf(stderr, "magick: %s: %s\n", sourcePath.c_str(), Narrow(error).c_str());
         return 1;
     }
