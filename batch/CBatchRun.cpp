@@ -56,14 +56,19 @@ BatchImageResult RunBatchImage(int index, const ImgSettings& settings, CImgItemL
     if (!entry.loaded) {
         ErrorRecorder recorder(target);
         const std::wstring listedPath = entry.srcPath;
-        const bool loaded = LoadItem(entry, &recorder);
+        std::wstring reason;
+        const bool loaded = LoadItem(entry, &recorder, &reason);
         // By path: an index looked up before the load could be stale.
         list.SetByPath(listedPath, entry);
         result.srcPath = entry.srcPath;
         if (!loaded) {
             // Compressing an entry that could not be read would only produce
             // an empty file counted as a success.
-            result.error = recorder.lastError.empty() ? L"cannot be read" : recorder.lastError;
+            // The library's reason in plain words where there is one (the
+            // window's message names the file in its own language).
+            result.error = !reason.empty()              ? reason
+                           : recorder.lastError.empty() ? L"cannot be read"
+                                                        : recorder.lastError;
             return result;
         }
         if (target) {

@@ -49,9 +49,9 @@ const wchar_t* PlainReasonOf(const Magick::Exception& error) {
 }
 
 bool FailUnreadable(ImgItem& item, IMessageTarget* target, const wchar_t* reason,
-                    const std::exception& error) {
-    CDebugStr::DebugPrint(L"load: %ls: %ls", item.srcPath.c_str(),
-                          Utf82Unicode(ReasonOf(error)).c_str());
+                    const std::wstring& libraryReason, std::wstring* reasonOut) {
+    CDebugStr::DebugPrint(L"load: %ls: %ls", item.srcPath.c_str(), libraryReason.c_str());
+    if (reasonOut) *reasonOut = libraryReason;
     return Fail(item, target, UnreadableText(item, reason));
 }
 
@@ -74,7 +74,9 @@ void FitThumb(unsigned& width, unsigned& height) {
     }
 }
 
-bool LoadItem(ImgItem& item, IMessageTarget* target) {
+bool LoadItem(ImgItem& item, IMessageTarget* target) { return LoadItem(item, target, nullptr); }
+
+bool LoadItem(ImgItem& item, IMessageTarget* target, std::wstring* reason) {
     if (item.ext == L"nef") {
         if (!ConvertNefToPng(item.srcPath, item.rawPngPath)) return Fail(item, target, kNefFailed);
         item.srcPath = item.rawPngPath;
@@ -89,18 +91,17 @@ bool LoadItem(ImgItem& item, IMessageTarget* target) {
         // A damaged file that still decoded: go on with what was read.
         warning = Utf82Unicode(ReasonOf(w));
     } catch (const Magick::Exception& e) {
-        return FailUnreadable(item, target, PlainReasonOf(e), e);
+        return FailUnreadable(item, target, PlainReasonOf(e), Utf82Unicode(ReasonOf(e)), reason);
     } catch (const std::exception& e) {
-        return FailUnreadable(item, target, L"文件已损坏或不是图片", e);
+        return FailUnreadable(item, target, L"文件已损坏或不是图片", Utf82Unicode(ReasonOf(e)),
+                              reason);
     } catch (...) {
         item.loaded = false;
         return false;
     }
-    if (image.columns() == 0 || image.rows() == 0) {
-        CDebugStr::DebugPrint(L"load: %ls: nothing decoded: %ls", item.srcPath.c_str(),
-                              warning.c_str());
-        return Fail(item, target, UnreadableText(item, L"文件已损坏或不是图片"));
-    }
+    if (image.columns() == 0 || image.rows() == 0)
+        return FailUnreadable(item, target, L"文件已损坏或不是图片",
+                              warning.empty() ? L"nothing could be decoded" : warning, reason);
 
     // Everything after a successful read fails quietly: the entry is then
     // simply not loaded.

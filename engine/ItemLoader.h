@@ -24,6 +24,10 @@ void FitThumb(unsigned& width, unsigned& height);
 // that PNG. On failure `loaded` is false, the reason goes to `target` as
 // kmsg::ErrorText (when target is given) and the result is false.
 bool LoadItem(ImgItem& item, IMessageTarget* target);
+// The same; when the file cannot be read, `reason` (when given) receives the
+// image library's reason in a few English words, for a report in a terminal
+// (the message sent is the window's, in its language).
+bool LoadItem(ImgItem& item, IMessageTarget* target, std::wstring* reason);
 
 // For callers that never show a thumbnail (the command-line batch): fills
 // width, height, aspect, fileSize and sizeText from the file's header alone

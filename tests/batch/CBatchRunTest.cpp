@@ -130,7 +130,11 @@ TEST_F(BatchRunTest, AnUnreadableEntryFailsAloneWithoutAnOutputFile) {
     EXPECT_FALSE(results[1].ok);
     EXPECT_TRUE(results[1].outPath.empty());
     EXPECT_FALSE(results[1].error.empty());
-    EXPECT_EQ(window_.errors, std::vector<std::wstring>{results[1].error});
+    // The window is told in its language, naming the file; the result keeps
+    // the library's reason for a report in a terminal.
+    ASSERT_EQ(window_.errors.size(), 1u);
+    EXPECT_EQ(window_.errors[0], L"无法载入“notes.jpg”：文件已损坏或不是图片");
+    EXPECT_NE(results[1].error, window_.errors[0]);
     EXPECT_TRUE(results[2].ok);
     EXPECT_GT(results[2].outSize, 0u);
     EXPECT_EQ(results[2].outSize, fs::file_size(Unicode2Utf8(results[2].outPath)));

@@ -17,6 +17,9 @@ int main(int argc, char** argv) {
     if (argc != 3) return 2;
     CBatchJournal journal;
     if (!journal.Open(Utf82Unicode(argv[1]))) return 3;
+    // As the window's run worker reserves: inside a scope journalling its names.
+    const ReservationHook hook = CBatchJournal::OpenHook();
+    ReservationScope reservations(hook);
     const std::wstring out = Utf82Unicode(argv[2]);
     const auto reserve = [&](const wchar_t* name) {
         const std::wstring path =

@@ -9,6 +9,7 @@
 #include "platform/ProductSettings.h"
 
 int main() {
+    PrepareProcessForImages();
     StartImageLibrary();
     std::printf("settings=%s\npolicy=%s\n", Unicode2Utf8(ProductSettingsFile()).c_str(),
                 MagickPolicyDir().c_str());
