@@ -120,8 +120,7 @@ TEST_F(ItemLoaderTest, UnreadableSourceNamesTheFileAndAPlainReason) {
     };
     const Case cases[] = {
         {"notes.jpg", "just some text\n", L"文件已损坏或不是图片"},
-        {"broken.jpg", std::string("\x94\xe6\x01\x02 not a jpeg at all", 24),
-         L"文件已损坏或不是图片"},
+        {"broken.jpg", std::string("\x94\xe6\x01\x02 not a jpeg at all"), L"文件已损坏或不是图片"},
         {"folder.jpg", "", L"文件无法打开或读取"},
     };
     for (const Case& c : cases) {

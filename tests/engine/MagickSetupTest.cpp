@@ -81,6 +81,13 @@ TEST(MagickSetup, TemporaryFilesGoToOurPrivateFolder) {
 // that was not prepared it refuses, and sets no variable and no allocator
 // setting (a large block is still mapped afresh). Preparing does both.
 TEST(MagickSetupDeathTest, OnlyPreparingChangesTheProcess) {
+    // A sanitizer brings its own allocator, which neither reports through
+    // mallinfo2 nor takes the C library's settings.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr bool kSystemAllocator = false;
+#else
+    constexpr bool kSystemAllocator = true;
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto mapsLargeBlocks = [] {
         // Written to, so that the compiler keeps the allocation.
@@ -101,9 +108,10 @@ TEST(MagickSetupDeathTest, OnlyPreparingChangesTheProcess) {
             for (const char* name :
                  {"MAGICK_TEMPORARY_PATH", "MAGICK_CONFIGURE_PATH", "MAGICK_THREAD_LIMIT"})
                 if (std::getenv(name)) std::_Exit(3);
-            if (!mapsLargeBlocks()) std::_Exit(4);
+            if (kSystemAllocator && !mapsLargeBlocks()) std::_Exit(4);
             PrepareProcessForImages();
-            if (!std::getenv("MAGICK_CONFIGURE_PATH") || mapsLargeBlocks()) std::_Exit(5);
+            if (!std::getenv("MAGICK_CONFIGURE_PATH")) std::_Exit(5);
+            if (kSystemAllocator && mapsLargeBlocks()) std::_Exit(6);
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), "");
