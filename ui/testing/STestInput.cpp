@@ -27,6 +27,21 @@ void ActivateWindow(QWidget* window) {
 
 }  // namespace
 
+namespace {
+
+// The pointer moves onto the point as a hand would, then `press` acts there.
+bool Press(QWidget* control, QPoint at, const std::function<void(QWindow*, QPoint)>& press) {
+    const Aim aim = AimAt(control, at);
+    QWindow* handle = HandleOf(aim.window);
+    if (!handle) return false;
+    ActivateWindow(aim.window);
+    QTest::mouseMove(handle, aim.point);
+    press(handle, aim.point);
+    return aim.onTarget;
+}
+
+}  // namespace
+
 Aim AimAt(QWidget* control, QPoint at) {
     Aim aim;
     if (!control) return aim;
@@ -67,13 +82,9 @@ bool Hover(QWidget* control, QPoint at) {
 }
 
 bool Click(QWidget* control, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
-    const Aim aim = AimAt(control, at);
-    QWindow* handle = HandleOf(aim.window);
-    if (!handle) return false;
-    ActivateWindow(aim.window);
-    QTest::mouseMove(handle, aim.point);
-    QTest::mouseClick(handle, button, modifiers, aim.point);
-    return aim.onTarget;
+    return Press(control, at, [&](QWindow* handle, QPoint point) {
+        QTest::mouseClick(handle, button, modifiers, point);
+    });
 }
 
 bool Click(SHostWnd& host, const QString& name) {
@@ -82,31 +93,22 @@ bool Click(SHostWnd& host, const QString& name) {
 }
 
 bool DoubleClick(QWidget* control, QPoint at) {
-    const Aim aim = AimAt(control, at);
-    QWindow* handle = HandleOf(aim.window);
-    if (!handle) return false;
-    ActivateWindow(aim.window);
-    QTest::mouseMove(handle, aim.point);
-    QTest::mouseDClick(handle, Qt::LeftButton, {}, aim.point);
-    return aim.onTarget;
+    return Press(control, at, [](QWindow* handle, QPoint point) {
+        QTest::mouseDClick(handle, Qt::LeftButton, {}, point);
+    });
 }
 
 bool Drag(QWidget* control, QPoint from, QPoint to) {
-    const Aim start = AimAt(control, from);
-    QWindow* handle = HandleOf(start.window);
-    if (!handle) return false;
-    ActivateWindow(start.window);
-    QTest::mouseMove(handle, start.point);
-    QTest::mousePress(handle, Qt::LeftButton, {}, start.point);
-    const QPoint end = control->mapTo(start.window, to);
-    constexpr int kSteps = 8;
-    for (int i = 1; i <= kSteps; ++i) {
-        const QPoint step = start.point + (end - start.point) * i / kSteps;
-        // A move with the button held: QTest's move carries the pressed buttons.
-        QTest::mouseMove(handle, step);
-    }
-    QTest::mouseRelease(handle, Qt::LeftButton, {}, end);
-    return start.onTarget;
+    const QPoint end = control ? control->mapTo(control->window(), to) : QPoint();
+    return Press(control, from, [&end](QWindow* handle, QPoint start) {
+        QTest::mousePress(handle, Qt::LeftButton, {}, start);
+        constexpr int kSteps = 8;
+        for (int i = 1; i <= kSteps; ++i) {
+            // A move with the button held: QTest's move carries the pressed buttons.
+            QTest::mouseMove(handle, start + (end - start) * i / kSteps);
+        }
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, end);
+    });
 }
 
 void KeyClick(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
