@@ -11,6 +11,8 @@
 
 #include <memory>
 
+#include "app/main/IMainWindowParts.h"
+#include "app/main/MainWndPorts.h"
 #include "batch/ui/CAdapterFileList.h"
 #include "batch/ui/CAdapterThumGrid.h"
 #include "batch/ui/IListItemClickListener.h"
@@ -37,15 +39,10 @@ class IListWindow;
 class IServiceExport;
 class IUpdatePort;
 
-// Account messages: sign-in and sign-out results of the web sign-in.
-namespace accountmsg {
-constexpr unsigned SignInResult = 31024;
-constexpr unsigned SignOutResult = swm::User;
-}  // namespace accountmsg
 // Forwarded to the avatar control when its download has finished.
 constexpr unsigned kAvatarLoadedMsg = 11025;
 
-class CMainDlg : public SHostWnd, public IListItemClickListener {
+class CMainDlg : public SHostWnd, public IListItemClickListener, public IMainWindowParts {
 public:
     explicit CMainDlg(IServiceExport& service);
     ~CMainDlg() override;
@@ -70,14 +67,15 @@ public:
     std::intptr_t ProcessWindowMessage(unsigned msg, std::uintptr_t wParam, std::intptr_t lParam,
                                        bool& handled) override;
 
-    CImgItemList& List() { return m_list; }
+    SHostWnd& Host() override { return *this; }
+    CImgItemList& List() override { return m_list; }
     CAdapterFileList& FileAdapter() { return m_files; }
     const ImgSettings& Settings() const { return m_settings; }
-    ImgSettings& Settings() { return m_settings; }
+    ImgSettings& Settings() override { return m_settings; }
     bool IsInitialised() const { return m_initialised; }
-    CLoadingOverlay* Loading() const { return m_loading.get(); }
+    CLoadingOverlay* Loading() const override { return m_loading.get(); }
     // The list's own workers; null when others were given.
-    CListWorkers* Workers() const { return m_workers.get(); }
+    CListWorkers* Workers() const override { return m_workers.get(); }
     CFileListController* ListController() const { return m_listController.get(); }
 
 private:

@@ -2,7 +2,7 @@
 
 #include <QTimer>
 
-#include "app/CMainDlg.h"
+#include "app/main/MainWndPorts.h"
 #include "app/service/ISignInSink.h"
 #include "base/CDebugStr.h"
 #include "base/IMessageTarget.h"

@@ -2,17 +2,20 @@
 
 #include <QTimer>
 
-#include "app/CMainDlg.h"
 #include "app/main/CListWorkers.h"
 #include "app/main/CLoadingOverlay.h"
+#include "app/main/IMainWindowParts.h"
 #include "batch/ui/SDlgOutPut.h"
 #include "batch/ui/SDlgProgress.h"
 #include "batch/ui/SDlgTip.h"
+#include "model/CImgItemList.h"
+#include "model/ImgSettings.h"
 #include "platform/DesktopOpen.h"
+#include "ui/SHostWnd.h"
 
 namespace {
 
-std::wstring OutputFolderText(CMainDlg& window) {
+std::wstring OutputFolderText(SHostWnd& window) {
     SWindow* box = window.FindChildByName(QStringLiteral("edit_output1"));
     return box ? box->GetWindowTextW() : std::wstring();
 }
@@ -23,10 +26,10 @@ void CBatchRunner::StartRequested() {
     CListWorkers* workers = m_window.Workers();
     if (!workers || m_window.List().Count() == 0) return;
     if (workers->Events().IsBusy()) {
-        ShowTip(&m_window, L"请等待文件加载完成后重试！");
+        ShowTip(&m_window.Host(), L"请等待文件加载完成后重试！");
         return;
     }
-    m_window.Settings().outputDir = OutputFolderText(m_window);
+    m_window.Settings().outputDir = OutputFolderText(m_window.Host());
     StartBatch();
     m_window.Settings().exportIndex = -1;
 }
@@ -39,7 +42,7 @@ bool CBatchRunner::ExportOne(int index) {
     settings.exportIndex = index;
     workers->Events().SetSnapshot(settings);
     if (m_window.List().Count() == 0) return true;
-    settings.outputDir = OutputFolderText(m_window);
+    settings.outputDir = OutputFolderText(m_window.Host());
     StartBatch();
     return true;
 }
@@ -57,7 +60,7 @@ void CBatchRunner::StartBatch() {
     progress.SetBatch(m_runExportIndex < 0 ? 1 : 0);
     progress.SetTotal(m_window.List().Count());
     m_progress = &progress;
-    progress.DoModal(&m_window);
+    progress.DoModal(&m_window.Host());
     m_progress = nullptr;
     // The run ended while the dialog was up: its result shows now. After a
     // stop the run is still finishing; OnRunDone shows the result then.
@@ -67,7 +70,7 @@ void CBatchRunner::StartBatch() {
 bool CBatchRunner::StopConfirm() {
     CListWorkers* workers = m_window.Workers();
     if (!workers || workers->Events().PendingCount() == 0) return true;
-    SHostWnd* owner = m_progress ? static_cast<SHostWnd*>(m_progress) : &m_window;
+    SHostWnd* owner = m_progress ? static_cast<SHostWnd*>(m_progress) : &m_window.Host();
     if (ShowTip(owner, L"当前有图片正在转换，", L"是否停止转换？") != swm::IdOk) return false;
     if (workers->Events().PendingCount() > 0) {
         if (CLoadingOverlay* loading = m_window.Loading()) loading->Show(LoadingMode::Stopping);
@@ -97,7 +100,7 @@ void CBatchRunner::OnRunDone(int count) {
     }
     // Not inside the worker's send: the worker ends and the queue goes on
     // while the result dialog is up.
-    QTimer::singleShot(0, &m_window, [this] { ShowPendingResult(); });
+    QTimer::singleShot(0, &m_window.Host(), [this] { ShowPendingResult(); });
 }
 
 void CBatchRunner::ShowPendingResult() {
@@ -105,13 +108,13 @@ void CBatchRunner::ShowPendingResult() {
     const PendingResult pending = *m_pending;
     m_pending.reset();
     // The window may have closed for good meanwhile (the close waited for the run).
-    if (!m_window.IsWindow()) return;
+    if (!m_window.Host().IsWindow()) return;
     ShowResult(pending.view, pending.wholeList);
 }
 
 void CBatchRunner::ShowResult(const BatchResultView& view, bool wholeList) {
     SDlgOutPut dialog(view.title, view.detail, wholeList, view.success);
-    if (dialog.DoModal(&m_window) != swm::IdOk) return;
+    if (dialog.DoModal(&m_window.Host()) != swm::IdOk) return;
     if (view.openCustomerService) {
         if (m_openCustomerService) m_openCustomerService();
         return;

@@ -13,12 +13,12 @@
 
 #include "batch/BatchOutcome.h"
 
-class CMainDlg;
+class IMainWindowParts;
 class SDlgProgress;
 
 class CBatchRunner {
 public:
-    CBatchRunner(CMainDlg& window, std::function<void()> openCustomerService)
+    CBatchRunner(IMainWindowParts& window, std::function<void()> openCustomerService)
         : m_window(window), m_openCustomerService(std::move(openCustomerService)) {}
 
     // The start button: an empty list does nothing; while a job is being
@@ -42,7 +42,7 @@ private:
     void ShowResult(const BatchResultView& view, bool wholeList);
     void ShowPendingResult();
 
-    CMainDlg& m_window;
+    IMainWindowParts& m_window;
     std::function<void()> m_openCustomerService;
     SDlgProgress* m_progress = nullptr;
     int m_runExportIndex = -1;  // of the run the progress dialog follows

@@ -14,13 +14,13 @@
 #include "app/main/CBatchRunner.h"
 #include "app/main/IListWorkflow.h"
 
-class CMainDlg;
+class IMainWindowParts;
 class IDropTarget;
 class IServiceExport;
 
 class CListWorkflow : public IListWorkflow {
 public:
-    CListWorkflow(CMainDlg& window, IServiceExport& service);
+    CListWorkflow(IMainWindowParts& window, IServiceExport& service);
     ~CListWorkflow() override;
 
     void RegisterDropTargets(SHostWnd& host) override;
@@ -40,7 +40,7 @@ public:
 private:
     void Report(const std::wstring& text);
 
-    CMainDlg& m_window;
+    IMainWindowParts& m_window;
     CBatchRunner m_runner;
     std::shared_ptr<IDropTarget> m_dropTarget;
 };

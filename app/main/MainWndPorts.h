@@ -7,8 +7,17 @@
 #include <cstdint>
 #include <string>
 
+#include "ui/SMessages.h"
+
 class SHostWnd;
 class SWindow;
+
+// Account messages to the main window: sign-in and sign-out results of the
+// web sign-in.
+namespace accountmsg {
+constexpr unsigned SignInResult = 31024;
+constexpr unsigned SignOutResult = swm::User;
+}  // namespace accountmsg
 
 class IUpdatePort {
 public:
