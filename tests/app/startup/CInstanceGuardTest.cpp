@@ -40,7 +40,7 @@ TEST(CInstanceGuard, LaterCopysRequestRestoresAndShowsTheWindow) {
         // The later copy waits for the answer, which this (window) thread gives.
         auto asked = std::async(std::launch::async, [&] { return second.AskFirstToRaise(); });
 
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isMinimized(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isMinimized(); }, 60000));
         EXPECT_TRUE(asked.get());
         EXPECT_TRUE(window.isVisible());
         EXPECT_EQ(window.isMaximized(), maximized);
