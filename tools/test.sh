@@ -31,6 +31,7 @@ cmake --build "$build" -j "$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600 "${only[@]}"
 if [ "$build" = build ]; then
   # Pictures of every window and dialog, for people to look at: build/gallery/*.png
-  cmake --build "$build" --target gallery >/dev/null
+  # A picture that never comes must fail the run, not hold it up.
+  timeout 900 cmake --build "$build" --target gallery >/dev/null
   echo "Window gallery: $PWD/$build/gallery/"
 fi

@@ -95,9 +95,14 @@ std::unique_ptr<CMainDlg> OpenWithPictures(const QString& sceneFolder, int loade
     if (!dlg->Create()) qFatal("gallery: cannot create the main window");
     dlg->SendMessage(swm::InitDialog);
     dlg->show();
-    CAppPath::EnsureDir(CAppPath::GetDataDir());
-    CAppPath::EnsureDir(CAppPath::GetTempDir());
-    CAppPath::EnsureDir(CAppPath::GetZipDir());
+    // A fresh build has no scene folder yet; the program's own folder
+    // helper makes one missing level at most.
+    for (const std::wstring& dir : {CAppPath::GetTempDir(), CAppPath::GetZipDir()})
+        QDir().mkpath(QString::fromStdWString(dir));
+    // Nothing may ask a question while the pictures load: a dialog here
+    // would wait for a click that never comes.
+    stest::SetModalResponder(
+        [](SHostDialog&) { qFatal("gallery: a dialog opened while the pictures loaded"); });
     const std::vector<std::wstring> paths = MakePictures(sceneFolder);
     const int wanted = loadedCount < 0 ? static_cast<int>(paths.size()) : loadedCount;
     const auto& rows = dlg->FileAdapter().Rows();
@@ -126,6 +131,7 @@ std::unique_ptr<CMainDlg> OpenWithPictures(const QString& sceneFolder, int loade
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     if (!settled()) qFatal("gallery: the pictures did not load in time");
+    stest::SetModalResponder(nullptr);
     dlg->ListWindow()->SelectRow(1);
     dlg->ListWindow()->RefreshPreview();
     // The effect picture may be being rewritten right now; its "preview
