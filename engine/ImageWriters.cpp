@@ -33,11 +33,20 @@ void FlattenForJpeg(Magick::Image& image) {
     image.alphaChannel(Magick::RemoveAlphaChannel);
 }
 
+// The library stamps a PNG with the clock (tIME) and the source file's
+// times (date:create, date:modify): the same picture would come out as other
+// bytes on every run and every share, and a tiny file would grow by them.
+// None of them comes from the source's own chunks.
+void LeaveOutTimeStamps(Magick::Image& image) {
+    if (Lower(image.magick()) == "png") image.defineValue("png", "exclude-chunks", "date,time");
+}
+
 // Encodes image in its current format and writes the bytes to dstPath; returns
 // the number of bytes written. A warning from the encoder is harmless when it
 // still produced the data.
 size_t EncodeToFile(Magick::Image& image, const FilePath& dstPath) {
     FlattenForJpeg(image);
+    LeaveOutTimeStamps(image);
     Magick::Blob blob;
     try {
         image.write(&blob);

@@ -166,6 +166,15 @@ inline void PutChunk(std::string& s, const char* type, const std::string& data, 
                                                   static_cast<uInt>(body.size()))));
 }
 
+// The PNG with a text chunk (keyword, text) right after its header chunk.
+inline std::string WithTextChunk(const std::string& png, const std::string& keyword,
+                                 const std::string& text) {
+    const size_t afterHeader = 8 + 12 + 13;
+    std::string chunk;
+    PutChunk(chunk, "tEXt", keyword + std::string(1, '\0') + text);
+    return png.substr(0, afterHeader) + chunk + png.substr(afterHeader);
+}
+
 // A small opaque red RGB PNG whose comment chunk has a wrong checksum: the PNG
 // decoder reads it with a coder warning.
 inline std::string PngWithCoderWarning(uint32_t w, uint32_t h) {

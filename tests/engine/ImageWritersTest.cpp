@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <lodepng.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -396,5 +398,41 @@ TEST_F(ImageWriters, DamagedPngIsLeftToTheLibraryWithoutNoise) {
                                               CopyEncoding::Quick, StandIn::Refused);
         EXPECT_EQ(copy.Made(), library.Made());
         EXPECT_EQ(copy.failure, library.failure);
+    }
+}
+
+// The same picture gives the same bytes on every run: no chunk of the clock
+// or of the source file's times, whatever writes the PNG. A text chunk the
+// source carries still comes along.
+TEST_F(ImageWriters, LibraryPngsCarryNoClockOrFileTimes) {
+    WriteAll(dir.File("titled.png"),
+             WithTextChunk(ReadAll(dir.File("photo.png")), "Title", "Lake"));
+    using Writer = std::function<void(const std::string& out)>;
+    const std::pair<const char*, Writer> writers[] = {
+        {"library PNG",
+         [&](const std::string& out) {
+             ASSERT_TRUE(WritePng(dir.PFile("titled.png"), FilePath::FromBytes(out), 66).written);
+         }},
+        {"working copy",
+         [&](const std::string& out) {
+             ASSERT_TRUE(WriteCopy(2, dir.PFile("titled.png"), FilePath::FromBytes(out),
+                                   CopyEncoding::LibraryDefault)
+                             .written);
+         }},
+        {"conversion",
+         [&](const std::string& out) {
+             ASSERT_EQ(ConvertFormat(2, dir.WFile("titled.png"), Utf82Unicode(out)), 1);
+         }},
+    };
+    for (const auto& [name, write] : writers) {
+        fs::last_write_time(dir.File("titled.png"), fs::file_time_type::clock::now());
+        write(dir.File("first.png"));
+        fs::last_write_time(dir.File("titled.png"),
+                            fs::file_time_type::clock::now() - std::chrono::hours(24 * 400));
+        write(dir.File("second.png"));
+        const std::string first = ReadAll(dir.File("first.png"));
+        EXPECT_EQ(first, ReadAll(dir.File("second.png"))) << name;
+        EXPECT_EQ(first, WithoutTimeChunk(first)) << name;
+        EXPECT_NE(first.find("Lake"), std::string::npos) << name;
     }
 }

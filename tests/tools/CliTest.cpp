@@ -474,8 +474,14 @@ TEST_F(CliTest, ImageLinesStreamOnATerminal) {
 TEST_F(CliTest, NeverLargerKeepsTheSourceBytes) {
     const fs::path src = dir_ / "src";
     Image(src / "photo.png", 300, 200);  // shrinks
-    Image(src / "dot.png", 1, 1);        // cannot shrink: same extension
-    Image(src / "tiny.gif", 4, 4);       // grows as JPEG: other extension
+    {
+        // Cannot shrink: same extension. Bare, as an optimiser leaves a PNG:
+        // only the chunks the picture needs.
+        Magick::Image dot(Magick::Geometry(1, 1), Magick::Color("sienna"));
+        dot.defineValue("png", "exclude-chunks", "all");
+        dot.write((src / "dot.png").string());
+    }
+    Image(src / "tiny.gif", 4, 4);  // grows as JPEG: other extension
     const struct {
         std::vector<std::string> options;
         std::set<std::string> outputs;
