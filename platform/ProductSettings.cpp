@@ -76,7 +76,13 @@ std::string EnvironmentName(const std::string& key) {
 }  // namespace
 
 std::wstring ProductSetting(const std::string& key, const std::wstring& fallback) {
-    if (const char* value = std::getenv(EnvironmentName(key).c_str())) return Utf82Unicode(value);
+    // The environment steers the addresses and modules only of a program the
+    // build left in its tree (the tests, a developer's run): an installed
+    // program must not be pointed at another server or module by whoever can
+    // set its environment.
+    static const bool overridable = RunsFromBuildTree();
+    if (const char* value = overridable ? std::getenv(EnvironmentName(key).c_str()) : nullptr)
+        return Utf82Unicode(value);
     const Settings& settings = Loaded();
     const auto it = settings.values.find(key);
     if (it == settings.values.end()) return fallback;

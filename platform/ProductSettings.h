@@ -6,10 +6,11 @@
 // They are read once, on first use, from "kestrune.conf" (UTF-8 lines
 // "key = value", '#' starts a comment line) in the program's folder, or from
 // the source tree's copy when the program runs from the build tree (never for
-// an installed program, see platform/BuildTree.h). Any key
-// can be overridden by the environment variable KESTRUNE_SETTING_<KEY>, the
-// key upper-cased with every character other than a letter or digit as '_'
-// ("update.url" -> KESTRUNE_SETTING_UPDATE_URL), which the tests use.
+// an installed program, see platform/BuildTree.h). In a program running from
+// the build tree only, any key can be overridden by the environment variable
+// KESTRUNE_SETTING_<KEY>, the key upper-cased with every character other than
+// a letter or digit as '_' ("update.url" -> KESTRUNE_SETTING_UPDATE_URL),
+// which the tests use; an installed program ignores the environment.
 // Thread-safe.
 
 #include <string>

@@ -1,6 +1,7 @@
 #pragma once
 // The keys of the product settings (platform/ProductSettings.h), in one place.
-// Each can be overridden by KESTRUNE_SETTING_<KEY>; the installed defaults are
+// A program running from the build tree lets KESTRUNE_SETTING_<KEY> override
+// each (see ProductSettings.h); the installed defaults are
 // in res/settings/kestrune.conf.
 
 namespace settingkey {

@@ -37,7 +37,8 @@ TEST(BuildTree, OnlyTheBuildsOwnOutputFoldersCount) {
     EXPECT_FALSE(IsBuildOutputFolder("/w/build/bin/", ""));
 }
 
-// The fault: an installation missing its files used the build tree's.
+// The fault: an installation missing its files used the build tree's, and
+// anyone who could set its environment could point it at another server.
 TEST(InstalledData, AnInstalledProgramReadsOnlyWhatWasInstalledWithIt) {
     TempFolder folder;
     const fs::path bin = folder / "stage/bin";
@@ -45,12 +46,13 @@ TEST(InstalledData, AnInstalledProgramReadsOnlyWhatWasInstalledWithIt) {
     fs::copy_file(KESTRUNE_INSTALLED_PROBE, bin / "probe");
     fs::create_directories(folder / "run");
     const std::string scratch = (folder / "run").string();
-    const std::vector<std::string> env{"XDG_DATA_HOME=" + (folder / "data").string()};
+    const std::vector<std::string> env{"XDG_DATA_HOME=" + (folder / "data").string(),
+                                       "KESTRUNE_SETTING_UPDATE_URL=https://elsewhere.example/u"};
 
     // Nothing installed beside it: no settings file and no policy.
     programrun::Outcome missing = programrun::Run({(bin / "probe").string()}, env, scratch);
     ASSERT_EQ(missing.exitCode, 0) << missing.err;
-    EXPECT_EQ(missing.out, "settings=\npolicy=\n");
+    EXPECT_EQ(missing.out, "settings=\npolicy=\nupdate=\n");
 
     // Installed beside it: exactly those.
     fs::copy_file(KESTRUNE_SOURCE_DIR "/res/settings/kestrune.conf", bin / "kestrune.conf");
@@ -60,13 +62,14 @@ TEST(InstalledData, AnInstalledProgramReadsOnlyWhatWasInstalledWithIt) {
     programrun::Outcome installed = programrun::Run({(bin / "probe").string()}, env, scratch);
     ASSERT_EQ(installed.exitCode, 0) << installed.err;
     EXPECT_EQ(installed.out, "settings=" + (bin / "kestrune.conf").string() +
-                                 "\npolicy=" + (bin / "magick-config").string() + "\n");
+                                 "\npolicy=" + (bin / "magick-config").string() + "\nupdate=\n");
 
     // Where the build left it, the source tree's copies serve.
     programrun::Outcome built = programrun::Run({KESTRUNE_INSTALLED_PROBE}, env, scratch);
     ASSERT_EQ(built.exitCode, 0) << built.err;
     EXPECT_EQ(built.out, "settings=" KESTRUNE_SOURCE_DIR "/res/settings/kestrune.conf\npolicy=" +
-                             std::string(KESTRUNE_SOURCE_DIR) + "/engine/policy\n");
+                             std::string(KESTRUNE_SOURCE_DIR) +
+                             "/engine/policy\nupdate=https://elsewhere.example/u\n");
 }
 
 }  // namespace
