@@ -148,6 +148,12 @@ bool CCurlHttpBase::curSetOptPre() {
     if (!set(curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L))) return false;
     if (!set(curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_maxBody))))
         return false;
+    // libcurl asks at least once a second, also while the server is silent.
+    if (!set(curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION,
+                              m_stop ? &ProgressTrampoline : nullptr)) ||
+        !set(curl_easy_setopt(h, CURLOPT_XFERINFODATA, m_stop ? this : nullptr)) ||
+        !set(curl_easy_setopt(h, CURLOPT_NOPROGRESS, m_stop ? 0L : 1L)))
+        return false;
     return true;
 }
 
@@ -217,6 +223,11 @@ size_t CCurlHttpBase::onWrite(const char* data, size_t size, size_t count) {
 
 size_t CCurlHttpBase::WriteTrampoline(char* data, size_t size, size_t count, void* user) {
     return static_cast<CCurlHttpBase*>(user)->onWrite(data, size, count);
+}
+
+int CCurlHttpBase::ProgressTrampoline(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const std::atomic<bool>* stop = static_cast<CCurlHttpBase*>(user)->m_stop;
+    return stop && stop->load() ? 1 : 0;  // non-zero aborts the transfer
 }
 
 int CCurlHttpBase::DebugTrampoline(CURL*, curl_infotype type, char* data, size_t size, void* user) {

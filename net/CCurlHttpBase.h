@@ -64,6 +64,10 @@ public:
     }
     // The most body bytes accepted; 0 restores the default.
     void setMaxBodyBytes(size_t maxBytes) { m_maxBody = maxBytes ? maxBytes : kDefaultMaxBody; }
+    // When *stop turns true (from any thread), the running transfer ends
+    // with an error within about a second, even while nothing arrives.
+    // The flag must outlive the requests; nullptr: no such flag.
+    void setStopFlag(const std::atomic<bool>* stop) { m_stop = stop; }
 
     // The received body (NUL-terminated, as the server sent it) and its length.
     const char* responseData() const { return m_body.c_str(); }
@@ -82,6 +86,7 @@ protected:
 
 private:
     static size_t WriteTrampoline(char* data, size_t size, size_t count, void* user);
+    static int ProgressTrampoline(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
     static int DebugTrampoline(CURL* handle, curl_infotype type, char* data, size_t size,
                                void* user);
 
@@ -104,4 +109,5 @@ private:
     long m_responseCode = 0;
     long m_lowSpeedBytes = 0;
     long m_lowSpeedSeconds = 0;
+    const std::atomic<bool>* m_stop = nullptr;
 };

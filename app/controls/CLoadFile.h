@@ -29,11 +29,11 @@ public:
     void run() override;
     void cancel() override { m_stop = true; }
 
-    // The libcurl download: only http:// and https:// (also after
+    // The download through net/'s HTTP client: only http:// and https:// (also after
     // redirects), body capped at maxBytes, connect and total time limits.
     static bool Download(const std::string& url, std::string& body, const std::atomic<bool>& stop,
                          size_t maxBytes = kMaxBytes, std::string* error = nullptr);
-    // Replaces the transport for every CLoadFile (tests); nullptr restores curl.
+    // Replaces the transport for every CLoadFile (tests); nullptr restores the real download.
     static void SetTransport(Transport transport);
 
 private:

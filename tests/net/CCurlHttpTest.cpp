@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <map>
 #include <string>
 #include <thread>
@@ -144,6 +146,26 @@ TEST(CCurlHttpBase, TransferFailuresReadAsLibcurlTexts) {
         EXPECT_EQ(Error(http), c.error) << c.name;
         EXPECT_EQ(http.responseBody(), c.partialBody) << c.name;  // what arrived stays
     }
+}
+
+// A download the user no longer wants (its control went away) ends when
+// asked, even while the server sends nothing, not at its time limit.
+TEST(CCurlHttpBase, StopFlagEndsASilentTransfer) {
+    std::promise<void> arrived;
+    Server server([&](const Request&) {
+        arrived.set_value();
+        return Reply{Ok("late").bytes, 60000};
+    });
+    std::atomic<bool> stop{false};
+    CCurlHttpBase http(server.url("/"), "", 1000, 120000, false);
+    http.setStopFlag(&stop);
+    bool ok = true;
+    std::thread client([&] { ok = http.request(); });
+    arrived.get_future().wait();
+    stop = true;
+    client.join();
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(Error(http), L"Operation was aborted by an application callback");
 }
 
 TEST(CCurlHttpBase, BodyOverTheCapEndsTheTransfer) {
