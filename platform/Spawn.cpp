@@ -9,7 +9,7 @@
 #include <memory>
 #include <thread>
 
-#include "base/Text.h"
+#include "base/FilePath.h"
 
 extern char** environ;
 
@@ -30,7 +30,8 @@ int Spawn(const std::vector<std::wstring>& argv, SpawnOutput output, pid_t* pid)
     args.reserve(argv.size());
     for (const std::wstring& arg : argv) {
         std::string bytes;
-        if (!Unicode2Utf8(arg, bytes)) return EILSEQ;
+        // A file name that is not UTF-8 goes as the bytes it has on disk.
+        if (!NarrowFileName(arg, bytes)) return EILSEQ;
         // An argument cannot hold a NUL: it would silently cut the text short.
         if (bytes.find('\0') != std::string::npos) return EINVAL;
         args.push_back(std::move(bytes));

@@ -15,6 +15,9 @@ TEST(Spawn, ExitCodes) {
         {{L"sh", L"-c", L"kill -TERM $$"}, 128 + 15},
         // Shell characters in an argument are only text: no shell sees them.
         {{L"test", L"a; exit 3", L"=", L"a; exit 3"}, 0},
+        // A file name that is not UTF-8 arrives as its bytes: "caf\xE9".
+        {{L"sh", L"-c", L"test \"$1\" = \"$(printf 'caf\\351')\"", L"sh", L"caf\xDCE9"}, 0},
+        {{L"sh", L"-c", L"test \"$1\" = caf\u00e9", L"sh", L"caf\u00e9"}, 0},
     };
     for (const auto& c : cases) {
         const SpawnResult result = RunProgram(c.argv, SpawnOutput::Hidden);
@@ -33,6 +36,8 @@ TEST(Spawn, MissingProgramReportsNotFound) {
     }
     EXPECT_FALSE(RunProgram({}, SpawnOutput::Hidden).started);
     EXPECT_EQ(StartProgram({L"true"}, SpawnOutput::Hidden), 0);
+    // A lone surrogate is no file name byte and no character: refused.
+    EXPECT_EQ(StartProgram({L"true", L"\xD800"}, SpawnOutput::Hidden), EILSEQ);
 }
 
 TEST(Spawn, CommandLineTextQuotesWhatNeedsIt) {
