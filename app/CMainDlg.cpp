@@ -125,42 +125,42 @@ void CMainDlg::SetAdvertPort(IAdvertPort* port) {
 }
 
 void CMainDlg::OnInitDialog() {
-    // 2: the loading overlay, created hidden, centred on this window (1, the
-    // workers, need the list's window side, made below).
+    // The loading overlay (hidden, centred on this window), the views with
+    // their adapters and the list's window side come first: the workers
+    // made below report to them from their first message on.
     m_loading = std::make_unique<CLoadingOverlay>(*this);
-    // 3-4: the views with their adapters, and the controls kept.
     m_views->Attach(*this, m_list, this);
     m_preview = std::make_unique<CPreviewPanel>(*this, m_list);
     m_output = std::make_unique<COutputFolder>(*this);
     m_listController = std::make_unique<CFileListController>(CFileListController::Parts{
         *this, m_list, m_files, *m_views, *m_preview, *m_loading, m_settings});
-    // 1: the list's workers over the list, unless others were given.
+    // The list's workers over the list, unless others were given.
     if (!m_queue && !m_listOps) {
         m_workers =
             std::make_unique<CListWorkers>(m_list, *m_listController, m_settings,
                                            GetMessageTarget(), [this] { SendMessage(swm::Close); });
-        m_queue = m_workers.get();
-        m_listOps = m_workers.get();
+        m_queue = &m_workers->Events();
+        m_listOps = &m_workers->Ops();
     }
     m_listController->SetQueue(m_queue);
     m_listController->SetListOps(m_listOps);
     m_listController->SetWorkflow(m_workflow);
-    // 5: the service module's facts.
+    // The service module's facts decide what the account area and the
+    // menus offer, so they are read before those are laid out.
     const IOnlineInfo* online = m_service.OnlineInfo();
     m_autoUpdateCheck = online && online->autoUpdateCheck();
-    // 6: the advertising bar and the account area.
     if (m_advert) m_advert->Setup(FindChildByName(QStringLiteral("ui_ad")));
     m_account->Layout();
     m_menus->ShowConfiguredLinks();
-    // 7: the drop targets are registered when the window is created.
-    // 8: the compress page, the operation, the estimate column.
+    // The drop targets are registered when the window is created. The
+    // compress page, the operation and the estimate column:
     if (auto* operations = FindChildByName2<STabCtrl>(QStringLiteral("tab_operation")))
         operations->SetCurSel(0);
     m_settings.operation = Operation::Zip;
     m_files.SetShowEstimate(1);
-    // 9: Downloads is the default output folder.
+    // Downloads is the default output folder.
     m_output->InitDefault();
-    // 10.
+    // Size and preview-choice changes are followed from now on.
     m_initialised = true;
 }
 
@@ -260,8 +260,10 @@ std::intptr_t CMainDlg::ProcessWindowMessage(unsigned msg, std::uintptr_t wParam
     }
     switch (msg) {
         case kmsg::ItemLoaded: {
+            // Straight to the list operations: they keep entry, task and row
+            // together and tell the list's window side what to show.
             const auto* path = reinterpret_cast<const std::wstring*>(wParam);
-            list->OnItemLoaded(path ? *path : std::wstring(), lParam == 1);
+            if (m_listOps) m_listOps->OnItemLoaded(path ? *path : std::wstring(), lParam == 1);
             return 0;
         }
         case kmsg::EventDone:

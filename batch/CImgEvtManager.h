@@ -40,6 +40,7 @@
 #include "batch/BatchOutcome.h"
 #include "batch/CWindowLink.h"
 #include "batch/CWorkerThreads.h"
+#include "batch/IImgEvtQueue.h"
 #include "engine/CImgProcessor.h"
 #include "model/ImgEvt.h"
 #include "model/ImgSettings.h"
@@ -53,13 +54,13 @@ struct ImgEvent {
     uint64_t id = 0;    // given by the queue: which entry is the one that finished
 };
 
-class CImgEvtManager {
+class CImgEvtManager : public IImgEvtQueue {
 public:
     // `list` and `estimator` are the window's (not owned; either may be null
     // in tests); `window` is the handle the workers send to.
     CImgEvtManager(CImgItemList* list, CPreZipManager* estimator,
                    std::shared_ptr<IMessageTarget> window);
-    ~CImgEvtManager();
+    ~CImgEvtManager() override;
     CImgEvtManager(const CImgEvtManager&) = delete;
     CImgEvtManager& operator=(const CImgEvtManager&) = delete;
 
@@ -73,12 +74,13 @@ public:
     // Also notes (frontInserted) when the event went in front of one being
     // processed.
     void PushFront(const ImgEvent& event);
+    void PushFront(EventKind kind) override { PushFront(ImgEvent{kind, {}, 0}); }
     // Starts the head event unless the queue is empty or one is being
     // processed; callers may call it after every push.
-    void ProcessNext();
+    void ProcessNext() override;
     // The handler of EventDone calls this after its own part (result, overlay):
     // drops the finished event and starts the next one.
-    void OnEventDone(EventKind kind);
+    void OnEventDone(EventKind kind) override;
 
     // The batch: the snapshot is set from `settings`, the estimator yields,
     // and a run goes to the head of the queue (it waits there while a load
@@ -99,8 +101,8 @@ public:
     // change up). Any thread.
     void StartSettingsWorker(Operation operation, const std::wstring& path);
 
-    int PendingCount() const { return static_cast<int>(m_queue.size()); }
-    bool IsBusy() const { return m_busy; }
+    int PendingCount() const override { return static_cast<int>(m_queue.size()); }
+    bool IsBusy() const override { return m_busy; }
     bool FrontInserted() const { return m_frontInserted; }
     CImgProcessor& Processor() { return m_processor; }
 

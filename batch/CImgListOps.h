@@ -29,6 +29,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "batch/IImgEvtQueue.h"
 #include "model/ImgSettings.h"
 
 class CImgEvtManager;
@@ -37,7 +38,7 @@ class CPreZipManager;
 class IListWindow;
 struct ImgItem;
 
-class CImgListOps {
+class CImgListOps : public IListOps {
 public:
     // `settings` is the window's own record, which its controls edit.
     CImgListOps(CImgItemList& list, CPreZipManager& estimator, CImgEvtManager& events,
@@ -64,19 +65,19 @@ public:
     std::wstring AddDropped(const std::vector<std::wstring>& paths);
 
     // After the user confirmed: entry, task and row `index` go.
-    void RemoveItem(int index);
+    void RemoveItem(int index) override;
     // The load of `path` failed: its entry (still listed under that path),
     // task and row go.
     void RemoveFailedItem(const std::wstring& path);
     // Entries (and the temp and zip folders' files), tasks and rows go; the
     // empty page shows. The event manager's clear and exit run it.
-    void ClearList();
+    void ClearList() override;
     // The settings snapshot follows the selected row; the settings worker
     // picks the change up (estimation at the current level, preview).
-    void RefreshSettings();
+    void RefreshSettings() override;
 
     // The handler of ItemLoaded: `path` is the entry's srcPath after loading.
-    void OnItemLoaded(const std::wstring& path, bool loaded);
+    void OnItemLoaded(const std::wstring& path, bool loaded) override;
 
     int unsupportedCount = 0;  // files refused during the current add gesture
 

@@ -47,10 +47,6 @@ void CFileListController::RefreshPreview() { m.preview.Refresh(m.views.SelectedR
 
 void CFileListController::UpdateHeader() { m.views.UpdateHeader(); }
 
-void CFileListController::OnItemLoaded(const std::wstring& path, bool loaded) {
-    if (m_ops) m_ops->OnItemLoaded(path, loaded);
-}
-
 void CFileListController::OnEventDone(int result, int kind) {
     const auto event = static_cast<EventKind>(kind);
     if (event == EventKind::Run || event == EventKind::Clear) m.loading.Hide();

@@ -1,8 +1,9 @@
 #pragma once
 // The main window's side of the file list. It shows what the list operations
 // do (rows, pages, selection, preview, header: IListWindow), handles the
-// workers' messages (entry loaded, job done, image done, preview ready, size
-// known, error text), follows the selection and the effect level, and runs
+// workers' messages about the window's side (job done, image done, preview
+// ready, size known, error text, failed entry; an entry's load goes to the
+// list operations themselves), follows the selection and the effect level, and runs
 // the clear and close gestures with the loading overlay. The list's jobs and
 // operations come from the event queue and the list operations (interfaces
 // their classes implement); without them clearing and closing happen at once
@@ -54,13 +55,12 @@ public:
     void UpdateHeader() override;
 
     // ---- messages from the workers
-    void OnItemLoaded(const std::wstring& path, bool loaded);  // 1030
-    void OnEventDone(int result, int kind);                    // 1031
-    void OnImageDone(int index);                               // 1032
-    void OnPreviewReady();                                     // 1033
-    void OnSizeKnown(int index, std::int64_t size);            // 1034
-    void OnErrorText(const std::wstring& text);                // 1036
-    void OnItemFailed(int index);                              // 1037
+    void OnEventDone(int result, int kind);          // kmsg::EventDone
+    void OnImageDone(int index);                     // kmsg::ImageDone
+    void OnPreviewReady();                           // kmsg::PreviewReady
+    void OnSizeKnown(int index, std::int64_t size);  // kmsg::SizeKnown
+    void OnErrorText(const std::wstring& text);      // kmsg::ErrorText
+    void OnItemFailed(int index);                    // kmsg::ItemFailed
 
     // ---- controls
     // The remove button: asks first; true when the entry was removed.
