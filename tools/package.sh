@@ -58,8 +58,9 @@ done
 # Depends: computed from the binaries, plus what is loaded at run time.
 depends=$(dpkg-deb --field "$deb" Depends)
 echo "Depends: $depends"
+# (by name; a library package's name may go on with its ABI number)
 for needed in libc6 libmagick++-6.q16 libqt6widgets6 libimagequant0 libmagickcore-6.q16-6-extra; do
-  grep -qE "(^|, )$needed( |,|\$)" <<<"$depends" || fail "Depends lacks $needed"
+  sed 's/, /\n/g' <<<"$depends" | grep -qF -- "$needed" || fail "Depends lacks $needed"
 done
 
 root=$(mktemp -d)
