@@ -130,6 +130,16 @@ bool PrepareUserDataFolder(const std::wstring& defaultsDir, std::string& error) 
     while (data.size() > 1 && data.back() == '/') data.pop_back();
     while (temp.size() > 1 && temp.back() == '/') temp.pop_back();
     if (!MakeFolders(data, error) || !MakeFolders(temp, error)) return false;
+    // A folder without config.ini is new, even when the image library's
+    // set-up made it a moment ago with the default mode: it becomes private
+    // before anything of the user's lands in it. A folder in use keeps the
+    // mode its owner gave it.
+    struct stat st {};
+    if (lstat(Unicode2Utf8(CAppPath::GetConfigFile()).c_str(), &st) != 0 && errno == ENOENT &&
+        chmod(data.c_str(), 0700) != 0) {
+        error = Reason("cannot make private", data, errno);
+        return false;
+    }
 
     const std::string from = Unicode2Utf8(defaultsDir);
     if (from.empty() || !IsFolder(from)) return true;

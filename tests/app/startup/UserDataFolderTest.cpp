@@ -54,6 +54,10 @@ protected:
 };
 
 TEST_F(UserDataFolderTest, AFreshHomeGetsThePrivateFolderTempAndEveryShippedFile) {
+    // The image library's set-up may have made the folder a moment earlier,
+    // with the default mode.
+    fs::create_directories(Data());
+    fs::permissions(Data(), fs::perms(0755));
     std::string error;
     ASSERT_TRUE(PrepareUserDataFolder(Defaults(), error)) << error;
     EXPECT_EQ(Mode(Data()), 0700u);
@@ -69,9 +73,11 @@ TEST_F(UserDataFolderTest, AFreshHomeGetsThePrivateFolderTempAndEveryShippedFile
 
 TEST_F(UserDataFolderTest, WhatTheUserHasIsKeptAndOnlyTheMissingIsAdded) {
     fs::create_directories(Data());
+    fs::permissions(Data(), fs::perms(0750));
     Put(Data() / "config.ini", "the user's own settings");
     std::string error;
     ASSERT_TRUE(PrepareUserDataFolder(Defaults(), error)) << error;
+    EXPECT_EQ(Mode(Data()), 0750u);
     EXPECT_EQ(Slurp(Data() / "config.ini"), "the user's own settings");
     EXPECT_EQ(Slurp(Data() / "extra.ini"), "shipped");
     // A second start changes nothing.
