@@ -2,9 +2,10 @@
 // The user's data folder on the first start. A system-wide installation
 // cannot make it for every user of the machine, so the program makes what it
 // needs itself: the folder (and its missing parents, mode 0700; a folder
-// that holds no config.ini yet is made private too), its temp folder, and a copy of each file the
-// installation ships as the folder's defaults (config.ini) that the user's folder lacks. What is
-// already there is never changed. Main thread, before any worker starts; returns plain values.
+// that holds no config.ini yet is made private too), its temp folder, and a
+// copy of each file the installation ships as the folder's defaults
+// (config.ini) that the user's folder lacks. What is already there is never
+// changed. Main thread, before any worker starts; returns plain values.
 
 #include <string>
 
