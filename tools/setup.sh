@@ -15,6 +15,8 @@ packages=(
   fonts-wqy-microhei xvfb xauth
   # the web-view plug-in (the program builds and runs without it)
   qt6-webengine-dev
+  # the Debian package and its checks (tools/package.sh), the manual pages' test
+  dpkg-dev file appstream desktop-file-utils lintian groff-base
 )
 
 missing=()

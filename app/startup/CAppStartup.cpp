@@ -14,8 +14,10 @@
 #include "app/startup/CommandLinePaths.h"
 #include "app/startup/DesktopIdentity.h"
 #include "app/startup/DisplayCheck.h"
+#include "app/startup/InfoOptions.h"
 #include "app/startup/MainWindowStart.h"
 #include "app/startup/QtTranslations.h"
+#include "app/startup/UserDataFolder.h"
 #include "base/Text.h"
 #include "engine/MagickSetup.h"
 #include "engine/ThumbLoader.h"
@@ -48,6 +50,7 @@ CAppStartup::CAppStartup(CStartupOptions options) : m_options(std::move(options)
 CAppStartup::~CAppStartup() { Teardown(); }
 
 int CAppStartup::Run(int& argc, char** argv) {
+    if (const std::optional<int> answered = AnswerInfoOption(argc, argv)) return *answered;
     if (!CheckDisplay()) return 1;
 
     // Relative names are the caller's: taken before anything changes folder.
@@ -100,6 +103,14 @@ int CAppStartup::RunWith(SApplication& app) {
                      "kestrune: the image library did not start safely; images will be refused\n");
     SetThumbLoader(MakeThumbLoader());
 
+    // A system-wide installation leaves each user's data folder to the
+    // program; only when even the installed defaults are missing does the
+    // check below find no config.ini.
+    std::string dataError;
+    if (!PrepareUserDataFolder(
+            m_options.defaultsDir.empty() ? ShippedDefaultsDir() : m_options.defaultsDir,
+            dataError))
+        std::fprintf(stderr, "kestrune: cannot prepare the data folder: %s\n", dataError.c_str());
     if (!CInstallCheck::Run()) {
         Teardown();
         return 0;

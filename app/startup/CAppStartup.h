@@ -3,13 +3,15 @@
 // in reverse. Each step is its own small piece (this folder); this class only
 // owns what lives for the run and keeps the order:
 //
+//   --help and --version (answered on standard output, nothing else runs),
 //   display check, single instance (a second copy asks the first to come to
 //   the front and ends with 0 before any dialog; when the first holds the
 //   lock but does not answer, a message box says so and it ends with 1), the
 //   application object, the toolkit's own texts in the window's language, the
 //   web views' engine (named only: the first page starts it), the program's
-//   controls and the UI definitions, the image library, the installation
-//   check (ends with 0), the service module (configuration file and product
+//   controls and the UI definitions, the image library, the user's data
+//   folder (made from the installed defaults on the first start), the
+//   installation check (ends with 0), the service module (configuration file and product
 //   identity), the configuration accessor, the disk-space warning, the
 //   clean-up of the previous run (with the output names a killed window's
 //   batch reserved and never finished), the main window, the loop.
@@ -44,6 +46,9 @@ struct CStartupOptions {
     // Adds files and folders to the main window: those the program was
     // started with, and those a later copy hands over. Unset: ignored.
     std::function<void(SHostWnd& window, const std::vector<std::wstring>& paths)> openPaths;
+    // The folder whose files a new data folder starts with (ending with '/');
+    // empty: the installed defaults (ShippedDefaultsDir()).
+    std::wstring defaultsDir;
 };
 
 class CAppStartup {

@@ -57,13 +57,14 @@ private:
     Seen& m_seen;
 };
 
+std::optional<std::uint64_t> PlentyOfSpace(const std::wstring&) { return 100ull << 30; }
+
 class CAppStartupTest : public StartupTest {
 protected:
-    int RunStartup(
-        Seen& seen, CDiskSpaceCheck::FreeBytesQuery freeBytes = [](const std::wstring&) {
-            return std::optional<std::uint64_t>(100ull << 30);
-        }) {
+    int RunStartup(Seen& seen, CDiskSpaceCheck::FreeBytesQuery freeBytes = PlentyOfSpace,
+                   const std::wstring& defaultsDir = {}) {
         CStartupOptions options;
+        options.defaultsDir = defaultsDir;
         options.makeMainWindow = [&seen](IServiceExport& service) {
             return std::make_unique<StandInMain>(service, seen);
         };
@@ -78,7 +79,8 @@ protected:
     CFileIni* m_globalAfter = reinterpret_cast<CFileIni*>(1);
 };
 
-TEST_F(CAppStartupTest, MissingConfigShowsOnlyTheDamageTipAndEnds) {
+// An installation that lost the data folder's defaults cannot make config.ini.
+TEST_F(CAppStartupTest, MissingConfigAndDefaultsShowOnlyTheDamageTipAndEnd) {
     for (int answer : {swm::IdOk, swm::IdCancel}) {
         SCOPED_TRACE(answer);
         setenv("KESTRUNE_SETTING_WEB_WEBSITE", "https://kestrune.example/", 1);
@@ -96,7 +98,7 @@ TEST_F(CAppStartupTest, MissingConfigShowsOnlyTheDamageTipAndEnds) {
             d.EndDialog(answer);
         });
         Seen seen;
-        EXPECT_EQ(RunStartup(seen), 0);
+        EXPECT_EQ(RunStartup(seen, PlentyOfSpace, Utf82Unicode(m_root + "/no-defaults/")), 0);
         unsetenv("KESTRUNE_SETTING_WEB_WEBSITE");
         EXPECT_EQ(tips, 1);
         EXPECT_EQ(tip, "当前软件文件损坏！");
@@ -106,6 +108,26 @@ TEST_F(CAppStartupTest, MissingConfigShowsOnlyTheDamageTipAndEnds) {
                               ? std::vector<std::wstring>{L"https://kestrune.example/"}
                               : std::vector<std::wstring>{});
     }
+}
+
+// A second user of a system-wide installation: no data folder at all. The
+// program makes it from the shipped defaults and starts as usual.
+TEST_F(CAppStartupTest, FirstStartMakesTheDataFolderFromTheShippedDefaults) {
+    namespace fs = std::filesystem;
+    fs::remove_all(DataDir());
+    int tips = 0;
+    stest::SetModalResponder([&](SHostDialog& d) {
+        ++tips;
+        d.EndDialog(swm::IdCancel);
+    });
+    Seen seen;
+    EXPECT_EQ(RunStartup(seen), 0);
+    EXPECT_EQ(tips, 0);
+    EXPECT_EQ(seen.created, 1);
+    EXPECT_TRUE(fs::is_directory(DataDir() + "temp"));
+    std::ifstream config(DataDir() + "config.ini", std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(config), {}};
+    EXPECT_TRUE(bytes.starts_with("\xFF\xFE")) << "config.ini is not UTF-16LE";
 }
 
 TEST_F(CAppStartupTest, MainWindowIsInitialisedCentredShownThenAskedOnceToCheckUpdates) {

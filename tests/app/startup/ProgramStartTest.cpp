@@ -130,6 +130,17 @@ TEST_F(ProgramStartTest, KeepsTheUsersFolderAndNoPageMeansNoWebEngine) {
     EXPECT_FALSE(Maps("Qt6WebEngineCore"));
 }
 
+// A user who never ran it (a system-wide installation): no data folder at
+// all. The program makes it and starts; it is not "damaged".
+TEST_F(ProgramStartTest, AFreshHomeStartsAndGetsItsDataFolder) {
+    fs::remove_all(m_root + "/data");
+    Start(m_root, {},
+          {"KESTRUNE_SETTING_SERVICE_ADVERTISING=0", "KESTRUNE_SETTING_SERVICE_SIGNIN=0"});
+    ASSERT_TRUE(SaysSoon("main window shown")) << Said();
+    EXPECT_TRUE(fs::is_regular_file(m_root + "/data/Kestrune/config.ini"));
+    EXPECT_TRUE(fs::is_directory(m_root + "/data/Kestrune/temp"));
+}
+
 TEST_F(ProgramStartTest, TheAdvertisingPageStartsTheWebEngine) {
 #ifndef KESTRUNE_WEBENGINE_PLUGIN
     GTEST_SKIP() << "web engine plug-in not built";
