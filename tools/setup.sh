@@ -13,6 +13,8 @@ packages=(
   # Qt's own dialogs (file pickers) in the window's language
   qt6-translations-l10n
   fonts-wqy-microhei xvfb xauth
+  # a private session bus for the desktop-notification test
+  dbus-daemon dbus-session-bus-common
   # the web-view plug-in (the program builds and runs without it)
   qt6-webengine-dev
   # the Debian package and its checks (tools/package.sh), the manual pages' test

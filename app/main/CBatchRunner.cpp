@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "app/main/CDesktopNotice.h"
 #include "app/main/CListWorkers.h"
 #include "app/main/CLoadingOverlay.h"
 #include "app/main/IMainWindowParts.h"
@@ -21,6 +22,11 @@ std::wstring OutputFolderText(SHostWnd& window) {
 }
 
 }  // namespace
+
+CBatchRunner::CBatchRunner(IMainWindowParts& window, std::function<void()> openCustomerService)
+    : m_window(window), m_openCustomerService(std::move(openCustomerService)) {}
+
+CBatchRunner::~CBatchRunner() = default;
 
 void CBatchRunner::StartRequested() {
     CListWorkers* workers = m_window.Workers();
@@ -54,6 +60,7 @@ void CBatchRunner::StartBatch() {
     settings.previewMode = 0;
     m_runExportIndex = settings.exportIndex;
     m_pending.reset();
+    m_runStarted = std::chrono::steady_clock::now();
     workers->Events().StartBatch(settings);
 
     SDlgProgress progress([this] { return StopConfirm(); });
@@ -94,6 +101,7 @@ void CBatchRunner::OnRunDone(int count) {
         outcome.done = count;
     }
     m_pending = PendingResult{MakeResultView(outcome), outcome.exportIndex < 0};
+    NoticeIfAway(m_pending->view);
     if (m_progress) {
         m_progress->Close();  // StartBatch shows the result once the dialog is gone
         return;
@@ -101,6 +109,21 @@ void CBatchRunner::OnRunDone(int count) {
     // Not inside the worker's send: the worker ends and the queue goes on
     // while the result dialog is up.
     QTimer::singleShot(0, &m_window.Host(), [this] { ShowPendingResult(); });
+}
+
+void CBatchRunner::NoticeIfAway(const BatchResultView& view) {
+    SHostWnd& host = m_window.Host();
+    if (host.isActiveWindow() || std::chrono::steady_clock::now() - m_runStarted < kNoticeAfter)
+        return;
+    if (!m_notice) {
+        m_notice = std::make_unique<CDesktopNotice>(QDBusConnection::sessionBus(), [&host] {
+            if (host.isMinimized()) host.showNormal();
+            host.raise();
+            host.activateWindow();
+        });
+    }
+    const std::wstring& line = view.detail.empty() ? view.title : view.detail;
+    (void)m_notice->Show(QString::fromStdWString(view.title), QString::fromStdWString(line));
 }
 
 void CBatchRunner::ShowPendingResult() {
