@@ -1,6 +1,7 @@
 #pragma once
 // The main window's side of the file list. It shows what the list operations
-// do (rows, pages, selection, preview, header: IListWindow), handles the
+// do (rows, pages, selection, preview, header with the list's estimated
+// total: IListWindow), handles the
 // workers' messages (entry loaded, job done, image done, preview ready, size
 // known, error text), follows the selection and the effect level, and runs
 // the clear and close gestures with the loading overlay. The list's jobs and
