@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "batch/CBatchTotal.h"
+
 BatchResultView MakeResultView(const BatchOutcome& outcome) {
     BatchResultView view;
     const bool wholeList = outcome.exportIndex < 0;
@@ -10,6 +12,11 @@ BatchResultView MakeResultView(const BatchOutcome& outcome) {
     if (wholeList)
         view.detail = L"成功" + std::to_wstring(outcome.done) + L"个，失败" +
                       std::to_wstring(outcome.Failed()) + L"个";
+    if (outcome.done > 0 && outcome.sourceBytes > 0 && outcome.writtenBytes > 0) {
+        CBatchTotal total;
+        total.AddRow(outcome.sourceBytes, static_cast<int64_t>(outcome.writtenBytes));
+        view.total = total.Text(CBatchTotal::Kind::Written);
+    }
     if (!view.success) {
         view.openCustomerService = true;
         return view;

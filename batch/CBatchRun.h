@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "model/ImgSettings.h"
@@ -31,6 +32,9 @@ struct BatchImageResult {
     uint64_t srcSize = 0;   // bytes of the source
     uint64_t outSize = 0;   // bytes written (ok only)
     std::wstring error;     // why it failed (!ok)
+    // How alike the output is to the source (ImageSimilarity.h), for front
+    // ends that measure it; none when not measured.
+    std::optional<double> ssim;
 };
 
 // Optional observer of a run, for front ends that show more than the window

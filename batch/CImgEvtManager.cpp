@@ -210,12 +210,16 @@ void CImgEvtManager::RunWorker() {
         outcome.total = settings.exportIndex < count ? 1 : 0;
 
     BatchObserver observer;
-    observer.finished = [this](const BatchImageResult& image) {
+    observer.finished = [this, &outcome](const BatchImageResult& image) {
         // The image's names are settled (written, or removed on failure): a
         // journal of the window's reservations must not take them for a
         // killed run's leftovers.
         ReleaseReservations();
-        if (image.ok) return;
+        if (image.ok) {
+            outcome.sourceBytes += image.srcSize;
+            outcome.writtenBytes += image.outSize;
+            return;
+        }
         m_window.SendMessage(kmsg::ItemFailed, static_cast<std::uintptr_t>(image.index),
                              reinterpret_cast<std::intptr_t>(image.error.c_str()));
     };

@@ -137,6 +137,7 @@ void CBatchRunner::ShowPendingResult() {
 
 void CBatchRunner::ShowResult(const BatchResultView& view, bool wholeList) {
     SDlgOutPut dialog(view.title, view.detail, wholeList, view.success);
+    dialog.SetTotal(view.total);
     if (dialog.DoModal(&m_window.Host()) != swm::IdOk) return;
     if (view.openCustomerService) {
         if (m_openCustomerService) m_openCustomerService();

@@ -27,16 +27,21 @@ void CFileListController::FillRow(int index, const ImgItem& entry) {
     if (index < 0 || index >= m.files.getCount()) return;
     // The first column shows the file name once the entry has loaded.
     m.files.ReplaceAt(index, FileRow{entry.fileName, FormatDimensions(entry.width, entry.height),
-                                     entry.sizeText, kRowEstimatingText, 1});
+                                     entry.sizeText, kRowEstimatingText, 1, entry.fileSize, 0});
     // The selection stays; only this row (and its tile) is drawn again.
     m.views.RowChanged(index);
+    m.views.UpdateTotal();
 }
 
-void CFileListController::RemoveRow(int index) { m.files.RemoveRow(index); }
+void CFileListController::RemoveRow(int index) {
+    m.files.RemoveRow(index);
+    m.views.UpdateTotal();
+}
 
 void CFileListController::RemoveAllRows() {
     m.files.RemoveAll();
     m.views.SyncSelection(-1);
+    m.views.UpdateTotal();
 }
 
 int CFileListController::SelectedRow() const { return m.views.SelectedRow(); }
@@ -45,7 +50,10 @@ void CFileListController::SelectRow(int index) { m.views.SyncSelection(index); }
 
 void CFileListController::RefreshPreview() { m.preview.Refresh(m.views.SelectedRow()); }
 
-void CFileListController::UpdateHeader() { m.views.UpdateHeader(); }
+void CFileListController::UpdateHeader() {
+    m.views.UpdateHeader();
+    m.views.UpdateTotal();
+}
 
 void CFileListController::OnEventDone(int result, int kind) {
     const auto event = static_cast<EventKind>(kind);
@@ -66,11 +74,15 @@ void CFileListController::OnPreviewReady() { RefreshPreview(); }
 void CFileListController::OnSizeKnown(int index, std::int64_t size) {
     if (index < 0 || index >= m.files.getCount()) return;
     m.files.SetEstimate(index, size);
+    m.views.UpdateTotal();
 }
 
 void CFileListController::OnErrorText(const std::wstring& text) { ShowTip(&m.host, text); }
 
-void CFileListController::OnItemFailed(int index) { m.files.MarkFailed(index); }
+void CFileListController::OnItemFailed(int index) {
+    m.files.MarkFailed(index);
+    m.views.UpdateTotal();
+}
 
 bool CFileListController::AskRemoveItem(int index) {
     if (!m_ops) return false;
@@ -93,6 +105,7 @@ void CFileListController::OnEffectLevelChanged(int level) {
         text->SetWindowText(QString::number(level));
     m.settings.effectLevel = level;
     m.files.ResetEstimates();
+    m.views.UpdateTotal();
     if (m_ops) m_ops->RefreshSettings();
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The main window's side of the file list. It shows what the list operations
-// do (rows, pages, selection, preview, header: IListWindow), handles the
-// workers' messages about the window's side (job done, image done, preview
-// ready, size known, error text, failed entry; an entry's load goes to the
-// list operations themselves), follows the selection and the effect level, and runs
+// do (rows, pages, selection, preview, header with the list's estimated
+// total: IListWindow), handles the workers' messages about the window's side
+// (job done, image done, preview ready, size known, error text, failed entry;
+// an entry's load goes to the list operations themselves), follows the
+// selection and the effect level, and runs
 // the clear and close gestures with the loading overlay. The list's jobs and
 // operations come from the event queue and the list operations (interfaces
 // their classes implement); without them clearing and closing happen at once

@@ -126,16 +126,29 @@ void CAdapterFileList::SetShowEstimate(int mode) {
 void CAdapterFileList::SetEstimate(int index, int64_t size) {
     if (index < 0 || index >= getCount()) return;
     m_rows[index].estimateText = size < 0 ? std::wstring() : FormatSize(size);
+    // An empty result is no result: it would count as a saving of 100 %.
+    m_rows[index].estimateBytes = size > 0 ? size : -1;
     notifyItemDataChanged(index);
 }
 
 void CAdapterFileList::MarkFailed(int index) {
     if (index < 0 || index >= getCount()) return;
     m_rows[index].estimateText = kRowFailedText;
+    m_rows[index].estimateBytes = -1;
     notifyItemDataChanged(index);
 }
 
 void CAdapterFileList::ResetEstimates() {
-    for (FileRow& row : m_rows) row.estimateText = kRowEstimatingText;
+    for (FileRow& row : m_rows) {
+        row.estimateText = kRowEstimatingText;
+        row.estimateBytes = 0;
+    }
     notifyDataSetChanged();
+}
+
+CBatchTotal CAdapterFileList::Total() const {
+    CBatchTotal total;
+    for (const FileRow& row : m_rows)
+        total.AddRow(row.state == 1 ? row.sourceBytes : 0, row.estimateBytes);
+    return total;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/CBatchTotal.h"
 #include "batch/IListWindow.h"
 #include "ui/SAdapterBase.h"
 #include "ui/SWindow.h"
@@ -25,6 +26,11 @@ struct FileRow {
     std::wstring sizeText;      // "加载中..." or the size text
     std::wstring estimateText;  // "计算中..." or the estimated size
     int state = 0;              // 0 loading, 1 loaded
+    // The numbers behind the texts, for the list's total: the source's bytes
+    // (0 until loaded) and the estimate's (0 until it arrives, -1 when none
+    // can be made or the run failed the image).
+    uint64_t sourceBytes = 0;
+    int64_t estimateBytes = 0;
 };
 
 class CAdapterFileList : public SAdapterBase {
@@ -54,6 +60,8 @@ public:
     void SetListener(IListItemClickListener* listener) { m_listener = listener; }
 
     const std::vector<FileRow>& Rows() const { return m_rows; }
+    // The whole list's total over the rows as they are now.
+    CBatchTotal Total() const;
     int ShowEstimate() const { return m_showEstimate; }
 
 private:

@@ -26,12 +26,13 @@ bool CFileListViews::Attach(SHostWnd& host, const CImgItemList& list,
     m_styleButton = host.FindChildByName(QStringLiteral("btn_listStyleChange"));
     m_header = host.FindChildByName(QStringLiteral("header_lv"));
     m_count = host.FindChildByName(QStringLiteral("text_filenum1"));
+    m_total = host.FindChildByName(QStringLiteral("text_batchTotal"));
     m_files.SetListener(listener);
     m_thumbs.SetModel(&list);
     m_thumbs.SetListener(listener);
     if (m_list) m_list->SetAdapter(&m_files);
     if (m_grid) m_grid->SetAdapter(&m_thumbs);
-    return m_list && m_grid && m_styleTab && m_styleButton && m_header && m_count;
+    return m_list && m_grid && m_styleTab && m_styleButton && m_header && m_count && m_total;
 }
 
 void CFileListViews::Detach() {
@@ -51,6 +52,17 @@ void CFileListViews::UpdateHeader() {
                                                             : QStringLiteral("0,[0,-0,[40"));
     m_header->SetAttribute(QStringLiteral("padding"),
                            scrolling ? QStringLiteral("0,0,-1,0") : QStringLiteral("0,0,-2,0"));
+}
+
+void CFileListViews::UpdateTotal() {
+    if (!m_total) return;
+    const QString text = QString::fromStdWString(m_files.Total().Text());
+    // Most calls (one per estimate) change nothing: no relayout for those.
+    if (text == m_total->GetWindowText()) return;
+    m_total->SetWindowText(text);
+    m_total->SetToolTipText(
+        text.isEmpty() ? QString() : QStringLiteral("整个列表在当前效果级别下的原大小与预计大小"));
+    m_total->SetVisible(!text.isEmpty());
 }
 
 void CFileListViews::SyncSelection(int index) {

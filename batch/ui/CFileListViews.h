@@ -32,6 +32,9 @@ public:
     // "源图片文件（%d个）" and the header moved in line with the rows (a shown
     // scroll bar narrows them).
     void UpdateHeader();
+    // The whole list's estimated total beside the count (CBatchTotal's text
+    // over the details list's rows); hidden while there is nothing to sum.
+    void UpdateTotal();
     // Both views take the adapters' rows as they are now and select `index`,
     // without raising their selection events.
     void SyncSelection(int index);
@@ -61,4 +64,5 @@ private:
     SWindow* m_styleButton = nullptr;
     SWindow* m_header = nullptr;
     SWindow* m_count = nullptr;
+    SWindow* m_total = nullptr;
 };

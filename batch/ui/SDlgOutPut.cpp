@@ -23,8 +23,16 @@ void SDlgOutPut::OnInitDialog() {
     CenterWindow();
     if (SWindow* title = FindChildByName(QStringLiteral("flush_str1")))
         title->SetWindowText(QString::fromStdWString(m_title));
-    if (SWindow* detail = FindChildByName(QStringLiteral("flush_str2")))
+    if (SWindow* detail = FindChildByName(QStringLiteral("flush_str2"))) {
         detail->SetWindowText(QString::fromStdWString(m_detail));
+        // An empty detail (one image) gives its line to the sizes below: the
+        // smaller dialog has no room for both.
+        detail->SetAttribute("size", m_detail.empty() ? "0,0" : "-1,-1");
+    }
+    if (SWindow* total = FindChildByName(QStringLiteral("flush_str3"))) {
+        total->SetWindowText(QString::fromStdWString(m_total));
+        total->SetVisible(!m_total.empty());
+    }
 
     SWindow* ok = FindChildByName(QStringLiteral("btn_dir_ok"));
     SWindow* cancel = FindChildByName(QStringLiteral("btn_dir_cancel"));

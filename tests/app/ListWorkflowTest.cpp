@@ -21,11 +21,14 @@
 #include <QTimer>
 #include <QUrl>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <set>
 
 #include "MainWndTestSupport.h"
@@ -35,6 +38,7 @@
 #include "app/main/CListWorkflow.h"
 #include "app/main/CLoadingOverlay.h"
 #include "app/main/COutputFolder.h"
+#include "batch/CBatchTotal.h"
 #include "batch/OutputPath.h"
 #include "batch/ui/CAdapterFileList.h"
 #include "batch/ui/SDlgOutPut.h"
@@ -83,6 +87,25 @@ std::map<std::string, uintmax_t> Listing(const fs::path& folder) {
     for (const auto& e : fs::directory_iterator(folder))
         files[e.path().filename().string()] = e.is_regular_file() ? e.file_size() : 0;
     return files;
+}
+
+// What the result dialog should say of a run that wrote every file of
+// `written` from the sources in `sources` (a folder: its pictures at the top
+// and one level down; or one file).
+QString WrittenTotal(const fs::path& sources, const fs::path& written) {
+    uint64_t before = 0, after = 0;
+    if (fs::is_regular_file(sources)) {
+        before = fs::file_size(sources);
+    } else {
+        for (const auto& e : fs::recursive_directory_iterator(sources))
+            if (e.is_regular_file() && e.path().extension() != ".txt" &&
+                e.path().extension() != ".md")
+                before += e.file_size();
+    }
+    for (const auto& [name, bytes] : Listing(written)) after += bytes;
+    CBatchTotal total;
+    total.AddRow(before, static_cast<int64_t>(after));
+    return QString::fromStdWString(total.Text(CBatchTotal::Kind::Written));
 }
 
 bool WaitUntil(const std::function<bool()>& done, int ms = 60000) {
@@ -193,6 +216,7 @@ struct Shown {
     std::string kind;  // tip, progress, result
     QString text;      // tip: its line; result: title
     QString detail;    // result: detail; tip: describe
+    QString total;     // result: the sizes before and after, when shown
     bool success = false;
     int batch = -1;
 };
@@ -252,6 +276,8 @@ protected:
             shown.kind = "result";
             shown.text = result->FindChildByName(QStringLiteral("flush_str1"))->GetWindowText();
             shown.detail = result->FindChildByName(QStringLiteral("flush_str2"))->GetWindowText();
+            SWindow* total = result->FindChildByName(QStringLiteral("flush_str3"));
+            if (total->IsVisible()) shown.total = total->GetWindowText();
             shown.success = result->success();
             shown.batch = result->batch() ? 1 : 0;
             shows.push_back(shown);
@@ -406,6 +432,7 @@ TEST_F(ListWorkflowTest, AFolderRunsLikeTheCommandLineToolAndStopsAfterTheImageI
     EXPECT_EQ(Of("result")[0].text, QStringLiteral("导出成功"));
     EXPECT_EQ(Of("result")[0].detail, QStringLiteral("成功5个，失败0个"));
     EXPECT_TRUE(Of("result")[0].success);
+    EXPECT_EQ(Of("result")[0].total, WrittenTotal(src, out / kSub));
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(QString::fromStdWString(opened[0]).toStdString(), (out / kSub).string());
     EXPECT_EQ(workflow->imagesDone, (std::vector<int>{0, 1, 2, 3, 4}));
@@ -456,6 +483,8 @@ TEST_F(ListWorkflowTest, AFolderRunsLikeTheCommandLineToolAndStopsAfterTheImageI
     EXPECT_EQ(Of("result")[0].detail, QString());
     const auto one = Listing(single / kSub);
     ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(Of("result")[0].total,
+              WrittenTotal(fs::path(dlg->List().At(2).srcPath), single / kSub));
     EXPECT_EQ(one.begin()->second, windowFiles.at(one.begin()->first));
     EXPECT_EQ(dlg->Settings().exportIndex, -1);
     EXPECT_FALSE(dlg->OnItemExport(-1));
@@ -523,6 +552,88 @@ TEST_F(ListWorkflowTest, AUsersJourneyByMouse) {
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(QString::fromStdWString(opened[0]).toStdString(), (out / kSub).string());
     EXPECT_EQ(Listing(out / kSub).size(), 6u);
+}
+
+// The total beside the list's title, as a user reads it: pictures added
+// with the file button, their estimates in; the level moved on the slider
+// (every estimate is stale at once, and the new ones are held back here to
+// see it); the new level's sizes; and back, from the cache.
+TEST_F(ListWorkflowTest, TheListTotalFollowsTheEstimatesAndTheLevel) {
+    Open();
+    // Measuring at level 60 waits until the test lets it go (or for two
+    // minutes at most, so that a failed test never hangs the worker).
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+        void Open() {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                open = true;
+            }
+            opened.notify_all();
+        }
+    };
+    const auto gate = std::make_shared<Gate>();
+    dlg->Workers()->Estimator().SetMeasure(
+        [gate](CImgCompressor& compressor, int index, const PreZipTask& task, int level) {
+            if (level == 60) {
+                std::unique_lock<std::mutex> lock(gate->mutex);
+                gate->opened.wait_for(lock, std::chrono::minutes(2), [&] { return gate->open; });
+            }
+            return CPreZipManager::MeasureWithEngine(compressor, index, task, level);
+        });
+    struct OpenAtEnd {
+        std::shared_ptr<Gate> gate;
+        ~OpenAtEnd() { gate->Open(); }
+    } openAtEnd{gate};
+
+    const fs::path src = root / "three";
+    fs::create_directories(src);
+    MakePhoto(src / "a.jpg", "olive", 400, 300);
+    MakePhoto(src / "b.png", "skyblue", 200, 150);
+    MakePhoto(src / "c.bmp", "tan", 240, 160);
+    pickFiles = {(src / "a.jpg").wstring(), (src / "b.png").wstring(), (src / "c.bmp").wstring()};
+    SWindow* total = dlg->FindChildByName(QStringLiteral("text_batchTotal"));
+    EXPECT_FALSE(total->IsVisible());
+    ASSERT_TRUE(Click("btn_addFile"));
+
+    // The sizes on disk against the estimator's own numbers at `level`.
+    const auto expected = [&](int level) {
+        CBatchTotal sum;
+        for (int i = 0; i < dlg->List().Count(); ++i) {
+            const fs::path source(dlg->List().At(i).srcPath);
+            sum.AddRow(fs::file_size(source), dlg->Workers()->Estimator().Get(i).sizes[level]);
+        }
+        return QString::fromStdWString(sum.Text());
+    };
+    const auto settled = [this] {
+        return WaitUntil(
+            [this] { return AllEstimated() && !dlg->Workers()->Estimator().IsEstimating(); });
+    };
+    ASSERT_TRUE(settled());
+    const QString atFive = total->GetWindowText();
+    EXPECT_TRUE(total->IsVisible());
+    EXPECT_EQ(atFive, expected(5));
+    EXPECT_TRUE(atFive.startsWith(QStringLiteral("≈ "))) << atFive.toStdString();
+    EXPECT_FALSE(atFive.endsWith(QStringLiteral("…"))) << atFive.toStdString();
+
+    ASSERT_TRUE(ClickLevel(60));
+    EXPECT_EQ(total->GetWindowText(), QStringLiteral("≈ …"));
+    gate->Open();
+    ASSERT_TRUE(settled());
+    const QString atSixty = total->GetWindowText();
+    EXPECT_EQ(atSixty, expected(60));
+    EXPECT_NE(atSixty, atFive);
+
+    ASSERT_TRUE(ClickLevel(5));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(total->GetWindowText(), atFive);
+
+    // An emptied list shows no total.
+    ASSERT_TRUE(Click("btn_empty"));
+    ASSERT_TRUE(WaitUntil([this] { return dlg->List().Count() == 0; }));
+    EXPECT_FALSE(total->IsVisible());
 }
 
 TEST_F(ListWorkflowTest, StartWithAnEmptyListDoesNothingAndWhileLoadingAsksToWait) {

@@ -919,10 +919,11 @@ TEST_F(MainDlgTest, ShippedLayoutHoldsEveryControlTheWindowUses) {
                              "btn_openOutpath", "btn_selectOutpath",
                              "btn_update",      "ui_ad",
                              "bkgnd_hm",        "text_filenum1",
-                             "header_lv",       "txt_titleZip",
-                             "line_titleZip",   "text_quarlity",
-                             "edit_output1",    "bg1_preview",
-                             "win_preview",     "title_bar"})
+                             "text_batchTotal", "header_lv",
+                             "txt_titleZip",    "line_titleZip",
+                             "text_quarlity",   "edit_output1",
+                             "bg1_preview",     "win_preview",
+                             "title_bar"})
         EXPECT_NE(Find(name), nullptr) << name;
     EXPECT_NE(dlg->FindChildByName2<STabCtrl>(QStringLiteral("tab_main")), nullptr);
     EXPECT_NE(dlg->FindChildByName2<STabCtrl>(QStringLiteral("tab_listStyle")), nullptr);

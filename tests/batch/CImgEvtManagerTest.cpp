@@ -6,6 +6,7 @@
 
 #include "batch/BatchOutcome.h"
 #include "batch/BuildItem.h"
+#include "batch/CBatchTotal.h"
 #include "batch/OutputPath.h"
 #include "platform/FileSystem.h"
 #include "tests/batch/ListFixture.h"
@@ -66,6 +67,13 @@ TEST_F(CImgEvtManagerTest, StoppingAfterTheSecondOfFiveImagesCountsTheRestAsFail
     EXPECT_EQ(view.title, L"导出成功");
     EXPECT_EQ(view.detail, L"成功2个，失败3个");
     EXPECT_TRUE(view.success);
+    // The sizes before and after count the two written images only.
+    EXPECT_EQ(outcome_.sourceBytes, fs::file_size(Src("a.jpg")) + fs::file_size(Src("b.png")));
+    EXPECT_EQ(outcome_.writtenBytes, outputs.at("a.jpg") + outputs.at("b.png"));
+    CBatchTotal written;
+    written.AddRow(outcome_.sourceBytes, static_cast<int64_t>(outcome_.writtenBytes));
+    EXPECT_EQ(view.total, written.Text(CBatchTotal::Kind::Written));
+    EXPECT_FALSE(view.total.empty());
     EXPECT_EQ(view.folderToOpen, Utf82Unicode(OutDir().string()));
     EXPECT_FALSE(estimator_->IsConverting());
     EXPECT_TRUE(QueueIdle());
@@ -230,6 +238,7 @@ TEST(BatchResultView, LooksAndTexts) {
         EXPECT_EQ(view.success, c.success);
         EXPECT_EQ(view.openCustomerService, !c.success);
         EXPECT_EQ(view.folderToOpen, c.success ? L"/out/sub" : L"");
+        EXPECT_TRUE(view.total.empty());  // no sizes given
     }
 }
 

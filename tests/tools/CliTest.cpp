@@ -230,8 +230,14 @@ TEST_F(CliTest, GoodFilesGiveOneOutputEach) {
         EXPECT_EQ(summary["totals"]["succeeded"].asInt(), 6);
         EXPECT_EQ(summary["totals"]["unsupported"].asInt(), 1);
         EXPECT_EQ(summary["unsupported"][0].asString(), (dir_ / "src" / "readme.txt").string());
-        for (const Json::Value& image : summary["images"])
+        for (const Json::Value& image : summary["images"]) {
             EXPECT_TRUE(fs::exists(image["output"].asString())) << image["source"].asString();
+            // Every output is scored against its source (the camera-raw one
+            // against its converted picture).
+            ASSERT_TRUE(image["ssim"].isDouble()) << image["source"].asString();
+            EXPECT_GT(image["ssim"].asDouble(), 0.0) << image["source"].asString();
+            EXPECT_LE(image["ssim"].asDouble(), 1.0) << image["source"].asString();
+        }
     }
     EXPECT_EQ(Snapshot(dir_ / "src"), sourcesBefore);
     // The run's working files are gone from the data folder.

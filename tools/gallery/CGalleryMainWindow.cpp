@@ -23,6 +23,7 @@
 #include "ui/SImageWnd.h"
 #include "ui/SItemPanel.h"
 #include "ui/SListView.h"
+#include "ui/SSliderBar.h"
 #include "ui/STestHooks.h"
 #include "ui/SThumbLoader.h"
 #include "ui/STileView.h"
@@ -192,6 +193,39 @@ QImage ClickedWindow(const QString& sceneFolder, bool tiles) {
     return Shoot(*dlg);
 }
 
+// The level moved with a click on the slider's rail, and the list's total
+// beside its title once the new level's estimates are all in.
+QImage LevelMovedWindow(const QString& sceneFolder, int level) {
+    auto dlg = OpenWithPictures(sceneFolder);
+    auto* slider = dlg->FindChildByName2<SSliderBar>(QStringLiteral("sb_quarlity"));
+    dlg->UpdateLayout();
+    QApplication::processEvents();
+    stest::SetModalResponder(
+        [](SHostDialog&) { qFatal("gallery: a dialog opened while the level changed"); });
+    bool clicked = false;
+    for (int x = 0; x < slider->width() && !clicked; ++x) {
+        const QPoint at(x, slider->height() / 2);
+        if (slider->ValueFromPoint(at) == level && !slider->ThumbRect().contains(at))
+            clicked = stest::Click(slider, at);
+    }
+    if (!clicked) qFatal("gallery: the slider could not be clicked at %d", level);
+    const auto& rows = dlg->FileAdapter().Rows();
+    SWindow* total = dlg->FindChildByName(QStringLiteral("text_batchTotal"));
+    const auto settled = [&] {
+        const bool estimated = std::none_of(rows.begin(), rows.end(), [](const FileRow& row) {
+            return row.estimateText == kRowEstimatingText;
+        });
+        return estimated && !total->GetWindowText().endsWith(QStringLiteral("…"));
+    };
+    QDeadlineTimer deadline(60000);
+    while (!settled() && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!settled()) qFatal("gallery: the estimates of level %d did not come in time", level);
+    stest::SetModalResponder(nullptr);
+    stest::MoveTo(slider, QPoint(-40, -40));  // the pointer has left the slider
+    return Shoot(*dlg);
+}
+
 // The main window with a dialog over it, centred as the dialog centres itself.
 QImage ShootWithDialog(CMainDlg& dlg, SHostWnd& dialog) {
     QImage picture = Shoot(dlg);
@@ -268,6 +302,7 @@ std::vector<CGalleryScene> MainWindowScenes() {
         {"running_tiles_loading", [pictures] { return RunningWindow(pictures, true, 0, 3); }},
         {"running_list_row_clicked", [pictures] { return ClickedWindow(pictures, false); }},
         {"running_tiles_hover_moved", [pictures] { return ClickedWindow(pictures, true); }},
+        {"running_list_level_total", [pictures] { return LevelMovedWindow(pictures, 40); }},
         {"running_batch_progress", [pictures] { return BatchRun(pictures, false); }},
         {"running_batch_result", [pictures] { return BatchRun(pictures, true); }},
     };

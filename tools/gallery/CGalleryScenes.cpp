@@ -100,8 +100,10 @@ QImage Progress(bool batch) {
     return picture;
 }
 
-QImage Output(const QString& title, const QString& detail, bool batch, bool success) {
+QImage Output(const QString& title, const QString& detail, bool batch, bool success,
+              const QString& total = {}) {
     SDlgOutPut dialog(title.toStdWString(), detail.toStdWString(), batch, success);
+    dialog.SetTotal(total.toStdWString());
     return ShootModal(dialog);
 }
 
@@ -266,8 +268,13 @@ std::vector<CGalleryScene> GalleryScenes() {
          }},
         {"progress_batch", [] { return Progress(true); }},
         {"progress_single", [] { return Progress(false); }},
-        {"output_success_batch", [] { return Output("导出成功", "成功6个，失败1个", true, true); }},
-        {"output_success_single", [] { return Output("导出成功", {}, false, true); }},
+        {"output_success_batch",
+         [] {
+             return Output("导出成功", "成功6个，失败1个", true, true,
+                           "114.2 MB → 21.6 MB（−81%）");
+         }},
+        {"output_success_single",
+         [] { return Output("导出成功", {}, false, true, "3.4 MB → 612.0 KB（−82%）"); }},
         {"output_failure_single", [] { return Output("导出失败", {}, false, false); }},
         {"loading",
          [] {

@@ -196,6 +196,8 @@ void PrintJson(std::FILE* out, const CliReportInput& input, const char* version)
                 entry["output"] = Utf8(image.outPath);
                 entry["bytesBefore"] = static_cast<Json::UInt64>(input.sources[i].size);
                 entry["bytesAfter"] = static_cast<Json::UInt64>(image.outSize);
+                // Null when the two could not be compared.
+                entry["ssim"] = image.ssim ? Json::Value(*image.ssim) : Json::Value();
             } else {
                 entry["error"] =
                     image.index < 0 ? std::string("not processed (stopped)") : Reason(image.error);

@@ -8,6 +8,7 @@
 #include "base/FilePath.h"
 #include "base/Text.h"
 #include "engine/FileBytes.h"
+#include "engine/ImageSimilarity.h"
 #include "model/Naming.h"
 #include "platform/CAppPath.h"
 #include "tools/kestrune-cli/CliSignals.h"
@@ -82,6 +83,11 @@ CliRunOutcome RunSources(CliWork& work) {
                 work.journal.Finished(source.bytes, work.options.level, source.size, source.mtime,
                                       FilePath::FromWide(image.outPath).Bytes(), image.outSize);
             ReleaseReservations();
+            // Here, on the worker, while the source is still where the run
+            // read it (a Nikon raw file's converted picture goes at the end).
+            if (work.options.json && image.ok)
+                image.ssim =
+                    FileSsim(FilePath::FromWide(image.srcPath), FilePath::FromWide(image.outPath));
         });
         outcome.run = runner.Run([&](const CliRunProgress& progress) {
             if (Interrupted()) runner.RequestStop();

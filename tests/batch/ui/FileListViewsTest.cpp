@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QImage>
+#include <functional>
 #include <memory>
 
 #include "batch/ui/CAdapterFileList.h"
@@ -249,6 +250,66 @@ TEST_F(FileListViewsTest, EstimatesFollowSizesAndResetToCalculating) {
     files.ResetEstimates();
     for (int row = 0; row < 2; ++row)
         EXPECT_EQ(ListRowControl(row, "txt_zip")->GetWindowText(), QStringLiteral("计算中..."));
+}
+
+// The total beside the count follows the rows as the window's handlers
+// change them: rows added and loaded, estimates arriving, failures, a level
+// change, removal. Each step's text is read from the title, as a user sees it.
+TEST_F(FileListViewsTest, TotalBesideTheCountFollowsTheRows) {
+    constexpr uint64_t MB = 1024 * 1024;
+    SWindow* total = host->FindChildByName(QStringLiteral("text_batchTotal"));
+    ASSERT_NE(total, nullptr);
+    const auto loaded = [](int i, uint64_t bytes) {
+        FileRow row = LoadedRow(L"photo" + std::to_wstring(i) + L".jpg");
+        row.sourceBytes = bytes;
+        return row;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        QString text;  // empty: the total is hidden
+    };
+    const Step steps[] = {
+        {"empty list", [] {}, QString()},
+        {"three rows loading",
+         [&] {
+             for (int i = 0; i < 3; ++i) files.AddRow(LoadingRow(L"/p/" + std::to_wstring(i)));
+         },
+         QStringLiteral("≈ …")},
+        {"an estimate before its row has loaded", [&] { files.SetEstimate(0, 1 * MB); },
+         QStringLiteral("≈ …")},
+        {"loaded, estimates arriving",
+         [&] {
+             for (int i = 0; i < 3; ++i) files.ReplaceAt(i, loaded(i, (i + 2) * MB));
+             files.SetEstimate(0, 1 * MB);
+             files.SetEstimate(1, 1 * MB);
+         },
+         QStringLiteral("≈ 5.0 MB → 2.0 MB（−60%）…")},
+        {"the last one cannot be compressed", [&] { files.SetEstimate(2, -1); },
+         QStringLiteral("≈ 5.0 MB → 2.0 MB（−60%）")},
+        {"another level: every estimate is stale", [&] { files.ResetEstimates(); },
+         QStringLiteral("≈ …")},
+        {"the new level's first size", [&] { files.SetEstimate(1, MB / 2); },
+         QStringLiteral("≈ 3.0 MB → 512.0 KB（−83%）…")},
+        {"the rest",
+         [&] {
+             files.SetEstimate(0, MB / 2);
+             files.SetEstimate(2, 2 * MB);
+         },
+         QStringLiteral("≈ 9.0 MB → 3.0 MB（−67%）")},
+        {"a run fails the first image", [&] { files.MarkFailed(0); },
+         QStringLiteral("≈ 7.0 MB → 2.5 MB（−64%）")},
+        {"a row removed", [&] { files.RemoveRow(2); },
+         QStringLiteral("≈ 3.0 MB → 512.0 KB（−83%）")},
+        {"only the failed row left", [&] { files.RemoveRow(1); }, QString()},
+        {"cleared", [&] { files.RemoveAll(); }, QString()},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        views->UpdateTotal();
+        EXPECT_EQ(total->GetWindowText(), step.text) << step.what;
+        EXPECT_EQ(total->IsVisible(), !step.text.isEmpty()) << step.what;
+    }
 }
 
 TEST_F(FileListViewsTest, RowsAreRemovedByIndexKeyOrAllAtOnce) {

@@ -40,6 +40,40 @@ TEST_F(SDlgOutPutTest, LooksFollowBatchAndSuccess) {
     }
 }
 
+// The sizes line shows under the detail when a run wrote anything, in both
+// sizes of the dialog, and is not shown otherwise.
+TEST_F(SDlgOutPutTest, SizesLineShowsOnlyWhenGiven) {
+    struct Case {
+        bool batch;
+        std::wstring detail, total;
+    };
+    const Case cases[] = {
+        {true, L"成功2个，失败0个", L"4.0 MB → 1.0 MB（−75%）"},
+        {false, L"", L"3.4 MB → 612.0 KB（−82%）"},
+        {true, L"成功0个，失败2个", L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.batch);
+        SDlgOutPut dlg(L"导出成功", c.detail, c.batch, true);
+        dlg.SetTotal(c.total);
+        stest::SetModalResponder([&](SHostDialog& d) {
+            SWindow* line = d.FindChildByName("flush_str3");
+            EXPECT_EQ(line->IsVisible(), !c.total.empty());
+            EXPECT_EQ(line->GetWindowText(), QString::fromStdWString(c.total));
+            if (!c.total.empty()) {
+                // Whole, below the title and the detail, above the buttons.
+                const QRect at = line->GetWindowRect();
+                EXPECT_GT(at.height(), 10);
+                EXPECT_GE(at.top(), d.FindChildByName("flush_str1")->GetWindowRect().bottom());
+                EXPECT_GE(at.top(), d.FindChildByName("flush_str2")->GetWindowRect().bottom());
+                EXPECT_LE(at.bottom(), d.FindChildByName("btn_dir_ok")->GetWindowRect().top());
+            }
+            d.EndDialog(swm::IdClose);
+        });
+        dlg.DoModal();
+    }
+}
+
 TEST_F(SDlgOutPutTest, EachButtonEndsWithItsCode) {
     const std::pair<const char*, int> buttons[] = {
         {"btn_dir_ok", 1}, {"btn_dir_cancel", 2}, {"btn_close", 8}};
