@@ -26,8 +26,10 @@ void CFileListController::AddRow(const std::wstring& key, const ImgItem&) {
 void CFileListController::FillRow(int index, const ImgItem& entry) {
     if (index < 0 || index >= m.files.getCount()) return;
     // The first column shows the file name once the entry has loaded.
-    m.files.ReplaceAt(index, FileRow{entry.fileName, FormatDimensions(entry.width, entry.height),
-                                     entry.sizeText, kRowEstimatingText, 1});
+    FileRow row{entry.fileName, FormatDimensions(entry.width, entry.height), entry.sizeText,
+                kRowEstimatingText, 1};
+    row.sourceBytes = entry.fileSize;
+    m.files.ReplaceAt(index, row);
     // The selection stays; only this row (and its tile) is drawn again.
     m.views.RowChanged(index);
 }

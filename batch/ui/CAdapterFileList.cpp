@@ -1,6 +1,7 @@
 #include "batch/ui/CAdapterFileList.h"
 
 #include "base/FilePath.h"
+#include "batch/KeepSource.h"
 #include "batch/ui/IListItemClickListener.h"
 #include "model/Naming.h"
 #include "ui/SHostWnd.h"
@@ -123,19 +124,41 @@ void CAdapterFileList::SetShowEstimate(int mode) {
     notifyDataSetChanged();
 }
 
+std::wstring CAdapterFileList::EstimateText(const FileRow& row) const {
+    if (row.estimateBytes < 0) return {};
+    if (m_neverLarger && row.state == 1 &&
+        OutputNotSmaller(static_cast<uint64_t>(row.estimateBytes), row.sourceBytes))
+        return kRowKeptSourceText;
+    return FormatSize(row.estimateBytes);
+}
+
 void CAdapterFileList::SetEstimate(int index, int64_t size) {
     if (index < 0 || index >= getCount()) return;
-    m_rows[index].estimateText = size < 0 ? std::wstring() : FormatSize(size);
+    FileRow& row = m_rows[index];
+    row.estimateBytes = size < 0 ? -1 : size;
+    row.estimateText = EstimateText(row);
     notifyItemDataChanged(index);
+}
+
+void CAdapterFileList::SetNeverLarger(bool on) {
+    if (m_neverLarger == on) return;
+    m_neverLarger = on;
+    for (FileRow& row : m_rows)
+        if (row.estimateBytes >= 0) row.estimateText = EstimateText(row);
+    notifyDataSetChanged();
 }
 
 void CAdapterFileList::MarkFailed(int index) {
     if (index < 0 || index >= getCount()) return;
     m_rows[index].estimateText = kRowFailedText;
+    m_rows[index].estimateBytes = -2;
     notifyItemDataChanged(index);
 }
 
 void CAdapterFileList::ResetEstimates() {
-    for (FileRow& row : m_rows) row.estimateText = kRowEstimatingText;
+    for (FileRow& row : m_rows) {
+        row.estimateText = kRowEstimatingText;
+        row.estimateBytes = -2;
+    }
     notifyDataSetChanged();
 }
