@@ -10,6 +10,7 @@
 #include "app/main/CLoadingOverlay.h"
 #include "app/main/CMenuCommands.h"
 #include "app/main/COutputFolder.h"
+#include "app/main/COutputOptions.h"
 #include "app/main/CPreviewPanel.h"
 #include "app/main/CScriptHandOver.h"
 #include "app/main/CWindowState.h"
@@ -73,6 +74,10 @@ CMainDlg::CMainDlg(IServiceExport& service)
         if (m_output) m_output->Choose();
     });
     map.OnCommand("btn_update", [this] { CheckForUpdate(true); });
+    for (const char* box : {"chk_neverLarger", "chk_keepStructure", "chk_stripLocation"})
+        map.OnCommand(QString::fromLatin1(box), [this] {
+            if (m_options) m_options->OnToggled();
+        });
     map.OnName(sevt::CbSelChange, "com1_preview", [this](EventArgs&) { OnPreviewChoiceChanged(); });
     map.OnName(sevt::LvSelChanged, "lv_test1", [list](EventArgs& args) {
         if (list()) list()->OnSelectionChanged(args.newSel);
@@ -160,6 +165,8 @@ void CMainDlg::OnInitDialog() {
     m_files.SetShowEstimate(1);
     // Downloads is the default output folder.
     m_output->InitDefault();
+    m_options = std::make_unique<COutputOptions>(*this, m_settings, m_files);
+    m_options->Load();
     // Size and preview-choice changes are followed from now on.
     m_initialised = true;
 }

@@ -27,6 +27,7 @@ class CListWorkers;
 class CLoadingOverlay;
 class CMenuCommands;
 class COutputFolder;
+class COutputOptions;
 class CPreviewPanel;
 class CScriptHandOver;
 class CWindowState;
@@ -103,6 +104,7 @@ private:
     std::unique_ptr<CMenuCommands> m_menus;
     std::unique_ptr<CAccountArea> m_account;
     std::unique_ptr<COutputFolder> m_output;
+    std::unique_ptr<COutputOptions> m_options;
     std::unique_ptr<CScriptHandOver> m_scripts;
     // After the list controller: the workers go first.
     std::unique_ptr<CListWorkers> m_workers;

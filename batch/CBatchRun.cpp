@@ -5,10 +5,12 @@
 #include "base/FilePath.h"
 #include "base/IMessageTarget.h"
 #include "base/Text.h"
+#include "batch/KeepSource.h"
 #include "batch/OutputPath.h"
 #include "engine/CImgProcessor.h"
 #include "engine/FileBytes.h"
 #include "engine/ItemLoader.h"
+#include "engine/LocationStrip.h"
 #include "model/CImgItemList.h"
 #include "model/Naming.h"
 #include "platform/CAppPath.h"
@@ -104,6 +106,31 @@ BatchImageResult RunBatchImage(int index, const ImgSettings& settings, CImgItemL
     }
     result.ok = true;
     result.outSize = written;
+    const std::wstring& source = entry.addedPath.empty() ? entry.srcPath : entry.addedPath;
+    // A kept source goes through the location stripping too: only a format
+    // it handles may be kept then.
+    if (settings.neverLarger &&
+        OutputNotSmaller(written, FileSizeOf(FilePath::FromWide(source)).value_or(UINT64_MAX)) &&
+        (!settings.stripLocation || CanStripLocationAt(FilePath::FromWide(source))) &&
+        KeepSourceBytes(source, result.outPath, result.outSize) && lastOutputPath)
+        *lastOutputPath = result.outPath;
+    if (settings.stripLocation) {
+        const FilePath output = FilePath::FromWide(result.outPath);
+        std::string failure;
+        if (!StripLocationFromFile(output, failure)) {
+            DropFailedOutput(output);
+            result.ok = false;
+            result.error = L"the location could not be removed: " + Utf82Unicode(failure);
+            return result;
+        }
+        result.outSize = FileSizeOf(output).value_or(0);
+    }
+    // The row reads what was left: the engine reports the source's size for
+    // a working copy that took the output's place, whatever its own size.
+    if (target && (settings.neverLarger || settings.stripLocation) &&
+        result.outSize != compressed.size)
+        target->SendMessage(kmsg::SizeKnown, static_cast<std::uintptr_t>(index),
+                            static_cast<std::intptr_t>(result.outSize));
     return result;
 }
 

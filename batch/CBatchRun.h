@@ -53,7 +53,10 @@ int RunBatch(const ImgSettings& settings, CImgItemList* list, CImgProcessor& pro
              const BatchObserver* observer = nullptr);
 
 // One image of the loop (everything but the running check and kmsg::ImageDone).
-// An entry that cannot be loaded fails here and gets no output file.
+// An entry that cannot be loaded fails here and gets no output file. With
+// settings.neverLarger an output not smaller than its source gives way to a
+// copy of the source (batch/KeepSource.h); kmsg::SizeKnown then carries the
+// size of that copy.
 BatchImageResult RunBatchImage(int index, const ImgSettings& settings, CImgItemList& list,
                                CImgProcessor& processor, IMessageTarget* target,
                                std::wstring* lastOutputPath = nullptr);

@@ -40,7 +40,10 @@ bool IsFolder(const std::wstring& path) {
 // that file under the link's path and a link to a folder is walked, once.
 // Names are visited in byte order, as kestrune-cli visits them, so a folder
 // gives the same list on every machine and file system.
-int Scan(CImgListOps& ops, const std::wstring& folder, std::set<FolderId>& seen) {
+// `sub` is the folder's path below the folder added ("" for that one, else
+// ending with '/').
+int Scan(CImgListOps& ops, const std::wstring& folder, const std::wstring& sub,
+         std::set<FolderId>& seen) {
     const std::string folderBytes = FilePath::FromWide(folder).Bytes();
     struct stat self {};
     if (::stat(folderBytes.c_str(), &self) != 0 || !S_ISDIR(self.st_mode)) return 0;
@@ -67,12 +70,12 @@ int Scan(CImgListOps& ops, const std::wstring& folder, std::set<FolderId>& seen)
         // A dangling link or an entry gone meanwhile: nothing to add.
         if (::stat((folderBytes + "/" + name).c_str(), &st) != 0) continue;
         if (S_ISDIR(st.st_mode)) {
-            count += Scan(ops, path, seen);
+            count += Scan(ops, path, sub + WidenFileName(name) + L"/", seen);
             continue;
         }
         // FIFOs, sockets and devices are no pictures, and opening one could wait.
         if (!S_ISREG(st.st_mode)) continue;
-        ops.AddFile(path);
+        ops.AddFile(path, sub);
         ++count;
     }
     return count;
@@ -106,14 +109,15 @@ private:
     CImgListOps& m_ops;
 };
 
-bool CImgListOps::AddFile(const std::wstring& path) {
+bool CImgListOps::AddFile(const std::wstring& path, const std::wstring& subFolder) {
     Gesture gesture(*this);
     const int existing = FindAdded(path);
     if (existing >= 0) {
         m_selectAtEnd = existing;
         return true;
     }
-    const ImgItem item = BuildItem(path, m_tempDir);
+    ImgItem item = BuildItem(path, m_tempDir);
+    item.subFolder = subFolder;
     if (!item.supported) {
         ++unsupportedCount;
         return false;
@@ -163,7 +167,7 @@ void CImgListOps::NoteListed(const ImgItem& entry) {
 int CImgListOps::ScanFolder(const std::wstring& folder) {
     Gesture gesture(*this);
     std::set<FolderId> seen;
-    return Scan(*this, folder, seen);
+    return Scan(*this, folder, {}, seen);
 }
 
 std::wstring CImgListOps::AddPickedFiles(const std::vector<std::wstring>& paths) {

@@ -49,7 +49,9 @@ public:
     // converted PNG counts too). False for an unsupported extension, which is
     // counted in unsupportedCount. Within an add gesture (or a folder scan)
     // the selection, preview, settings and header follow when it ends.
-    bool AddFile(const std::wstring& path);
+    // `subFolder`: the file's folder below a folder being added
+    // (ImgItem::subFolder).
+    bool AddFile(const std::wstring& path, const std::wstring& subFolder = {});
     // Walks `folder` and its sub-folders, each folder's names in byte order
     // (sub-folders where their names fall), passes every plain file (also through a link) to
     // AddFile and returns how many it met. Special files (FIFOs, sockets, devices) and dangling

@@ -17,5 +17,9 @@ inline constexpr wchar_t kOutputSubfolder[] = L"Kestrune图片压缩软件";
 // "png" for PNG sources and "jpg" for every other, made unique with the
 // operation's suffix and "(n)". Sets entry.outExt, entry.outPath and the
 // extension of entry.tempCopyPath (the caller's copy; not written back).
+// With settings.keepStructure the output goes into entry.subFolder below
+// that folder, made as needed (unique names per sub-folder); a sub-folder
+// that would lead outside it (".." or a link) or cannot be made gives way to
+// the folder itself.
 // Returns an empty path, and reserves nothing, when settings.outputDir is empty.
 std::wstring MakeOutputPath(ImgItem& entry, const ImgSettings& settings);

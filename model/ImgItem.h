@@ -28,6 +28,10 @@ struct ImgItem {
     // The path the user added. It stays when srcPath becomes a camera-raw
     // source's converted PNG, so adding the raw file again finds the entry.
     std::wstring addedPath;
+    // Added with a folder: the folder holding it relative to the folder added
+    // ("a/b/", always ending with '/'); empty for a file added by itself or
+    // lying in the added folder itself.
+    std::wstring subFolder;
     // The thumbnail bitmap loaded from thumbPath, opaque to everything below
     // the window layer (which knows its real type); empty until loaded.
     std::shared_ptr<void> thumb;

@@ -16,9 +16,18 @@ struct ImgSettings {
     int32_t useOutputDir = 0;                  // stays 0 in the program
     std::wstring outputDir;                    // output folder chosen by the user
     int32_t exportIndex = -1;                  // the one entry to export, or -1 for the whole list
+    // A result that would not be smaller leaves the source's bytes (its name
+    // and extension) in the output folder instead.
+    bool neverLarger = false;
+    // Images added with a folder go into their sub-folder (ImgItem::subFolder)
+    // of the output sub-folder.
+    bool keepStructure = false;
+    // Outputs carry no GPS location and no camera serial number.
+    bool stripLocation = false;
 
     // previewMode and exportIndex do not take part: the settings worker uses
-    // this comparison to notice changes the user made.
+    // this comparison to notice changes the user made. Nor do the three
+    // output options: they change no estimate and no preview.
     bool operator==(const ImgSettings& other) const {
         return operation == other.operation && srcPath == other.srcPath &&
                previewPath == other.previewPath && effectLevel == other.effectLevel &&

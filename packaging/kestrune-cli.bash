@@ -29,7 +29,7 @@ _kestrune_cli() {
     esac
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W "-l --level -o --output -j --jobs --json -q --quiet
-            --never-larger --shard --help --version --" -- "$cur"))
+            --never-larger --keep-structure --strip-location --shard --help --version --" -- "$cur"))
     fi
     return 0
 }

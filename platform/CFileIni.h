@@ -13,6 +13,12 @@ inline constexpr wchar_t kFrameMax[] = L"max";        // shown maximised
 inline constexpr wchar_t kFrameNormal[] = L"normal";  // any other value or none: normal
 // The folder the add pickers last took files or folders from; they open there.
 inline constexpr wchar_t kPickFolder[] = L"pickFolder";
+// The output options of the settings panel: "1" on, anything else or none off.
+inline constexpr wchar_t kNeverLarger[] = L"neverLarger";
+inline constexpr wchar_t kKeepStructure[] = L"keepStructure";
+inline constexpr wchar_t kStripLocation[] = L"stripLocation";
+inline constexpr wchar_t kOptionOn[] = L"1";
+inline constexpr wchar_t kOptionOff[] = L"0";
 }  // namespace appini
 
 class CFileIni {

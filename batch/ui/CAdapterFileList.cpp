@@ -1,6 +1,7 @@
 #include "batch/ui/CAdapterFileList.h"
 
 #include "base/FilePath.h"
+#include "batch/KeepSource.h"
 #include "batch/ui/IListItemClickListener.h"
 #include "model/Naming.h"
 #include "ui/SHostWnd.h"
@@ -123,12 +124,29 @@ void CAdapterFileList::SetShowEstimate(int mode) {
     notifyDataSetChanged();
 }
 
+std::wstring CAdapterFileList::EstimateText(const FileRow& row) const {
+    if (row.estimateBytes <= 0) return {};
+    if (m_neverLarger && row.state == 1 &&
+        OutputNotSmaller(static_cast<uint64_t>(row.estimateBytes), row.sourceBytes))
+        return kRowKeptSourceText;
+    return FormatSize(row.estimateBytes);
+}
+
 void CAdapterFileList::SetEstimate(int index, int64_t size) {
     if (index < 0 || index >= getCount()) return;
-    m_rows[index].estimateText = size < 0 ? std::wstring() : FormatSize(size);
+    FileRow& row = m_rows[index];
     // An empty result is no result: it would count as a saving of 100 %.
-    m_rows[index].estimateBytes = size > 0 ? size : -1;
+    row.estimateBytes = size > 0 ? size : -1;
+    row.estimateText = size == 0 ? FormatSize(0) : EstimateText(row);
     notifyItemDataChanged(index);
+}
+
+void CAdapterFileList::SetNeverLarger(bool on) {
+    if (m_neverLarger == on) return;
+    m_neverLarger = on;
+    for (FileRow& row : m_rows)
+        if (row.estimateBytes > 0) row.estimateText = EstimateText(row);
+    notifyDataSetChanged();
 }
 
 void CAdapterFileList::MarkFailed(int index) {
@@ -148,7 +166,13 @@ void CAdapterFileList::ResetEstimates() {
 
 CBatchTotal CAdapterFileList::Total() const {
     CBatchTotal total;
-    for (const FileRow& row : m_rows)
-        total.AddRow(row.state == 1 ? row.sourceBytes : 0, row.estimateBytes);
+    for (const FileRow& row : m_rows) {
+        int64_t output = row.estimateBytes;
+        // A row that keeps its source writes the source's bytes.
+        if (m_neverLarger && row.state == 1 && output > 0 &&
+            OutputNotSmaller(static_cast<uint64_t>(output), row.sourceBytes))
+            output = static_cast<int64_t>(row.sourceBytes);
+        total.AddRow(row.state == 1 ? row.sourceBytes : 0, output);
+    }
     return total;
 }

@@ -19,6 +19,9 @@ class IListItemClickListener;
 
 // The estimate column of a row whose image a run could not write.
 inline constexpr wchar_t kRowFailedText[] = L"导出失败";
+// The estimate column of a row whose output keeps the source's bytes (the
+// never-larger setting): its result would not be smaller.
+inline constexpr wchar_t kRowKeptSourceText[] = L"保留原图";
 
 struct FileRow {
     std::wstring key;           // loading: the source path; loaded: the file name
@@ -53,6 +56,9 @@ public:
     // The estimate of one row: the size text, or empty for -1 (nothing
     // written); only that row is redrawn. Out of range: nothing.
     void SetEstimate(int index, int64_t size);
+    // With `on`, a row whose estimate is not smaller than its source reads
+    // kRowKeptSourceText instead of the size; the rows are drawn again.
+    void SetNeverLarger(bool on);
     // A row whose image a run could not write: its estimate column says so.
     void MarkFailed(int index);
     // Every estimate reads "计算中..." again.
@@ -67,8 +73,11 @@ public:
 private:
     void ApplyEstimateColumn(SWindow* item);
 
+    std::wstring EstimateText(const FileRow& row) const;
+
     std::vector<FileRow> m_rows;
     int m_showEstimate = 0;
+    bool m_neverLarger = false;
     IListItemClickListener* m_listener = nullptr;
     QPointer<SWindow> m_header;  // the details list's column header, once found
 };

@@ -47,6 +47,7 @@
 #include "engine/MagickSetup.h"
 #include "engine/ThumbLoader.h"
 #include "platform/CAppPath.h"
+#include "platform/CFileIni.h"
 #include "platform/DesktopOpen.h"
 #include "tests/tools/ProgramRun.h"
 #include "ui/SHostDialog.h"
@@ -70,6 +71,14 @@ void MakePhoto(const fs::path& path, const char* colour, size_t width = 320, siz
     Magick::Image image(Magick::Geometry(width, height), Magick::Color(colour));
     image.addNoise(Magick::GaussianNoise);
     image.quality(97);
+    image.write(path.string());
+}
+
+// A one-pixel PNG with only the chunks the picture needs, as an optimiser
+// leaves it: nothing can make it smaller.
+void MakeBareDot(const fs::path& path) {
+    Magick::Image image(Magick::Geometry(1, 1), Magick::Color("navy"));
+    image.defineValue("png", "exclude-chunks", "all");
     image.write(path.string());
 }
 
@@ -634,6 +643,101 @@ TEST_F(ListWorkflowTest, TheListTotalFollowsTheEstimatesAndTheLevel) {
     ASSERT_TRUE(Click("btn_empty"));
     ASSERT_TRUE(WaitUntil([this] { return dlg->List().Count() == 0; }));
     EXPECT_FALSE(total->IsVisible());
+}
+
+// The output options, clicked as a user clicks them: off at first, kept in
+// config.ini, and applied by the window's batch. A result that would not be
+// smaller keeps its source's bytes and its row says so; a folder's images
+// keep their sub-folders, with names unique per sub-folder.
+TEST_F(ListWorkflowTest, OutputOptionsAreClickedKeptAndApplied) {
+    CFileIni ini;
+    ini.SetPath((root / "config.ini").wstring());
+    ini.SetSection(appini::kSection);
+    CFileIni::SetGlobal(&ini);
+    struct Unpublish {
+        ~Unpublish() { CFileIni::SetGlobal(nullptr); }
+    } unpublish;
+    auto stored = [&ini](const wchar_t* key) {
+        std::wstring value;
+        ini.GetString(key, value);
+        return value;
+    };
+    auto checked = [this](const char* box) {
+        return dlg->FindChildByName(QString::fromLatin1(box))->IsChecked();
+    };
+
+    Open();
+    const fs::path src = root / "mixed";
+    fs::create_directories(src / "sub");
+    MakeBareDot(src / "dot.png");                     // cannot shrink
+    MakePhoto(src / "photo.png", "olive", 300, 200);  // shrinks
+    MakeBareDot(src / "sub" / "dot.png");
+    MakePhoto(src / "sub" / "tiny.gif", "teal", 4, 4);  // grows as JPEG
+    pickFolders = {src.wstring()};
+    ASSERT_TRUE(Click("btn_addFolder"));
+    ASSERT_EQ(Rows().size(), 4u);
+    ASSERT_TRUE(WaitUntil([this] { return AllEstimated(); }));
+    const std::wstring kept = kRowKeptSourceText;
+    for (const std::wstring& estimate : Estimates()) EXPECT_NE(estimate, kept);
+
+    // The settings panel shows with the list.
+    for (const char* box : {"chk_neverLarger", "chk_keepStructure", "chk_stripLocation"})
+        EXPECT_FALSE(checked(box)) << box;
+    ASSERT_TRUE(Click("chk_neverLarger"));
+    ASSERT_TRUE(Click("chk_keepStructure"));
+    EXPECT_TRUE(checked("chk_neverLarger"));
+    EXPECT_TRUE(dlg->Settings().neverLarger);
+    EXPECT_TRUE(dlg->Settings().keepStructure);
+    EXPECT_FALSE(dlg->Settings().stripLocation);
+    EXPECT_EQ(stored(appini::kNeverLarger), L"1");
+    EXPECT_EQ(stored(appini::kKeepStructure), L"1");
+    EXPECT_EQ(stored(appini::kStripLocation), L"");
+    // The rows whose result would not be smaller say so at once.
+    EXPECT_EQ(Estimates(), (std::vector<std::wstring>{kept, Rows()[1].estimateText, kept, kept}));
+    EXPECT_NE(Rows()[1].estimateText, kept);
+
+    const fs::path out = root / "out";
+    fs::create_directories(out);
+    SetOutput(out);
+    ASSERT_TRUE(Click("btn_start"));
+    ASSERT_EQ(Of("result").size(), 1u);
+    EXPECT_EQ(Of("result")[0].detail, QStringLiteral("成功4个，失败0个"));
+    const fs::path written = out / kSub;
+    EXPECT_EQ(Listing(written),
+              (std::map<std::string, uintmax_t>{{"dot.png", fs::file_size(src / "dot.png")},
+                                                {"photo.png", fs::file_size(written / "photo.png")},
+                                                {"sub", 0}}));
+    EXPECT_LT(fs::file_size(written / "photo.png"), fs::file_size(src / "photo.png"));
+    EXPECT_EQ(
+        Listing(written / "sub"),
+        (std::map<std::string, uintmax_t>{{"dot.png", fs::file_size(src / "sub" / "dot.png")},
+                                          {"tiny.gif", fs::file_size(src / "sub" / "tiny.gif")}}));
+    for (const char* name : {"dot.png", "sub/dot.png", "sub/tiny.gif"})
+        EXPECT_EQ(programrun::Slurp((written / name).string()),
+                  programrun::Slurp((src / name).string()))
+            << name;
+    // After the run the rows still say what was written.
+    EXPECT_EQ(Estimates()[3], kept);
+
+    // Off again: the rows show sizes, and the file says so.
+    ASSERT_TRUE(Click("chk_neverLarger"));
+    EXPECT_FALSE(dlg->Settings().neverLarger);
+    EXPECT_EQ(stored(appini::kNeverLarger), L"0");
+    for (const std::wstring& estimate : Estimates()) {
+        EXPECT_NE(estimate, kept);
+        EXPECT_FALSE(estimate.empty());
+    }
+
+    // The next window starts with what was kept.
+    dlg->SendMessage(swm::Close);
+    ASSERT_TRUE(WaitUntil([this] { return !dlg->IsWindow(); }));
+    dlg.reset();
+    workflow.reset();
+    Open();
+    EXPECT_FALSE(checked("chk_neverLarger"));
+    EXPECT_TRUE(checked("chk_keepStructure"));
+    EXPECT_TRUE(dlg->Settings().keepStructure);
+    EXPECT_FALSE(dlg->Settings().neverLarger);
 }
 
 TEST_F(ListWorkflowTest, StartWithAnEmptyListDoesNothingAndWhileLoadingAsksToWait) {

@@ -88,3 +88,49 @@ TEST_F(OutputPathTest, NoOutputFolderReservesNothing) {
     EXPECT_EQ(MakeOutputPath(entry, settings_), L"");
     EXPECT_TRUE(fs::is_empty(dir_));
 }
+
+// With the folder structure kept, each entry lands in its sub-folder of the
+// output sub-folder, names are unique per sub-folder, a sub-folder named like
+// the output sub-folder is only a name, and nothing climbs out of the output
+// folder: not by "..", not through a link met on the way.
+TEST_F(OutputPathTest, KeptStructureStaysInsideTheOutputFolder) {
+    settings_.keepStructure = true;
+    const std::string sub = Unicode2Utf8(kOutputSubfolder);
+    fs::create_directories(Sub());
+    fs::create_directories(dir_ / "elsewhere");
+    fs::create_directory_symlink(dir_ / "elsewhere", Sub() / "link");
+    const struct {
+        std::wstring source;
+        std::wstring subFolder;
+        std::string output;  // relative to the output sub-folder
+    } cases[] = {
+        {L"/photos/a.jpg", L"", "a.jpg"},
+        {L"/photos/2024/a.jpg", L"2024/", "2024/a.jpg"},
+        {L"/photos/2024/trip/a.jpg", L"2024/trip/", "2024/trip/a.jpg"},
+        // Collisions count per sub-folder.
+        {L"/photos/2024/a.png", L"2024/", "2024/a.png"},
+        {L"/photos/2024/a.bmp", L"2024/", "2024/a_zip.jpg"},
+        {L"/photos/2025/a.jpg", L"2025/", "2025/a.jpg"},
+        {L"/photos/named/a.jpg", Utf82Unicode(sub) + L"/", sub + "/a.jpg"},
+        // Empty and "." parts are no folders.
+        {L"/photos/b.jpg", L"./x//", "x/b.jpg"},
+        {L"/photos/c.jpg", L"../../c/", "c.jpg"},
+        {L"/photos/d.jpg", L"x/../../", "d.jpg"},
+        {L"/photos/e.jpg", L"link/", "e.jpg"},
+        {L"/photos/f.jpg", L"link/deeper/", "f.jpg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Unicode2Utf8(c.source));
+        ImgItem entry = Entry(c.source);
+        entry.subFolder = c.subFolder;
+        EXPECT_EQ(Unicode2Utf8(MakeOutputPath(entry, settings_)), (Sub() / c.output).string());
+    }
+    EXPECT_TRUE(fs::is_empty(dir_ / "elsewhere"));
+    EXPECT_FALSE(fs::exists(dir_ / "c"));
+
+    // Without the setting, the sub-folder is ignored.
+    settings_.keepStructure = false;
+    ImgItem entry = Entry(L"/photos/2024/g.jpg");
+    entry.subFolder = L"2024/";
+    EXPECT_EQ(Unicode2Utf8(MakeOutputPath(entry, settings_)), (Sub() / "g.jpg").string());
+}

@@ -10,6 +10,7 @@
 #include "tests/res/ResTestSupport.h"
 #include "ui/SAdapterBase.h"
 #include "ui/SButton.h"
+#include "ui/SCheckBox.h"
 #include "ui/SComboBox.h"
 #include "ui/SEdit.h"
 #include "ui/SHostWnd.h"
@@ -129,7 +130,9 @@ TEST_F(Layouts, MainWindowHoldsEveryControlOfBothPages) {
          CONTROL("win_preview", SWindow), CONTROL("img_preview", SImageWnd),
          CONTROL("tab_operation", STabCtrl), CONTROL("sb_quarlity", SSliderBar),
          CONTROL("text_quarlity", SStatic), CONTROL("edit_output1", SEdit),
-         CONTROL("btn_selectOutpath", SButton), CONTROL("btn_openOutpath", SButton)});
+         CONTROL("btn_selectOutpath", SButton), CONTROL("btn_openOutpath", SButton),
+         CONTROL("chk_neverLarger", SCheckBox), CONTROL("chk_keepStructure", SCheckBox),
+         CONTROL("chk_stripLocation", SCheckBox)});
     // The avatar is the program's own image control, an image control underneath.
     if (restest::HaveCustomControls()) {
         EXPECT_TRUE(host->FindChildByName2<SImageWnd>("img_head"));
@@ -180,6 +183,29 @@ TEST_F(Layouts, MainWindowAreasHaveTheirSizes) {
     // The right column ends at the window's right edge, inside the shadow band.
     EXPECT_EQ(host->FindChildByName("win_rightColumn")->mapTo(host.get(), QPoint(333, 0)).x(),
               1010);
+}
+
+// At the window's smallest size every control of the settings panel is still
+// whole and above the bottom bar: none is clipped away from the user.
+TEST_F(Layouts, SettingsPanelFitsTheSmallestWindow) {
+    auto host = Load("LAYOUT:XML_MAINWND");
+    ASSERT_TRUE(host);
+    host->FindChildByName2<STabCtrl>("tab_main")->SetCurSel(1);
+    host->MoveWindow(0, 0, 860, 560);
+    host->UpdateLayout();
+    auto onWindow = [&host](const char* name) {
+        SWindow* control = host->FindChildByName(name);
+        return control ? QRect(control->mapTo(host.get(), QPoint(0, 0)), control->size()) : QRect();
+    };
+    const QRect panel = onWindow("win_zipSettings");
+    const int bottomBarTop = onWindow("win_bottomBar").top();
+    for (const char* name : {"sb_quarlity", "edit_output1", "btn_openOutpath", "chk_neverLarger",
+                             "chk_keepStructure", "chk_stripLocation"}) {
+        const QRect rect = onWindow(name);
+        ASSERT_FALSE(rect.isEmpty()) << name;
+        EXPECT_TRUE(panel.contains(rect)) << name;
+        EXPECT_LT(rect.bottom(), bottomBarTop) << name;
+    }
 }
 
 // Builds rows from a view's template the way the program's adapters do and

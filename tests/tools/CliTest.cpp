@@ -17,8 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/JpegCodec.h"
 #include "engine/MagickSetup.h"
 #include "tests/engine/CameraRawTestDng.h"
+#include "tests/engine/LocationFixture.h"
 #include "tests/platform/TestEnv.h"
 #include "tests/tools/PrivateDataHome.h"
 #include "tests/tools/ProgramRun.h"
@@ -497,6 +499,11 @@ TEST_F(CliTest, NeverLargerKeepsTheSourceBytes) {
         {{"--never-larger"},
          {kSub + "/photo.png", kSub + "/dot.png", kSub + "/tiny.gif"},
          {"dot.png", "tiny.gif"}},
+        // A source whose metadata cannot be stripped (GIF) is not kept when
+        // the location is to go: its output is the JPEG made of it.
+        {{"--never-larger", "--strip-location"},
+         {kSub + "/photo.png", kSub + "/dot.png", kSub + "/tiny.jpg"},
+         {"dot.png"}},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -716,4 +723,92 @@ TEST_F(CliTest, AHardQuitLeavesNoHalfDoneFiles) {
             EXPECT_NO_THROW(image.read(e.path().string())) << e.path();
         }
     }
+}
+
+// --keep-structure: each image of a folder goes into its sub-folder of the
+// outputs, names unique per sub-folder; a sub-folder named like the output
+// sub-folder is only a name; a file given by itself goes to the top.
+TEST_F(CliTest, KeepStructureMirrorsTheFoldersGiven) {
+    const fs::path src = dir_ / "src";
+    for (const std::string& name : std::vector<std::string>{
+             "a.png", "x/a.bmp", "x/a.jpg", "x/deep/a.png", "y/a.jpg", kSub + "/a.png"})
+        Image(src / name, 40, 30);
+    Image(dir_ / "loose.png", 40, 30);
+    const struct {
+        std::vector<std::string> options;
+        std::set<std::string> outputs;
+    } cases[] = {
+        {{"--keep-structure"},
+         {"a.png", "x/a.jpg", "x/a_zip.jpg", "x/deep/a.png", "y/a.jpg", kSub + "/a.png",
+          "loose.png"}},
+        {{},
+         {"a.png", "a.jpg", "a_zip.jpg", "a_zip.png", "a_zip(0).jpg", "a_zip(0).png", "loose.png"}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(n);
+        const fs::path out = dir_ / ("out" + std::to_string(n++));
+        std::vector<std::string> args = c.options;
+        for (const std::string& more : std::vector<std::string>{
+                 "-j", "1", "-o", out.string(), src.string(), (dir_ / "loose.png").string()})
+            args.push_back(more);
+        const programrun::Outcome outcome = Cli(args);
+        ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+        std::set<std::string> expected;
+        for (const std::string& name : c.outputs) expected.insert(kSub + "/" + name);
+        EXPECT_EQ(Outputs(out), expected);
+    }
+}
+
+// --strip-location: the GPS position and the serial numbers leave a camera's
+// JPEG; orientation, capture time, colour profile and every pixel are what
+// the same run without the option writes.
+TEST_F(CliTest, StripLocationKeepsAllButThePlaceAndTheSerial) {
+    namespace lf = locationfixture;
+    JpegPixels pixels;
+    pixels.width = 320;
+    pixels.height = 240;
+    pixels.components = 3;
+    pixels.size = size_t{320} * 240 * 3;
+    pixels.data = std::make_unique<unsigned char[]>(pixels.size);
+    for (size_t i = 0; i < pixels.size; ++i)
+        pixels.data[i] = static_cast<unsigned char>((i / 3) % 320 + (i % 3) * 40 + (i * 7919) % 23);
+    JpegEncodeSettings settings;
+    settings.quality = 95;
+    settings.segments = {
+        std::string(1, char(0xE1)) + std::string("Exif\0\0", 6) + lf::CameraExif(true),
+        std::string(1, char(0xE1)) + std::string("http://ns.adobe.com/xap/1.0/\0", 29) +
+            lf::CameraXmp(),
+        std::string(1, char(0xE2)) + std::string("ICC_PROFILE\0\x01\x01", 14) +
+            lf::ColourProfile()};
+    std::string jpeg, why;
+    ASSERT_TRUE(EncodeJpeg(pixels, settings, jpeg, why)) << why;
+    const fs::path src = dir_ / "src" / "camera.jpg";
+    std::ofstream(src, std::ios::binary) << jpeg;
+
+    const fs::path plain = dir_ / "plain", stripped = dir_ / "stripped";
+    ASSERT_EQ(Cli({"-o", plain.string(), src.string()}).exitCode, 0);
+    const programrun::Outcome outcome =
+        Cli({"--strip-location", "-o", stripped.string(), src.string()});
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+
+    Magick::Image without((plain / kSub / "camera.jpg").string());
+    Magick::Image with((stripped / kSub / "camera.jpg").string());
+    // Without the option the library carries everything.
+    ASSERT_FALSE(without.attribute("exif:GPSLatitude").empty());
+    ASSERT_EQ(without.attribute("exif:BodySerialNumber"), lf::kSerial);
+    EXPECT_EQ(with.attribute("exif:GPSLatitude"), "");
+    EXPECT_EQ(with.attribute("exif:GPSInfo"), "");
+    EXPECT_EQ(with.attribute("exif:BodySerialNumber"), "");
+    EXPECT_EQ(with.attribute("exif:Orientation"), "6");
+    EXPECT_EQ(with.attribute("exif:DateTimeOriginal"), lf::kCaptured);
+    EXPECT_EQ(with.attribute("exif:Make"), "Canon");
+    const Magick::Blob profile = with.iccColorProfile();
+    ASSERT_EQ(profile.length(), lf::ColourProfile().size());
+    EXPECT_EQ(std::string(static_cast<const char*>(profile.data()), profile.length()),
+              lf::ColourProfile());
+    EXPECT_TRUE(with.compare(without)) << "the pixels differ from the run without the option";
+    const std::string bytes = programrun::Slurp((stripped / kSub / "camera.jpg").string());
+    EXPECT_EQ(bytes.find(lf::kSerial), std::string::npos);
+    EXPECT_EQ(bytes.find(lf::kLatitudeText), std::string::npos);
 }

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "batch/ui/CAdapterFileList.h"
 #include "ui/SImageWnd.h"
 #include "ui/SWindow.h"
 
@@ -62,7 +63,8 @@ void CGalleryFileAdapter::getView(int position, SWindow* item, const SXmlNode& x
     item->FindChildByName("txt_path")->SetWindowText(row.name);
     item->FindChildByName("txt_dimensions")->SetWindowText(row.dims);
     item->FindChildByName("txt_size")->SetWindowText(row.size);
-    item->FindChildByName("txt_zip")->SetWindowText(row.estimate);
+    item->FindChildByName("txt_zip")->SetWindowText(
+        position == keptSourceRow ? QString::fromWCharArray(kRowKeptSourceText) : row.estimate);
     item->FindChildByName("txt_zip")->SetAttribute("weight", "3");
     item->FindChildByName("line_zip")->SetAttribute("size", "1,-2");
     const bool allLoaded = GallerySampleRows().back().loaded;

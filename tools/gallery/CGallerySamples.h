@@ -27,6 +27,8 @@ QImage GallerySamplePhoto(int index, int width, int height);
 
 class CGalleryFileAdapter : public SAdapterBase {
 public:
+    // The row whose estimate reads as a kept source (never larger), -1 none.
+    int keptSourceRow = -1;
     int getCount() override;
     void getView(int position, SWindow* item, const SXmlNode& xmlTemplate) override;
 };

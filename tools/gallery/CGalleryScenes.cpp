@@ -129,8 +129,12 @@ void DrawDropDown(QImage& picture, SHostWnd& host, SComboBox* combo) {
     combo->CloseUp();
 }
 
-QImage OperationPage(bool tiles, int loadingMode = 0, QSize size = QSize(), bool dropDown = false) {
+// options: the output options of the settings panel all on, and one row
+// whose result keeps its source.
+QImage OperationPage(bool tiles, int loadingMode = 0, QSize size = QSize(), bool dropDown = false,
+                     bool options = false) {
     CGalleryFileAdapter files;
+    if (options) files.keptSourceRow = 2;
     CGalleryThumbAdapter thumbs(3);
     auto host = Open("LAYOUT:XML_MAINWND");
     if (size.isValid()) host->MoveWindow(0, 0, size.width(), size.height());
@@ -156,6 +160,8 @@ QImage OperationPage(bool tiles, int loadingMode = 0, QSize size = QSize(), bool
     SetText(*host, "edit_output1", "/home/lin/下载");
     Find(*host, "edit_output1")->SetToolTipText("/home/lin/下载");
     dynamic_cast<SProgress*>(Find(*host, "sb_quarlity"))->SetValue(5);
+    for (const char* box : {"chk_neverLarger", "chk_keepStructure", "chk_stripLocation"})
+        Find(*host, box)->SetCheck(options);
     QImage picture;
     if (loadingMode == 0) {
         picture = Shoot(*host);
@@ -235,6 +241,7 @@ std::vector<CGalleryScene> GalleryScenes() {
         {"main_tiles", [] { return OperationPage(true); }},
         {"main_clearing", [] { return OperationPage(false, SDlgLoading::kClearing); }},
         {"main_preview_choice", [] { return OperationPage(false, 0, QSize(), true); }},
+        {"main_output_options", [] { return OperationPage(false, 0, QSize(), false, true); }},
         {"main_list_large", [] { return OperationPage(false, 0, QSize(1300, 820)); }},
         {"main_tiles_smallest", [] { return OperationPage(true, 0, QSize(860, 560)); }},
         {"tip_one_line_ok_cancel",

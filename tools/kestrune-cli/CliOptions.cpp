@@ -62,6 +62,12 @@ const char* CliUsage() {
            "      --never-larger\n"
            "                   when the result would not be smaller, the output is a copy of\n"
            "                   the source (same bytes, name and extension)\n"
+           "      --keep-structure\n"
+           "                   an image found in a sub-folder of a folder given goes into the\n"
+           "                   same sub-folder of the outputs\n"
+           "      --strip-location\n"
+           "                   remove the GPS location and the camera's serial number from the\n"
+           "                   outputs (orientation, colour profile and capture time stay)\n"
            "      --shard K/N  take only the K-th of N shares of the images, to run the shares\n"
            "                   on N machines into one shared output folder; a share run again\n"
            "                   skips what it finished before\n"
@@ -104,6 +110,14 @@ bool ParseCliOptions(int argc, char** argv, CliOptions& options, std::string& er
         }
         if (arg == "--never-larger") {
             options.neverLarger = true;
+            continue;
+        }
+        if (arg == "--keep-structure") {
+            options.keepStructure = true;
+            continue;
+        }
+        if (arg == "--strip-location") {
+            options.stripLocation = true;
             continue;
         }
 

@@ -12,6 +12,8 @@ struct CliOptions {
     bool json = false;         // one machine-readable summary on standard output
     bool quiet = false;        // errors only
     bool neverLarger = false;  // a result not smaller leaves the source's bytes, name and extension
+    bool keepStructure = false;  // images of a folder go into their sub-folder of the outputs
+    bool stripLocation = false;  // outputs carry no GPS location or camera serial number
     bool help = false;
     bool version = false;
     int shard = 0;                    // with shardCount > 0: this run takes share `shard` (1-based)

@@ -7,46 +7,13 @@
 
 #include "base/FilePath.h"
 #include "base/Text.h"
-#include "engine/FileBytes.h"
 #include "engine/ImageSimilarity.h"
 #include "model/Naming.h"
-#include "platform/CAppPath.h"
 #include "tools/kestrune-cli/CliSignals.h"
 #include "tools/kestrune-cli/CliSources.h"
 #include "tools/kestrune-cli/CliWork.h"
 
 namespace {
-
-// --never-larger: the output of an image that came out no smaller becomes a
-// copy of the source's bytes under the source's name and extension (made
-// unique beside the output), written under a name of its own first so that
-// a failed copy leaves the compressed output as it was. False when the copy
-// cannot be made.
-bool KeepSourceBytes(BatchImageResult& image, const CliSource& source) {
-    const std::wstring sourceName = source.shown.substr(source.shown.rfind(L'/') + 1);
-    const std::wstring copy = MakeUniqueOutputPath(CAppPath::GetDirPart(image.outPath) + sourceName,
-                                                   OutputNaming::WithSuffix, Operation::Zip);
-    const FilePath copyPath = FilePath::FromWide(copy);
-    if (!CopyFileOver(FilePath::FromWide(source.path), copyPath) ||
-        FileSizeOf(copyPath) != source.size) {
-        DeleteFileIfAny(copyPath);
-        return false;
-    }
-    const bool sameExtension =
-        CAppPath::GetExtension(image.outPath) == CAppPath::GetExtension(sourceName);
-    if (sameExtension) {
-        // The output's own name already is the source's name made unique.
-        if (::rename(copyPath.CStr(), FilePath::FromWide(image.outPath).CStr()) != 0) {
-            DeleteFileIfAny(copyPath);
-            return false;
-        }
-    } else {
-        DeleteFileIfAny(FilePath::FromWide(image.outPath));
-        image.outPath = copy;
-    }
-    image.outSize = source.size;
-    return true;
-}
 
 ImgSettings SettingsOf(const CliOptions& options) {
     ImgSettings settings;
@@ -55,6 +22,9 @@ ImgSettings SettingsOf(const CliOptions& options) {
     settings.outputDir = options.outputDir;
     settings.exportIndex = -1;
     settings.previewMode = 0;
+    settings.neverLarger = options.neverLarger;
+    settings.keepStructure = options.keepStructure;
+    settings.stripLocation = options.stripLocation;
     return settings;
 }
 
@@ -77,8 +47,6 @@ CliRunOutcome RunSources(CliWork& work) {
         // two can leave it looking half-done.
         runner.SetOnFinished([&work](BatchImageResult& image) {
             const CliSource& source = work.report.sources[static_cast<size_t>(image.index)];
-            if (work.options.neverLarger && image.ok && image.outSize >= source.size)
-                (void)KeepSourceBytes(image, source);
             if (image.ok)
                 work.journal.Finished(source.bytes, work.options.level, source.size, source.mtime,
                                       FilePath::FromWide(image.outPath).Bytes(), image.outSize);

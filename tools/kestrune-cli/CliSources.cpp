@@ -94,6 +94,7 @@ std::optional<int> BuildSources(CliWork& work) {
             continue;
         }
         ImgItem item = BuildItem(source.path, work.runFolder.Path());
+        item.subFolder = scan.subFolders[i];
         // A converted raw file stays in this run's folder too.
         if (!item.rawPngPath.empty())
             item.rawPngPath =

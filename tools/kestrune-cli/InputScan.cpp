@@ -25,7 +25,8 @@ class Scanner {
 public:
     explicit Scanner(InputScan& scan) : m_scan(scan) {}
 
-    void Visit(const std::string& path, bool given) {
+    // `sub`: the path's folder below the folder given ("" for a path given).
+    void Visit(const std::string& path, bool given, const std::string& sub = {}) {
         struct stat st {};
         // A link to a folder is not followed (no loops); anything else that
         // is not a folder is judged by its name, as the window does. The
@@ -43,7 +44,7 @@ public:
                 m_scan.skipped.push_back(ShownName(path));
                 return;
             }
-            Walk(path);
+            Walk(path, given ? std::string() : sub + path.substr(path.rfind('/') + 1) + "/");
             return;
         }
         const std::wstring shown = ShownName(path);
@@ -54,11 +55,13 @@ public:
         if (m_seen.insert(path).second) {
             m_scan.images.push_back(WidenFileName(path));
             m_scan.imageBytes.push_back(path);
+            m_scan.subFolders.push_back(WidenFileName(sub));
         }
     }
 
 private:
-    void Walk(const std::string& folder) {
+    // `sub`: the folder's path below the folder given ("" for that one).
+    void Walk(const std::string& folder, const std::string& sub) {
         std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
         if (!dir) {
             Problem(folder, std::strerror(errno));
@@ -73,7 +76,7 @@ private:
         }
         dir.reset();  // no open folder per level while walking deep trees
         std::sort(names.begin(), names.end());
-        for (const std::string& name : names) Visit(prefix + name, false);
+        for (const std::string& name : names) Visit(prefix + name, false, sub);
     }
 
 public:

@@ -12,8 +12,12 @@
 #include <vector>
 
 struct InputScan {
-    std::vector<std::wstring> images;       // accepted files, in order (stray bytes escaped)
-    std::vector<std::string> imageBytes;    // by index of images: the path's own bytes
+    std::vector<std::wstring> images;     // accepted files, in order (stray bytes escaped)
+    std::vector<std::string> imageBytes;  // by index of images: the path's own bytes
+    // By index of images: the image's folder below the folder given ("a/b/",
+    // stray bytes escaped), empty for a file given itself or lying in the
+    // folder given.
+    std::vector<std::wstring> subFolders;
     std::vector<std::wstring> unsupported;  // files of other types
     std::vector<std::wstring> problems;     // "path: reason" for inputs that cannot be read
     std::vector<std::wstring> skipped;      // output folders met inside the inputs, not entered
