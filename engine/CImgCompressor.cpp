@@ -33,7 +33,7 @@ public:
     explicit Writes(ImgItem& item) : m_item(item) {}
     bool operator()(const WriteResult& result) {
         if (result.written)
-            m_item.resultSize = static_cast<uint32_t>(result.bytes);
+            m_item.resultSize = result.bytes;
         else if (!result.failure.empty())
             m_lastFailure = result.failure;
         return result.written;

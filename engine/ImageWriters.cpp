@@ -179,13 +179,13 @@ WriteResult WriteConverted(const FilePath& src, const FilePath& dst, const std::
 void JpegWrite(const std::wstring& srcPath, const std::wstring& dstPath, ImgItem* item, int q) {
     const WriteResult result =
         WriteJpeg(FilePath::FromWide(srcPath), FilePath::FromWide(dstPath), q);
-    if (result.written && item) item->resultSize = static_cast<uint32_t>(result.bytes);
+    if (result.written && item) item->resultSize = result.bytes;
 }
 
 void PngWrite(const std::string& srcPath, const std::string& dstPath, ImgItem* item, int q) {
     const WriteResult result =
         WritePng(FilePath::FromBytes(srcPath), FilePath::FromBytes(dstPath), q);
-    if (item) item->resultSize = static_cast<uint32_t>(result.bytes);
+    if (item) item->resultSize = result.bytes;
 }
 
 bool ConvertWrite(const std::wstring& srcPath, const std::wstring& dstPath,

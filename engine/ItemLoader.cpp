@@ -110,10 +110,9 @@ bool LoadItem(ImgItem& item, IMessageTarget* target, std::wstring* reason) {
         item.width = static_cast<uint32_t>(image.columns());
         item.height = static_cast<uint32_t>(image.rows());
         item.aspect = static_cast<double>(item.width) / item.height;
-        item.fileSize = static_cast<uint32_t>(image.fileSize());
+        item.fileSize = image.fileSize();
         // Sized by what the path points to: a link to a picture by the picture.
-        if (item.fileSize == 0)
-            item.fileSize = static_cast<uint32_t>(FileSizeOf(source).value_or(0));
+        if (item.fileSize == 0) item.fileSize = FileSizeOf(source).value_or(0);
         item.sizeText = FormatSize(item.fileSize);
 
         unsigned w = item.width;
@@ -160,11 +159,10 @@ bool LoadItemInfo(ImgItem& item) {
     // Sized by what the path points to: a link to a picture by the picture.
     const std::optional<uint64_t> size = FileSizeOf(source);
     if (!size) return false;
-    const auto fileSize = static_cast<uint32_t>(*size);
     item.width = static_cast<uint32_t>(columns);
     item.height = static_cast<uint32_t>(rows);
     item.aspect = static_cast<double>(item.width) / item.height;
-    item.fileSize = fileSize;
+    item.fileSize = *size;
     item.sizeText = FormatSize(item.fileSize);
     item.loaded = true;
     return true;

@@ -297,7 +297,7 @@ int QuantizePixels(int qualityMin, int qualityMax, const unsigned char* rgba, un
         if (failure) *failure = writeError;
         return 0;
     }
-    if (item) item->resultSize = static_cast<uint32_t>(pngSize);
+    if (item) item->resultSize = pngSize;
     return 1;
 }
 

@@ -17,10 +17,10 @@ struct ImgItem {
     std::wstring outExt;        // "png" or "jpg" once a run chose it
     double thumbScale = 0.0;    // width / thumbnail width
     std::wstring sizeText;      // FormatSize(fileSize)
-    uint32_t fileSize = 0;      // source size in bytes
+    uint64_t fileSize = 0;      // source size in bytes (4 GiB and more too)
     uint32_t width = 0;
     uint32_t height = 0;
-    uint32_t resultSize = 0;  // size of the last output the engine wrote
+    uint64_t resultSize = 0;  // size of the last output the engine wrote
     double aspect = 0.0;      // width / height
     bool supported = false;   // the extension is accepted
     bool loaded = false;      // information and thumbnail are ready

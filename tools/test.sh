@@ -23,7 +23,11 @@ if [ "${1:-}" = "--tsan" ]; then
   export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tools/tsan.supp"
   # The list's workers, the estimator, the batch run, the locked list and
   # naming, the task pool, and the command-line tool's parallel jobs.
-  only=(-R "CImgEvtManager|CImgListOps|CPreZipManager|BatchRun|CImgItemList|Naming|CTaskPool|CliTest")
+  # The hard-quit test is left to the other builds: ThreadSanitizer delivers
+  # a signal only once the receiving thread calls into an intercepted
+  # function, so a second Ctrl-C can arrive after the image in flight ended.
+  only=(-R "CImgEvtManager|CImgListOps|CPreZipManager|BatchRun|CImgItemList|Naming|CTaskPool|CliTest"
+        -E "CliTest.AHardQuitLeavesNoHalfDoneFiles")
 fi
 
 cmake -S . -B "$build" -G Ninja "${flags[@]}" >/dev/null

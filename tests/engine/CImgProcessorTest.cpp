@@ -39,7 +39,7 @@ protected:
         settings.operation = Operation::Zip;
     }
 
-    ImgItem MakeItem(const std::string& src, uint32_t fileSize, bool isPng) {
+    ImgItem MakeItem(const std::string& src, uint64_t fileSize, bool isPng) {
         ImgItem item;
         item.srcPath = Utf82Unicode(src);
         item.tempCopyPath =
@@ -116,9 +116,12 @@ TEST_F(ProcessorTest, ResultNotSmallerIsReplacedByTheWorkingCopy) {
 
     struct Case {
         const char* out;
-        uint32_t fileSize;
+        uint64_t fileSize;
         bool replaced;
-    } cases[] = {{"equal.jpg", resultSize, true}, {"smaller.jpg", resultSize + 1, false}};
+    } cases[] = {{"equal.jpg", resultSize, true},
+                 {"smaller.jpg", resultSize + 1, false},
+                 // A source of 4 GiB and more is no small one.
+                 {"huge.jpg", (uint64_t{1} << 32) + resultSize, false}};
     for (const auto& c : cases) {
         window.messages.clear();
         ImgItem item = MakeItem(dir.File("src.jpg"), c.fileSize, false);
