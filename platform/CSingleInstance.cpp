@@ -16,6 +16,7 @@
 
 #include "base/Text.h"
 #include "platform/CAppPath.h"
+#include "platform/UniqueFd.h"
 
 namespace {
 
@@ -48,16 +49,6 @@ bool ReadRequest(int peer, size_t limit, std::chrono::milliseconds deadline, int
         if (ready < 0 && errno != EINTR) return false;
         if (cancelFd >= 0 && (wait[1].revents & POLLIN)) return false;
     }
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-    size_t sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + sent, bytes.size() - sent);
-        if (n <= 0) return false;
-        sent += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 bool MakeAddress(const std::wstring& path, sockaddr_un& address) {

@@ -37,3 +37,7 @@ struct RegularFile {
 // so a FIFO or device carrying an image's name can neither block nor feed a
 // decoder.
 RegularFile OpenRegularFile(const std::string& utf8Path);
+
+// Writes all of `bytes` to fd, going on after short writes and interrupted
+// calls; false (errno tells why) when a write fails or writes nothing.
+bool WriteAll(int fd, const std::string& bytes);

@@ -16,6 +16,7 @@
 #include "platform/ProductSettings.h"
 #include "platform/SettingKeys.h"
 #include "platform/Spawn.h"
+#include "platform/UniqueFd.h"
 
 namespace {
 
@@ -35,17 +36,6 @@ constexpr long kDefaultDeadlineSeconds = 30 * 60;
 long SecondsSetting(const char* key, long fallback) {
     const long value = std::wcstol(ProductSetting(key).c_str(), nullptr, 10);
     return value > 0 ? value : fallback;
-}
-
-bool WriteAllTo(int fd, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return fsync(fd) == 0;
 }
 
 }  // namespace
@@ -96,7 +86,7 @@ InstallResult CPackageInstaller::Replace(const std::string& appFile, const std::
     std::string temp = dir + ".MorvaneUp-XXXXXX";
     const int fd = mkstemp(temp.data());
     if (fd < 0) return InstallResult::ReplaceFailed;
-    const bool written = WriteAllTo(fd, package) && fchmod(fd, mode) == 0;
+    const bool written = WriteAll(fd, package) && fsync(fd) == 0 && fchmod(fd, mode) == 0;
     close(fd);
     const std::string backup = appFile + ".old";
     unlink(backup.c_str());
