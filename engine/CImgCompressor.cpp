@@ -5,6 +5,7 @@
 #include "engine/ImageWriters.h"
 #include "engine/PngQuantizer.h"
 #include "engine/WorkCopy.h"
+#include "engine/WorkCopyImage.h"
 #include "model/CImgItemList.h"
 #include "model/ImgItem.h"
 #include "model/Naming.h"
@@ -73,6 +74,10 @@ std::string CImgCompressor::CompressSteps(ImgItem& item, WorkCopy& work, const F
                                           Caller caller) {
     Writes writes(item);
     const FilePath& input = work.path;
+    // The library's picture of a PNG working copy, for the roads that leave
+    // the palette: read at most once, and never written as a lossless copy.
+    WorkCopyImage library(work);
+    bool decodedAsPng = false;
     if (!item.isPng) {
         writes(WriteJpeg(input, out, jpegQuality));
     } else {
@@ -82,9 +87,6 @@ std::string CImgCompressor::CompressSteps(ImgItem& item, WorkCopy& work, const F
                 ? QuantizeRgba(pngQuality, pngQuality, work.picture, out, &item, &quantizeFailure)
                 : QuantizePng(pngQuality, pngQuality, input, out, &item, &quantizeFailure);
         writes.Failed(quantizeFailure);
-        // Before a library writer reads the working copy, a stand-in becomes
-        // the library's own working copy, carrying what the source carries.
-        if (r != 1) WriteLibraryWorkCopy(work);
         if (r == -1 && HasTransparentPixel(input)) {
             // JPEG data would lose the transparency: the library's PNG instead.
             writes(WritePng(input, out, jpegQuality));
@@ -104,8 +106,9 @@ std::string CImgCompressor::CompressSteps(ImgItem& item, WorkCopy& work, const F
             if (caller == Caller::Estimator || FileSizeOf(jpgPath).value_or(0) == 0)
                 DeleteFileIfAny(jpgPath);
         } else if (r == 0) {
-            writes(WritePng(input, out, jpegQuality));
+            writes(library.WritePng(out, jpegQuality));
         }
+        decodedAsPng = r != -1;
     }
 
     // Rule A: a second JPEG generation when the first saved too little and
@@ -129,8 +132,11 @@ std::string CImgCompressor::CompressSteps(ImgItem& item, WorkCopy& work, const F
     // losing it would corrupt the picture.
     if (item.isPng &&
         (item.fileSize - item.resultSize <= kSavingThreshold || item.fileSize < item.resultSize)) {
-        WriteLibraryWorkCopy(work);
-        if (!HasTransparentPixel(input)) writes(WriteJpeg(input, out, jpegQuality));
+        if (decodedAsPng) {
+            if (!library.HasTransparentPixel()) writes(library.WriteJpeg(out, jpegQuality));
+        } else if (!HasTransparentPixel(input)) {
+            writes(WriteJpeg(input, out, jpegQuality));
+        }
     }
     return writes.LastFailure();
 }

@@ -7,9 +7,9 @@
 // source straight to the 8-bit RGBA picture the quantizer takes (the picture
 // a decode of the library's working copy gives), and the file written is a
 // stand-in with exactly those pixels: 8-bit RGBA, quickly deflated, with none
-// of the source's metadata. Whoever has to hand the working copy itself to
-// the library (a fallback writer, or the copy that takes the output's place)
-// first has it written again by the library from the source.
+// of the source's metadata. The library never reads the stand-in: its
+// fallback writers read the source (WorkCopyImage.h), and the copy that takes
+// the output's place is written from the source (PutWorkCopyAt).
 //
 // Declined, for the library to do as before: anything but a PNG by its
 // signature, a gamma other than the usual 1/2.2 (the library then reads the

@@ -103,12 +103,6 @@ WorkCopy WorkCopyAt(const FilePath& path, bool png) {
     return work;
 }
 
-void WriteLibraryWorkCopy(WorkCopy& work) {
-    if (!work.standIn) return;
-    work.standIn = false;
-    (void)WriteCopy(work.formatId, work.source, work.path, CopyEncoding::Quick);
-}
-
 bool PutWorkCopyAt(const WorkCopy& work, const FilePath& dst) {
     if (!work.source.Empty() &&
         WriteCopy(work.formatId, work.source, dst, CopyEncoding::LibraryDefault).written)

@@ -16,8 +16,8 @@ struct WorkCopy {
     FilePath path;        // the working copy's file
     RgbaPicture picture;  // what a PNG decode of the file gives, when known; else empty
     // path holds the stand-in of PngWorkCopy.h (the same picture, none of the
-    // source's metadata): it must be written again by the library
-    // (WriteLibraryWorkCopy) before a library writer reads it.
+    // source's metadata): no library writer may read it as the working copy
+    // (WorkCopyImage.h reads the source instead).
     bool standIn = false;
     FilePath source;      // the source it was made from; empty when unknown
     int formatId = 0;     // 2 PNG, 0 JPEG (ExtByFormatId)
@@ -38,10 +38,6 @@ WorkCopy MakeWorkCopy(const FilePath& source, const FilePath& path, bool png, Co
 
 // A working copy known by its file alone (made elsewhere).
 WorkCopy WorkCopyAt(const FilePath& path, bool png);
-
-// Has a stand-in written again as the library's own working copy (quick
-// encoding), carrying what the source carries; then standIn is false.
-void WriteLibraryWorkCopy(WorkCopy& work);
 
 // Writes the working copy at dst as the library's default conversion of its
 // source would have written it; a copy of unknown source is copied as it is.

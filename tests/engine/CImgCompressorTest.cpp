@@ -6,6 +6,8 @@
 
 #include "engine/CImgCompressor.h"
 #include "engine/ImageWriters.h"
+#include "engine/PngQuantizer.h"
+#include "engine/WorkCopy.h"
 #include "model/CImgItemList.h"
 #include "model/ImgItem.h"
 #include "tests/engine/EngineTestSupport.h"
@@ -227,4 +229,68 @@ TEST_F(CompressorTest, EstimateOfPhotoPngFallsBackAndLeavesNoScratch) {
     EXPECT_GT(FileSize(dir.File("scratch.png")), 0u);
     EXPECT_EQ(Names(DataZipDir()), zipBefore);
     EXPECT_EQ(Names(dir.path()), (std::set<std::string>{"src.png", "scratch.png"}));
+}
+
+// The roads that leave the palette read the library's picture once. For a
+// stand-in working copy the library reads the source instead of writing its
+// own lossless copy over the stand-in: the outputs are the bytes the
+// library's copy gives, and the stand-in is never rewritten.
+TEST_F(CompressorTest, FallbackRoadsFromTheStandInGiveTheLibraryCopysBytes) {
+    Magick::Image photo = MakePhoto(160, 120, 7);
+    std::vector<unsigned char> rgba(160 * 120 * 4);
+    photo.write(0, 0, 160, 120, "RGBA", Magick::CharPixel, rgba.data());
+    for (size_t i = 0; i < 160 * 120; ++i) rgba[i * 4 + 3] = 128;
+    Magick::Image translucent(160, 120, "RGBA", Magick::CharPixel, rgba.data());
+    Magick::Image deep = photo;
+    deep.depth(16);
+    Magick::Image grey = photo;
+    grey.type(Magick::GrayscaleType);
+    Magick::Image annotated = photo;
+    annotated.comment("taken on a Tuesday");
+    annotated.density(Magick::Geometry(300, 300));
+    annotated.resolutionUnits(Magick::PixelsPerInchResolution);
+    Save(MakeStripes(300, 200, 12), "PNG", dir.File("stripes.png"));
+    ASSERT_EQ(QuantizePng(66, 66, dir.PFile("stripes.png"), dir.PFile("palette.png"), nullptr), 1);
+
+    struct Case {
+        const char* name;
+        Magick::Image* picture;  // saved as the source; null: already there
+        bool jpegData;           // the output holds JPEG data
+    } cases[] = {
+        {"photo.png", &photo, true},               // quality missed, then too little saved
+        {"translucent.png", &translucent, false},  // the library's PNG keeps the alpha
+        {"deep.png", &deep, true},
+        {"grey.png", &grey, true},
+        {"annotated.png", &annotated, true},
+        {"palette.png", nullptr, true},  // a palette already: too little saved
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (k.picture) Save(*k.picture, "PNG", dir.File(k.name));
+        const FilePath source = dir.PFile(k.name);
+        const std::string stem = fs::path(k.name).stem().string();
+        WorkCopy library = MakeWorkCopy(source, dir.PFile(stem + "-library.png"), true,
+                                        CopyEncoding::Quick, StandIn::Refused);
+        WorkCopy standIn = MakeWorkCopy(source, dir.PFile(stem + "-standin.png"), true,
+                                        CopyEncoding::Quick, StandIn::Allowed);
+        ASSERT_TRUE(library.Made() && standIn.Made());
+        ASSERT_TRUE(standIn.standIn);
+        const std::string standInBytes = ReadAll(dir.File(stem + "-standin.png"));
+
+        CImgCompressor c(&list);
+        c.SetLevelFactor(CImgCompressor::BatchFactor(5));
+        ImgItem fromLibrary = list.At(AddItem(dir.File(k.name), FileSize(dir.File(k.name)), true));
+        ImgItem fromStandIn = fromLibrary;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(c.CompressWorkCopy(fromLibrary, library, dir.PFile(stem + "-a.out")), "");
+        EXPECT_EQ(c.CompressWorkCopy(fromStandIn, standIn, dir.PFile(stem + "-b.out")), "");
+        testing::internal::GetCapturedStderr();
+
+        const std::string a = ReadAll(dir.File(stem + "-a.out"));
+        EXPECT_FALSE(a.empty());
+        EXPECT_EQ(a, ReadAll(dir.File(stem + "-b.out")));
+        EXPECT_EQ(fromLibrary.resultSize, fromStandIn.resultSize);
+        EXPECT_EQ(IsJpegData(dir.File(stem + "-a.out")), k.jpegData);
+        EXPECT_EQ(ReadAll(dir.File(stem + "-standin.png")), standInBytes);
+    }
 }
