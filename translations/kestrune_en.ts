@@ -93,7 +93,7 @@
     </message>
     <message>
         <source>结果不更小时保留原图</source>
-        <translation>Keep the original if not smaller</translation>
+        <translation>Never larger</translation>
     </message>
     <message>
         <source>压缩后不比原图小的图片，直接复制原图（同名同格式）</source>
@@ -101,7 +101,7 @@
     </message>
     <message>
         <source>保持文件夹结构</source>
-        <translation>Keep folder structure</translation>
+        <translation>Keep structure</translation>
     </message>
     <message>
         <source>添加文件夹时，图片写入输出目录中相同的子文件夹</source>
@@ -209,7 +209,7 @@
     </message>
     <message>
         <source>版本：</source>
-        <translation>Version:</translation>
+        <translation>Ver. </translation>
     </message>
     <message>
         <source>提示</source>
@@ -233,7 +233,7 @@
     </message>
     <message>
         <source>张图片，请稍等...</source>
-        <translation>, please wait...</translation>
+        <translation>— please wait...</translation>
     </message>
     <message>
         <source>正在导出...</source>
@@ -462,7 +462,7 @@
     </message>
     <message>
         <source>联系客服</source>
-        <translation>Contact support</translation>
+        <translation>Get help</translation>
     </message>
     <message>
         <source>图片处理进度</source>
