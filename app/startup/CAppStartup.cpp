@@ -18,6 +18,7 @@
 #include "app/startup/InfoOptions.h"
 #include "app/startup/MainWindowStart.h"
 #include "app/startup/UserDataFolder.h"
+#include "base/CDebugStr.h"
 #include "base/Text.h"
 #include "base/Tr.h"
 #include "engine/MagickSetup.h"
@@ -87,7 +88,8 @@ int CAppStartup::Run(int& argc, char** argv) {
     m_app = std::make_unique<SApplication>(argc, argv);
     EndDisplayGuard();
     ApplyDesktopIdentity();
-    slang::Install(slang::DefaultFolder());
+    const QString language = slang::Install(slang::DefaultFolder());
+    CDebugStr::DebugPrint(L"startup: window language %ls", language.toStdWString().c_str());
     // Named only: the first web view that gets a page starts it.
     m_web = std::make_unique<CWebEngineRun>();
     RegisterControls(*m_app);
