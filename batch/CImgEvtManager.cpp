@@ -9,6 +9,7 @@
 
 #include "base/IMessageTarget.h"
 #include "base/Text.h"
+#include "base/Tr.h"
 #include "batch/CBatchJournal.h"
 #include "batch/CBatchRun.h"
 #include "batch/CPreZipManager.h"
@@ -31,20 +32,22 @@ std::wstring DataFolderTip(const std::wstring& folder, int error) {
     std::wstring reason;
     switch (error) {
         case EROFS:
-            reason = L"文件夹是只读的";
+            reason = TrText("window", "文件夹是只读的");
             break;
         case ENOSPC:
         case EDQUOT:
-            reason = L"磁盘空间已满";
+            reason = TrText("window", "磁盘空间已满");
             break;
         case EACCES:
         case EPERM:
-            reason = L"没有写入权限";
+            reason = TrText("window", "没有写入权限");
             break;
         default:
             reason = Utf82Unicode(std::strerror(error));
     }
-    return L"数据文件夹无法写入（" + reason + L"），添加的图片无法载入：\n" + folder;
+    return TrArg(
+        TrArg(TrText("window", "数据文件夹无法写入（%1），添加的图片无法载入：\n%2"), reason),
+        folder);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "base/FilePath.h"
 #include "base/Text.h"
+#include "base/Tr.h"
 #include "batch/BuildItem.h"
 #include "batch/CImgEvtManager.h"
 #include "batch/CPreZipManager.h"
@@ -27,9 +28,7 @@ struct DirCloser {
 };
 
 // The text with one "%d" replaced by `n`.
-std::wstring WithCount(const wchar_t* before, int n, const wchar_t* after) {
-    return before + std::to_wstring(n) + after;
-}
+std::wstring WithCount(const std::wstring& text, int n) { return TrArg(text, std::to_wstring(n)); }
 
 bool IsFolder(const std::wstring& path) {
     struct stat st {};
@@ -177,7 +176,7 @@ std::wstring CImgListOps::AddPickedFiles(const std::vector<std::wstring>& paths)
     for (const std::wstring& path : paths) accepted += AddFile(path) ? 1 : 0;
     const int picked = static_cast<int>(paths.size());
     if (accepted == picked) return {};
-    return WithCount(L"有", picked - accepted, L"个不支持的文件格式无法载入！");
+    return WithCount(TrText("window", "有%1个不支持的文件格式无法载入！"), picked - accepted);
 }
 
 std::wstring CImgListOps::AddPickedFolders(const std::vector<std::wstring>& folders) {
@@ -186,9 +185,9 @@ std::wstring CImgListOps::AddPickedFolders(const std::vector<std::wstring>& fold
     int met = 0;
     for (const std::wstring& folder : folders) met += ScanFolder(folder);
     // Also an empty folder: nothing supported in it.
-    if (met == unsupportedCount) return L"文件夹中没有可支持的图片格式！";
+    if (met == unsupportedCount) return TrText("window", "文件夹中没有可支持的图片格式！");
     if (unsupportedCount > 0)
-        return WithCount(L"选中的文件夹中有", unsupportedCount, L"个不支持的文件！");
+        return WithCount(TrText("window", "选中的文件夹中有%1个不支持的文件！"), unsupportedCount);
     return {};
 }
 
@@ -207,8 +206,8 @@ std::wstring CImgListOps::AddDropped(const std::vector<std::wstring>& paths) {
         if (AddFile(path)) ++count;
     }
     if (lastWasFolder && unsupportedCount > 0)
-        return WithCount(L"该目录下有", unsupportedCount, L"个不支持的文件！");
-    if (count == 0) return L"请添加支持的文件格式！";
+        return WithCount(TrText("window", "该目录下有%1个不支持的文件！"), unsupportedCount);
+    if (count == 0) return TrText("window", "请添加支持的文件格式！");
     return {};
 }
 

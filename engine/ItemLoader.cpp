@@ -10,6 +10,7 @@
 #include "base/FilePath.h"
 #include "base/IMessageTarget.h"
 #include "base/Text.h"
+#include "base/Tr.h"
 #include "engine/FileBytes.h"
 #include "engine/RawConverter.h"
 #include "engine/SafeImageReader.h"
@@ -17,8 +18,6 @@
 #include "model/Naming.h"
 
 namespace {
-
-const wchar_t kNefFailed[] = L"NEF格式读取失败！";
 
 void SendError(IMessageTarget* target, const std::wstring& text) {
     if (target)
@@ -35,20 +34,21 @@ bool Fail(ImgItem& item, IMessageTarget* target, const std::wstring& text) {
 // plain words of the window's language. The library's own text (English,
 // with its source file and line) goes to the debug log only.
 std::wstring UnreadableText(const ImgItem& item, const std::wstring& reason) {
-    return L"无法载入“" + item.fileName + L"”：" + reason;
+    return TrArg(TrArg(TrText("window", "无法载入“%1”：%2"), item.fileName), reason);
 }
 
-const wchar_t* PlainReasonOf(const Magick::Exception& error) {
+std::wstring PlainReasonOf(const Magick::Exception& error) {
     if (dynamic_cast<const Magick::ErrorFileOpen*>(&error) ||
         dynamic_cast<const Magick::ErrorBlob*>(&error))
-        return L"文件无法打开或读取";
-    if (dynamic_cast<const Magick::ErrorMissingDelegate*>(&error)) return L"不支持这种图片格式";
+        return TrText("window", "文件无法打开或读取");
+    if (dynamic_cast<const Magick::ErrorMissingDelegate*>(&error))
+        return TrText("window", "不支持这种图片格式");
     if (dynamic_cast<const Magick::ErrorResourceLimit*>(&error))
-        return L"图片太大，超出了能处理的尺寸";
-    return L"文件已损坏或不是图片";
+        return TrText("window", "图片太大，超出了能处理的尺寸");
+    return TrText("window", "文件已损坏或不是图片");
 }
 
-bool FailUnreadable(ImgItem& item, IMessageTarget* target, const wchar_t* reason,
+bool FailUnreadable(ImgItem& item, IMessageTarget* target, const std::wstring& reason,
                     const std::wstring& libraryReason, std::wstring* reasonOut) {
     CDebugStr::DebugPrint(L"load: %ls: %ls", item.srcPath.c_str(), libraryReason.c_str());
     if (reasonOut) *reasonOut = libraryReason;
@@ -78,7 +78,8 @@ bool LoadItem(ImgItem& item, IMessageTarget* target) { return LoadItem(item, tar
 
 bool LoadItem(ImgItem& item, IMessageTarget* target, std::wstring* reason) {
     if (item.ext == L"nef") {
-        if (!ConvertNefToPng(item.srcPath, item.rawPngPath)) return Fail(item, target, kNefFailed);
+        if (!ConvertNefToPng(item.srcPath, item.rawPngPath))
+            return Fail(item, target, TrText("window", "NEF格式读取失败！"));
         item.srcPath = item.rawPngPath;
     }
 
@@ -93,14 +94,14 @@ bool LoadItem(ImgItem& item, IMessageTarget* target, std::wstring* reason) {
     } catch (const Magick::Exception& e) {
         return FailUnreadable(item, target, PlainReasonOf(e), Utf82Unicode(ReasonOf(e)), reason);
     } catch (const std::exception& e) {
-        return FailUnreadable(item, target, L"文件已损坏或不是图片", Utf82Unicode(ReasonOf(e)),
-                              reason);
+        return FailUnreadable(item, target, TrText("window", "文件已损坏或不是图片"),
+                              Utf82Unicode(ReasonOf(e)), reason);
     } catch (...) {
         item.loaded = false;
         return false;
     }
     if (image.columns() == 0 || image.rows() == 0)
-        return FailUnreadable(item, target, L"文件已损坏或不是图片",
+        return FailUnreadable(item, target, TrText("window", "文件已损坏或不是图片"),
                               warning.empty() ? L"nothing could be decoded" : warning, reason);
 
     // Everything after a successful read fails quietly: the entry is then

@@ -6,13 +6,14 @@
 #include <cwchar>
 
 #include "base/Text.h"
+#include "base/Tr.h"
 #include "net/CCmdLineParse.h"
 #include "net/UpdateDocument.h"
 #include "platform/Spawn.h"
 
 namespace {
 
-constexpr wchar_t kTitle[] = L"新版本更新提示";
+std::wstring Title() { return TrText("window", "新版本更新提示"); }
 constexpr int kIdOk = 1;
 
 std::wstring ReadExecutablePath() {
@@ -95,25 +96,31 @@ bool CheckForUpdate(IUpdateUi& ui, const UpdateFacts& facts, bool userAsked,
         // updates) has nothing to check: the network is not to blame.
         if (!userAsked) return false;
         if (facts.onlineError == kNoUpdateSourceError)
-            ui.ShowTip({kTitle, L"", L"此安装没有设置更新来源，无法在线检查新版本。",
-                        L"请通过安装本程序的渠道获取新版本。", L"确定", L""});
+            ui.ShowTip({Title(), L"",
+                        TrText("window", "此安装没有设置更新来源，无法在线检查新版本。"),
+                        TrText("window", "请通过安装本程序的渠道获取新版本。"),
+                        TrText("window", "确定"), L""});
         else
-            ui.ShowTip({kTitle, L"", L"无法获取更新信息，请检查网络后重试。", facts.onlineError,
-                        L"确定", L""});
+            ui.ShowTip({Title(), L"", TrText("window", "无法获取更新信息，请检查网络后重试。"),
+                        facts.onlineError, TrText("window", "确定"), L""});
         return false;
     }
     if (!IsNewerVersion(facts.latestVersion, facts.installedVersion)) {
-        if (userAsked) ui.ShowTip({kTitle, L"", L"当前已是最新版！", L"", L"确定", L""});
+        if (userAsked)
+            ui.ShowTip({Title(), L"", TrText("window", "当前已是最新版！"), L"",
+                        TrText("window", "确定"), L""});
         return false;
     }
     const bool forced = ForceUpdateLevel(facts.forceUpdate) >= 1;
-    const int answer = ui.ShowTip(
-        {kTitle, L"", L"检测到新版本，是否更新？", L"", L"更新", forced ? L"" : L"取消"});
+    const int answer =
+        ui.ShowTip({Title(), L"", TrText("window", "检测到新版本，是否更新？"), L"",
+                    TrText("window", "更新"), forced ? L"" : TrText("window", "取消")});
     if (answer != kIdOk && !forced) return false;
 
     const std::wstring program = process.executablePath ? process.executablePath() : L"";
     if (program.empty()) {
-        ui.ShowTip({L"", L"Error:无法本产品路径", L"", L"", L"确定", L""});
+        ui.ShowTip({L"", TrText("window", "Error:无法本产品路径"), L"", L"",
+                    TrText("window", "确定"), L""});
         return false;
     }
     CCmdLineParse parameters;
@@ -126,8 +133,7 @@ bool CheckForUpdate(IUpdateUi& ui, const UpdateFacts& facts, bool userAsked,
     for (std::wstring& pair : parameters.BuildArgs()) argv.push_back(std::move(pair));
     const int error = process.start(argv);
     if (error == 0) return true;
-    wchar_t text[64];
-    std::swprintf(text, 64, L"Error:无法启动更新器,%d", error);
-    ui.ShowTip({L"", text, L"", L"", L"确定", L""});
+    ui.ShowTip({L"", TrArg(TrText("window", "Error:无法启动更新器,%1"), std::to_wstring(error)),
+                L"", L"", TrText("window", "确定"), L""});
     return false;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "base/Text.h"
+#include "base/Tr.h"
 #include "net/CCurlHttpBase.h"
 #include "net/UrlCoding.h"
 #include "platform/ProductSettings.h"
@@ -43,7 +44,8 @@ bool ParseUpdateDocument(const std::string& json, UpdateDocument& out, std::wstr
     std::string parseErrors;
     if (!reader->parse(json.data(), json.data() + json.size(), &root, &parseErrors) ||
         !root.isObject())
-        return Fail(error, L"Error:更新信息格式错误," + Acsi2WideByte(parseErrors));
+        return Fail(error,
+                    TrText("window", "Error:更新信息格式错误,") + Acsi2WideByte(parseErrors));
 
     UpdateDocument doc;
     doc.version = TextOf(root["version"]);
@@ -56,12 +58,14 @@ bool ParseUpdateDocument(const std::string& json, UpdateDocument& out, std::wstr
     doc.size = size.isUInt64() ? size.asUInt64() : 0;
     doc.page = TextOf(root["page"]);
 
-    if (doc.version.empty()) return Fail(error, L"Error:更新信息缺少版本号");
-    if (!IsHttpAddress(doc.packageUrl)) return Fail(error, L"Error:更新信息的下载地址无效");
-    if (!IsHexDigest(doc.sha256)) return Fail(error, L"Error:更新信息的SHA-256无效");
-    if (doc.size == 0) return Fail(error, L"Error:更新信息的文件大小无效");
+    if (doc.version.empty()) return Fail(error, TrText("window", "Error:更新信息缺少版本号"));
+    if (!IsHttpAddress(doc.packageUrl))
+        return Fail(error, TrText("window", "Error:更新信息的下载地址无效"));
+    if (!IsHexDigest(doc.sha256))
+        return Fail(error, TrText("window", "Error:更新信息的SHA-256无效"));
+    if (doc.size == 0) return Fail(error, TrText("window", "Error:更新信息的文件大小无效"));
     if (!doc.page.empty() && !IsHttpAddress(doc.page))
-        return Fail(error, L"Error:更新信息的下载页面无效");
+        return Fail(error, TrText("window", "Error:更新信息的下载页面无效"));
     out = doc;
     return true;
 }
@@ -72,12 +76,13 @@ bool FetchUpdateDocument(const std::wstring& url, const std::wstring& caFile, in
     // server that proved who it is.
     std::string narrowUrl;
     if (!Unicode2Utf8(url, narrowUrl) || narrowUrl.rfind("https://", 0) != 0)
-        return Fail(error, L"Error:更新地址必须使用https," + url);
+        return Fail(error, TrText("window", "Error:更新地址必须使用https,") + url);
     CCurlHttpBase http(narrowUrl, Unicode2Utf8(caFile), timeoutMs, timeoutMs, false);
     http.setMaxBodyBytes(kMaxDocumentBytes);
     if (!http.request()) return Fail(error, http.GetLastErrorText());
     if (http.responseCode() != 200)
-        return Fail(error, L"Error:更新信息请求失败,HTTP " + std::to_wstring(http.responseCode()));
+        return Fail(error, TrText("window", "Error:更新信息请求失败,HTTP ") +
+                               std::to_wstring(http.responseCode()));
     return ParseUpdateDocument(http.responseBody(), out, error);
 }
 

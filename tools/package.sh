@@ -36,7 +36,7 @@ expected=(
   usr/lib/kestrune/kestrune usr/lib/kestrune/kestrune-cli usr/lib/kestrune/magick
   usr/lib/kestrune/MorvaneUp usr/lib/kestrune/kestrune-crashreport
   usr/lib/kestrune/kestrune.conf usr/lib/kestrune/magick-config/policy.xml
-  usr/lib/kestrune/defaults/config.ini
+  usr/lib/kestrune/defaults/config.ini usr/lib/kestrune/translations/kestrune_en.qm
   usr/share/applications/kestrune.desktop
   usr/share/icons/hicolor/scalable/apps/kestrune.svg
   usr/share/icons/hicolor/48x48/apps/kestrune.png

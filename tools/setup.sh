@@ -12,6 +12,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libxcb1-dev qt6-svg-dev qt6-image-formats-plugins
   # Qt's own dialogs (file pickers) in the window's language
   qt6-translations-l10n
+  # the window's translations: lupdate/lrelease and their CMake support
+  qt6-tools-dev qt6-l10n-tools
   fonts-wqy-microhei xvfb xauth
   # a private session bus for the desktop-notification test
   dbus-daemon dbus-session-bus-common

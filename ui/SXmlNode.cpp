@@ -2,6 +2,8 @@
 
 #include <QXmlStreamReader>
 
+#include "ui/SLanguage.h"
+
 QString SXmlNode::Attr(const QString& name, const QString& def) const {
     for (const auto& [key, value] : attrs)
         if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
@@ -38,8 +40,16 @@ std::shared_ptr<SXmlNode> SXmlNode::Parse(const QByteArray& bytes, QString* erro
             }
             auto node = std::make_shared<SXmlNode>();
             node->tag = reader.name().toString();
-            for (const auto& a : reader.attributes())
-                node->attrs.emplace_back(a.qualifiedName().toString(), a.value().toString());
+            // Every document the window layer reads (layouts, UI definitions,
+            // menus, templates) comes through here: its texts are put in the
+            // window's language once, for every control alike.
+            const QString parentTag = stack.empty() ? QString() : stack.back()->tag;
+            for (const auto& a : reader.attributes()) {
+                const QString key = a.qualifiedName().toString();
+                QString value = a.value().toString();
+                if (slang::IsTextAttribute(key, parentTag)) value = slang::LayoutText(value);
+                node->attrs.emplace_back(key, std::move(value));
+            }
             SXmlNode* raw = node.get();
             if (stack.empty()) {
                 if (root) break;  // a second root element: ignore the rest
@@ -49,6 +59,11 @@ std::shared_ptr<SXmlNode> SXmlNode::Parse(const QByteArray& bytes, QString* erro
             }
             stack.push_back(raw);
         } else if (reader.isEndElement()) {
+            // A string table's entry written as <name>text</name>.
+            if (stack.size() >= 2 && !stack.back()->text.isEmpty() &&
+                stack[stack.size() - 2]->tag.compare(QLatin1String("string"),
+                                                     Qt::CaseInsensitive) == 0)
+                stack.back()->text = slang::LayoutText(stack.back()->text);
             if (!stack.empty()) stack.pop_back();
         } else if (reader.isCharacters() && !reader.isWhitespace() && !stack.empty()) {
             stack.back()->text += reader.text().toString();

@@ -1,5 +1,7 @@
 #include "app/main/CAccountArea.h"
 
+#include <QCoreApplication>
+
 #include "app/controls/SImageWndEx.h"
 #include "platform/IServiceExport.h"
 #include "ui/SHostWnd.h"
@@ -35,7 +37,7 @@ void CAccountArea::Layout() {
         button->SetAttribute(QStringLiteral("skin"), QStringLiteral("_skin.btn.sign"));
         button->SetAttribute(QStringLiteral("pos"), QStringLiteral("-289,8"));
         text->SetAttribute(QStringLiteral("pos"), QStringLiteral("0,0"));
-        text->SetWindowText(QStringLiteral("登录"));
+        text->SetWindowText(QCoreApplication::translate("window", "登录"));
         return;
     }
 

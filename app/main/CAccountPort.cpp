@@ -6,6 +6,7 @@
 #include "app/service/ISignInSink.h"
 #include "base/CDebugStr.h"
 #include "base/IMessageTarget.h"
+#include "base/Tr.h"
 #include "net/ServiceFacts.h"
 #include "net/web/SDlgUserInfo.h"
 #include "net/web/SDlgWke.h"
@@ -34,7 +35,7 @@ void CAccountPort::ShowSignIn(SHostWnd& owner) {
     if (!online || !online->signInOffered() || m_signIn) return;
     SDlgWke dialog(online->signInUrl());
     dialog.setSizeMode(1);
-    dialog.setTitle(L"登录");
+    dialog.setTitle(TrText("window", "登录"));
     std::shared_ptr<IMessageTarget> target = owner.GetMessageTarget();
     if (dynamic_cast<ISignInSink*>(&m_service)) {
         dialog.BindFunction(kSignInFunction, [this, target](const std::vector<std::wstring>& args) {

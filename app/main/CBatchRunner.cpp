@@ -6,6 +6,7 @@
 #include "app/main/CListWorkers.h"
 #include "app/main/CLoadingOverlay.h"
 #include "app/main/IMainWindowParts.h"
+#include "base/Tr.h"
 #include "batch/ui/SDlgOutPut.h"
 #include "batch/ui/SDlgProgress.h"
 #include "batch/ui/SDlgTip.h"
@@ -32,7 +33,7 @@ void CBatchRunner::StartRequested() {
     CListWorkers* workers = m_window.Workers();
     if (!workers || m_window.List().Count() == 0) return;
     if (workers->Events().IsBusy()) {
-        ShowTip(&m_window.Host(), L"请等待文件加载完成后重试！");
+        ShowTip(&m_window.Host(), TrText("window", "请等待文件加载完成后重试！"));
         return;
     }
     m_window.Settings().outputDir = OutputFolderText(m_window.Host());
@@ -78,7 +79,9 @@ bool CBatchRunner::StopConfirm() {
     CListWorkers* workers = m_window.Workers();
     if (!workers || workers->Events().PendingCount() == 0) return true;
     SHostWnd* owner = m_progress ? static_cast<SHostWnd*>(m_progress) : &m_window.Host();
-    if (ShowTip(owner, L"当前有图片正在转换，", L"是否停止转换？") != swm::IdOk) return false;
+    if (ShowTip(owner, TrText("window", "当前有图片正在转换，"),
+                TrText("window", "是否停止转换？")) != swm::IdOk)
+        return false;
     if (workers->Events().PendingCount() > 0) {
         if (CLoadingOverlay* loading = m_window.Loading()) loading->Show(LoadingMode::Stopping);
         workers->Events().RequestStop();

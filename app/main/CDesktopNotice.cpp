@@ -1,5 +1,6 @@
 #include "app/main/CDesktopNotice.h"
 
+#include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -34,7 +35,8 @@ bool CDesktopNotice::Show(const QString& summary, const QString& body) {
     QVariantMap hints;
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("kestrune"));
     call << QStringLiteral("Kestrune") << m_shownId << QStringLiteral("kestrune") << summary << body
-         << QStringList{kDefaultAction, QStringLiteral("打开")} << hints << static_cast<int>(-1);
+         << QStringList{kDefaultAction, QCoreApplication::translate("window", "打开")} << hints
+         << static_cast<int>(-1);
     // Asynchronous: a slow service must not hold up the window.
     auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,

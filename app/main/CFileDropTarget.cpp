@@ -1,5 +1,6 @@
 #include "app/main/CFileDropTarget.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -12,8 +13,8 @@ int RegisterFileDropTargets(SHostWnd& host, const std::shared_ptr<IDropTarget>& 
     // The whole window: a drop anywhere on it reaches the nearest control
     // that takes drops, at worst the root.
     if (!host.RegisterDragDrop(host.GetRoot(), target)) {
-        QMessageBox::warning(nullptr, QStringLiteral("提示"),
-                             QStringLiteral("Error:主窗口无法注册拖拽"));
+        QMessageBox::warning(nullptr, QCoreApplication::translate("window", "提示"),
+                             QCoreApplication::translate("window", "Error:主窗口无法注册拖拽"));
         return 0;
     }
     int registered = 1;

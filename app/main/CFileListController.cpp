@@ -3,6 +3,7 @@
 #include "app/main/CLoadingOverlay.h"
 #include "app/main/CPreviewPanel.h"
 #include "app/main/IListWorkflow.h"
+#include "base/Tr.h"
 #include "batch/ui/CAdapterFileList.h"
 #include "batch/ui/CFileListViews.h"
 #include "batch/ui/SDlgTip.h"
@@ -86,7 +87,7 @@ void CFileListController::OnItemFailed(int index) {
 
 bool CFileListController::AskRemoveItem(int index) {
     if (!m_ops) return false;
-    if (ShowTip(&m.host, L"是否从列表中移除该图片？") != swm::IdOk) return false;
+    if (ShowTip(&m.host, TrText("window", "是否从列表中移除该图片？")) != swm::IdOk) return false;
     m_ops->RemoveItem(index);
     return true;
 }
@@ -111,7 +112,7 @@ void CFileListController::OnEffectLevelChanged(int level) {
 
 void CFileListController::ClearGesture() {
     if (m.list.Count() == 0) return;
-    if (ShowTip(&m.host, L"是否清空整个列表？") != swm::IdOk) return;
+    if (ShowTip(&m.host, TrText("window", "是否清空整个列表？")) != swm::IdOk) return;
     if (!m_queue) {
         if (m_ops) m_ops->ClearList();
         return;

@@ -1,6 +1,7 @@
 #include "app/main/CFilePickers.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -101,7 +102,8 @@ QStringList FilePickerFilters() {
     QStringList images;
     for (const auto& [ext, id] : FormatIdByExt())
         if (id > 0 || ext == "jpg") images << QStringLiteral("*.") + QString::fromStdString(ext);
-    return {QStringLiteral("ALL (*)"), QStringLiteral("图片 (%1)").arg(images.join(u' ')),
+    return {QStringLiteral("ALL (*)"),
+            QCoreApplication::translate("window", "图片 (%1)").arg(images.join(u' ')),
             QStringLiteral("JPG (*.jpg *.jpeg)"), QStringLiteral("PNG (*.png)"),
             QStringLiteral("BMP (*.bmp)")};
 }

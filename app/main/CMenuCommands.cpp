@@ -2,6 +2,7 @@
 
 #include <QPoint>
 
+#include "base/Tr.h"
 #include "net/FeedbackLink.h"
 #include "platform/DesktopOpen.h"
 #include "platform/IServiceExport.h"
@@ -45,10 +46,11 @@ void OpenLink(const std::wstring& address) {
 
 std::vector<std::pair<int, std::wstring>> CMenuCommands::MainMenuItems() const {
     std::vector<std::pair<int, std::wstring>> items;
-    if (!TutorialAddress().empty()) items.emplace_back(menuid::Tutorial, L"软件教程");
-    items.emplace_back(menuid::CheckUpdate, L"检查更新");
-    if (!FeedbackPage().empty()) items.emplace_back(menuid::Feedback, L"问题反馈");
-    items.emplace_back(menuid::About, L"关于我们");
+    if (!TutorialAddress().empty())
+        items.emplace_back(menuid::Tutorial, TrText("window", "软件教程"));
+    items.emplace_back(menuid::CheckUpdate, TrText("window", "检查更新"));
+    if (!FeedbackPage().empty()) items.emplace_back(menuid::Feedback, TrText("window", "问题反馈"));
+    items.emplace_back(menuid::About, TrText("window", "关于我们"));
     return items;
 }
 
@@ -63,7 +65,9 @@ void CMenuCommands::ShowConfiguredLinks() {
 
 void CMenuCommands::ShowAccountMenu(const QPoint& at) {
     ShowMenu(m_host, L"SMenu",
-             {{menuid::PersonalCentre, L"个人中心"}, {menuid::SignOut, L"退出登录"}}, at);
+             {{menuid::PersonalCentre, TrText("window", "个人中心")},
+              {menuid::SignOut, TrText("window", "退出登录")}},
+             at);
 }
 
 void CMenuCommands::OnCommand(std::uintptr_t wParam) {

@@ -1,9 +1,11 @@
 #include "app/main/COutputFolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "base/Tr.h"
 #include "batch/ui/SDlgTip.h"
 #include "platform/CAppPath.h"
 #include "platform/DesktopOpen.h"
@@ -49,7 +51,7 @@ std::wstring NearestExistingFolder(const std::wstring& folder) {
 
 std::unique_ptr<QFileDialog> MakeOutputFolderDialog(SHostWnd* owner, const std::wstring& start) {
     auto dialog =
-        std::make_unique<QFileDialog>(owner, QStringLiteral("选择导出目录"),
+        std::make_unique<QFileDialog>(owner, QCoreApplication::translate("window", "选择导出目录"),
                                       QString::fromStdWString(NearestExistingFolder(start)));
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly, true);
@@ -80,7 +82,7 @@ void COutputFolder::Open() {
     const std::wstring folder = Folder();
     if (folder.empty()) return;
     if (!QFileInfo(QString::fromStdWString(folder)).isDir()) {
-        ShowTip(&m_host, L"输出目录不存在，请重新选择！");
+        ShowTip(&m_host, TrText("window", "输出目录不存在，请重新选择！"));
         return;
     }
     OpenInDesktop(folder);

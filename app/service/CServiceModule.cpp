@@ -1,6 +1,7 @@
 #include "app/service/CServiceModule.h"
 
 #include "base/Text.h"
+#include "base/Tr.h"
 #include "platform/KnownFolders.h"
 #include "platform/ProductSettings.h"
 #include "platform/SettingKeys.h"
@@ -22,20 +23,24 @@ bool CServiceModule::Load(const std::wstring& moduleName, const std::wstring& fa
     if (moduleName.empty()) return true;  // the built-in module
 
     const std::wstring path = ResolveModulePath(moduleName);
-    if (!m_library.Load(path)) return Fail(L"无法加载服务模块 " + path + L"：" + m_library.error());
+    if (!m_library.Load(path))
+        return Fail(
+            TrArg(TrArg(TrText("window", "无法加载服务模块 %1：%2"), path), m_library.error()));
     std::string exportName;
     if (factory.empty() || !Unicode2Utf8(factory, exportName))
-        return Fail(L"服务模块 " + path + L" 的创建函数未设置");
+        return Fail(TrArg(TrText("window", "服务模块 %1 的创建函数未设置"), path));
     auto create = m_library.Function<CreateServiceExportFn>(exportName.c_str());
     if (!create)
-        return Fail(L"服务模块 " + path + L" 缺少创建函数 " + factory + L"：" + m_library.error());
+        return Fail(
+            TrArg(TrArg(TrArg(TrText("window", "服务模块 %1 缺少创建函数 %2：%3"), path), factory),
+                  m_library.error()));
     IServiceExport* service = nullptr;
     try {
         service = create();
     } catch (...) {
         service = nullptr;
     }
-    if (!service) return Fail(L"服务模块 " + path + L" 未能创建服务");
+    if (!service) return Fail(TrArg(TrText("window", "服务模块 %1 未能创建服务"), path));
     m_outside = service;
     return true;
 }

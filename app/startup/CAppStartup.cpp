@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
@@ -16,9 +17,10 @@
 #include "app/startup/DisplayCheck.h"
 #include "app/startup/InfoOptions.h"
 #include "app/startup/MainWindowStart.h"
-#include "app/startup/QtTranslations.h"
 #include "app/startup/UserDataFolder.h"
+#include "base/CDebugStr.h"
 #include "base/Text.h"
+#include "base/Tr.h"
 #include "engine/MagickSetup.h"
 #include "engine/ThumbLoader.h"
 #include "net/ServiceFacts.h"
@@ -28,7 +30,13 @@
 #include "platform/SettingKeys.h"
 #include "ui/SApplication.h"
 #include "ui/SHostWnd.h"
+#include "ui/SLanguage.h"
 #include "ui/SThumbLoader.h"
+
+// kFirstCopyNotAnswering's source text, for the translation tools.
+[[maybe_unused]] static const char* const kStartupTexts[] = {QT_TRANSLATE_NOOP(
+    "window",
+    "Kestrune 已在运行，但它在几秒内没有响应。\n请关闭或结束正在运行的 Kestrune 后再启动。")};
 
 void ShowStartupMessage(const std::wstring& text) {
     // Before the application object exists (the single-instance step) a
@@ -39,8 +47,11 @@ void ShowStartupMessage(const std::wstring& text) {
         static char name[] = "kestrune";
         static char* argv[] = {name, nullptr};
         carrier = std::make_unique<QApplication>(argc, argv);
+        // Nor is the window's language yet.
+        slang::Install(slang::DefaultFolder());
     }
-    QMessageBox::warning(nullptr, QStringLiteral("提示"), QString::fromStdWString(text));
+    QMessageBox::warning(nullptr, QCoreApplication::translate("window", "提示"),
+                         QString::fromStdWString(TrTextOf("window", text)));
 }
 
 CAppStartup::CAppStartup(CStartupOptions options) : m_options(std::move(options)) {
@@ -77,7 +88,8 @@ int CAppStartup::Run(int& argc, char** argv) {
     m_app = std::make_unique<SApplication>(argc, argv);
     EndDisplayGuard();
     ApplyDesktopIdentity();
-    InstallQtTranslations();
+    const QString language = slang::Install(slang::DefaultFolder());
+    CDebugStr::DebugPrint(L"startup: window language %ls", language.toStdWString().c_str());
     // Named only: the first web view that gets a page starts it.
     m_web = std::make_unique<CWebEngineRun>();
     RegisterControls(*m_app);

@@ -83,9 +83,11 @@ private:
     std::vector<std::wstring> m_startPaths;  // from the command line
 };
 
-// What a later copy shows when the running copy does not answer.
+// What a later copy shows when the running copy does not answer (in the
+// source language; the box translates it).
 inline constexpr wchar_t kFirstCopyNotAnswering[] =
     L"Kestrune 已在运行，但它在几秒内没有响应。\n请关闭或结束正在运行的 Kestrune 后再启动。";
 
-// The default message box for CStartupOptions (QMessageBox, caption "提示").
+// The default message box for CStartupOptions (QMessageBox, caption "提示"):
+// shows text in the window's language (a source text is translated).
 void ShowStartupMessage(const std::wstring& text);

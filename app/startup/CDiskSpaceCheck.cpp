@@ -4,6 +4,7 @@
 #include <sys/statvfs.h>
 
 #include "base/Text.h"
+#include "base/Tr.h"
 #include "batch/ui/SDlgTip.h"
 
 namespace {
@@ -57,9 +58,10 @@ bool CDiskSpaceCheck::Run(const std::wstring& dataDir, SHostWnd* owner) const {
     const std::optional<std::uint64_t> free = m_query ? m_query(dataDir) : std::nullopt;
     if (!free || !IsLow(*free)) return false;
     const std::wstring drive = MountPointOf(dataDir);
-    SDlgTip tip(L"提示", L"磁盘( " + drive + L" )剩余空间过小！",
-                L"请及时清理磁盘( " + drive + L" )，避免影响程序的正常运行!", L"", L"", L"确定",
-                L"取消");
+    SDlgTip tip(TrText("window", "提示"),
+                TrArg(TrText("window", "磁盘( %1 )剩余空间过小！"), drive),
+                TrArg(TrText("window", "请及时清理磁盘( %1 )，避免影响程序的正常运行!"), drive),
+                L"", L"", TrText("window", "确定"), TrText("window", "取消"));
     tip.DoModal(owner);
     return true;
 }

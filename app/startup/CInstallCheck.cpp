@@ -1,5 +1,6 @@
 #include "app/startup/CInstallCheck.h"
 
+#include "base/Tr.h"
 #include "batch/ui/SDlgTip.h"
 #include "platform/CAppPath.h"
 #include "platform/DesktopOpen.h"
@@ -9,7 +10,9 @@
 
 bool CInstallCheck::Run(SHostWnd* owner) {
     if (PathExists(CAppPath::GetConfigFile())) return true;
-    SDlgTip tip(L"提示", L"当前软件文件损坏！", L"请重新下载并安装。", L"", L"", L"确定", L"取消");
+    SDlgTip tip(TrText("window", "提示"), TrText("window", "当前软件文件损坏！"),
+                TrText("window", "请重新下载并安装。"), L"", L"", TrText("window", "确定"),
+                TrText("window", "取消"));
     if (tip.DoModal(owner) == swm::IdOk) {
         const std::wstring page = ProductSetting(settingkey::kWebsite);
         if (!page.empty()) OpenInDesktop(page);

@@ -1,6 +1,9 @@
 #include "batch/ui/CAdapterFileList.h"
 
+#include <QtGlobal>
+
 #include "base/FilePath.h"
+#include "base/Tr.h"
 #include "batch/KeepSource.h"
 #include "batch/ui/IListItemClickListener.h"
 #include "model/Naming.h"
@@ -11,6 +14,12 @@ namespace {
 
 // The estimate column's mode a row or the header was last laid out for.
 constexpr char kEstimateModeProperty[] = "kestruneEstimateMode";
+
+// The row states' source texts (batch/IListWindow.h, CAdapterFileList.h),
+// for the translation tools.
+[[maybe_unused]] const char* const kRowStateTexts[] = {
+    QT_TRANSLATE_NOOP("window", "加载中..."), QT_TRANSLATE_NOOP("window", "计算中..."),
+    QT_TRANSLATE_NOOP("window", "导出失败"), QT_TRANSLATE_NOOP("window", "保留原图")};
 
 void SetText(SWindow* item, const char* name, const std::wstring& text) {
     if (SWindow* control = item->FindChildByName(QString::fromLatin1(name)))
@@ -49,9 +58,11 @@ void CAdapterFileList::getView(int position, SWindow* item, const SXmlNode& xmlT
     const FileRow& row = m_rows[position];
     // A name that is not valid UTF-8 reads with its stray bytes as \xNN.
     SetText(item, "txt_path", ShownFileName(row.key));
-    SetText(item, "txt_dimensions", row.dimsText);
-    SetText(item, "txt_size", row.sizeText);
-    SetText(item, "txt_zip", row.estimateText);
+    // Rows keep the state texts in the source language; they are shown in the
+    // window's (a size passes unchanged).
+    SetText(item, "txt_dimensions", TrTextOf("window", row.dimsText));
+    SetText(item, "txt_size", TrTextOf("window", row.sizeText));
+    SetText(item, "txt_zip", TrTextOf("window", row.estimateText));
     ApplyEstimateColumn(item);
 
     // Rows load in the order they were added, so the last row being loaded

@@ -3,6 +3,7 @@
 #include <QEvent>
 
 #include "base/FilePath.h"
+#include "base/Tr.h"
 #include "batch/ui/CAdapterFileList.h"
 #include "batch/ui/IListItemClickListener.h"
 #include "model/CImgItemList.h"
@@ -72,7 +73,7 @@ void CAdapterThumGrid::getView(int position, SWindow* item, const SXmlNode& xmlT
         if (name) name->SetWindowText(ShownFileName(entry.fileName));
         if (picture) picture->SetImage(BitmapFromThumb(entry.thumb));
     } else {
-        if (name) name->SetWindowText(std::wstring(kRowLoadingText));
+        if (name) name->SetWindowText(TrTextOf("window", kRowLoadingText));
         if (picture) picture->SetImage(nullptr);
     }
     item->SetToolTipText(ShownFileName(entry.fileName));

@@ -1,5 +1,7 @@
 #include "batch/ui/CFileListViews.h"
 
+#include <QCoreApplication>
+
 #include "batch/ui/CAdapterFileList.h"
 #include "batch/ui/CAdapterThumGrid.h"
 #include "batch/ui/IListItemClickListener.h"
@@ -44,7 +46,8 @@ void CFileListViews::Detach() {
 
 void CFileListViews::UpdateHeader() {
     if (m_count && m_model)
-        m_count->SetWindowText(QStringLiteral("源图片文件（%1个）").arg(m_model->Count()));
+        m_count->SetWindowText(
+            QCoreApplication::translate("window", "源图片文件（%1个）").arg(m_model->Count()));
     if (!m_header || !m_list) return;
     // The range's upper end is what the content exceeds the view by.
     const bool scrolling = m_list->GetScrollRange().second > 0;
@@ -61,7 +64,9 @@ void CFileListViews::UpdateTotal() {
     if (text == m_total->GetWindowText()) return;
     m_total->SetWindowText(text);
     m_total->SetToolTipText(
-        text.isEmpty() ? QString() : QStringLiteral("整个列表在当前效果级别下的原大小与预计大小"));
+        text.isEmpty()
+            ? QString()
+            : QCoreApplication::translate("window", "整个列表在当前效果级别下的原大小与预计大小"));
     m_total->SetVisible(!text.isEmpty());
 }
 

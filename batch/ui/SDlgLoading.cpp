@@ -1,5 +1,7 @@
 #include "batch/ui/SDlgLoading.h"
 
+#include <QCoreApplication>
+
 SDlgLoading::SDlgLoading() : SHostWnd(QStringLiteral("LAYOUT:XML_LOADING")) {}
 
 bool SDlgLoading::Create(SHostWnd* mainWnd) {
@@ -14,11 +16,11 @@ bool SDlgLoading::Create(SHostWnd* mainWnd) {
 QString SDlgLoading::TextOf(int mode) {
     switch (mode) {
         case kClosing:
-            return QStringLiteral("正在关闭程序...");
+            return QCoreApplication::translate("window", "正在关闭程序...");
         case kClearing:
-            return QStringLiteral("正在清空列表数据...");
+            return QCoreApplication::translate("window", "正在清空列表数据...");
         case kStopping:
-            return QStringLiteral("正在停止转换...");
+            return QCoreApplication::translate("window", "正在停止转换...");
         default:
             return QString();
     }

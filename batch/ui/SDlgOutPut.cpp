@@ -1,5 +1,7 @@
 #include "batch/ui/SDlgOutPut.h"
 
+#include <QCoreApplication>
+
 SDlgOutPut::SDlgOutPut(std::wstring title, std::wstring detail, bool batch, bool success)
     : SHostDialog(QStringLiteral("LAYOUT:XML_OUTPUT")),
       m_title(std::move(title)),
@@ -41,7 +43,7 @@ void SDlgOutPut::OnInitDialog() {
         if (cancel) cancel->SetVisible(false);
         if (ok) {
             ok->SetAttribute("size", "120,25");
-            ok->SetWindowText(QStringLiteral("前往导出文件位置"));
+            ok->SetWindowText(QCoreApplication::translate("window", "前往导出文件位置"));
             ok->SetAttribute("extend_left", m_batch ? "180" : "210");
         }
         if (icon) icon->SetAttribute("skin", "_skin.icon.success");
@@ -49,7 +51,7 @@ void SDlgOutPut::OnInitDialog() {
         if (cancel) cancel->SetVisible(true);
         if (ok) {
             ok->SetAttribute("size", "80,25");
-            ok->SetWindowText(QStringLiteral("联系客服"));
+            ok->SetWindowText(QCoreApplication::translate("window", "联系客服"));
             ok->SetAttribute("extend_left", "30");
         }
         if (icon) icon->SetAttribute("skin", "_skin.icon.fail");

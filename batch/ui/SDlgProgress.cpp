@@ -1,5 +1,6 @@
 #include "batch/ui/SDlgProgress.h"
 
+#include <QCoreApplication>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -90,13 +91,13 @@ void SDlgProgress::OnInitDialog() {
     if (m_batch) {
         if (single) single->SetVisible(false);
         if (batch) batch->SetVisible(true);
-        if (title) title->SetWindowText(QStringLiteral("提示"));
+        if (title) title->SetWindowText(QCoreApplication::translate("window", "提示"));
         if (SWindow* all = FindChildByName(QStringLiteral("txt_all")))
             all->SetWindowText(QString::asprintf("%d", m_total));
     } else {
         if (single) single->SetVisible(true);
         if (batch) batch->SetVisible(false);
-        if (title) title->SetWindowText(QStringLiteral("图片处理进度"));
+        if (title) title->SetWindowText(QCoreApplication::translate("window", "图片处理进度"));
         StartAnimation();
     }
 }

@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <algorithm>
 
+#include "base/Tr.h"
+
 namespace {
 QString Q(const std::wstring& text) { return QString::fromStdWString(text); }
 }  // namespace
@@ -99,6 +101,7 @@ int SDlgTip::TextWidth(const char* name, const std::wstring& text) const {
 
 int ShowTip(SHostWnd* owner, const std::wstring& tip, const std::wstring& describe,
             const std::wstring& content) {
-    SDlgTip dlg(L"提示", tip, describe, content, {}, L"确定", L"取消");
+    SDlgTip dlg(TrText("window", "提示"), tip, describe, content, {}, TrText("window", "确定"),
+                TrText("window", "取消"));
     return dlg.DoModal(owner);
 }

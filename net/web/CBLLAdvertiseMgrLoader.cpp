@@ -1,5 +1,6 @@
 #include "net/web/CBLLAdvertiseMgrLoader.h"
 
+#include "base/Tr.h"
 #include "net/web/CBuiltinAdvertiseMgr.h"
 #include "platform/KnownFolders.h"
 
@@ -10,9 +11,9 @@ CBLLAdvertiseMgrLoader::~CBLLAdvertiseMgrLoader() { Release(); }
 std::wstring CBLLAdvertiseMgrLoader::Message(Result result) {
     switch (result) {
         case Result::ModuleMissing:
-            return L"错误:无法加载adv模块,请重新安装程序";
+            return TrText("window", "错误:无法加载adv模块,请重新安装程序");
         case Result::ExportMissing:
-            return L"错误:无法获取adv模块的函数,请重新安装程序";
+            return TrText("window", "错误:无法获取adv模块的函数,请重新安装程序");
         case Result::Ok:
             break;
     }

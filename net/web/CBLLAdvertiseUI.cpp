@@ -1,5 +1,6 @@
 #include "net/web/CBLLAdvertiseUI.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +27,8 @@ CBLLAdvertiseUI::~CBLLAdvertiseUI() {
 }
 
 void CBLLAdvertiseUI::EndWithMessage(const std::wstring& message) {
-    QMessageBox::warning(nullptr, QStringLiteral("提示"), QString::fromStdWString(message));
+    QMessageBox::warning(nullptr, QCoreApplication::translate("window", "提示"),
+                         QString::fromStdWString(message));
     std::fflush(nullptr);
     // Nothing has been written yet that needs saving; the window layer and
     // the libraries are left to the end of the process rather than torn down

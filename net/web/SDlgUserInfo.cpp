@@ -1,5 +1,6 @@
 #include "net/web/SDlgUserInfo.h"
 
+#include "base/Tr.h"
 #include "net/web/SWkeWebkit.h"
 
 namespace {
@@ -42,7 +43,7 @@ void SDlgUserInfo::OnInitDialog() {
         SetTimer(kAvatarTimer, kAvatarTickMs);
     }
     if (SWindow* nickname = FindChildByName(QStringLiteral("nickname_txt")))
-        nickname->SetWindowText(L"昵称：" + m_user.nickname);
+        nickname->SetWindowText(TrText("window", "昵称：") + m_user.nickname);
     if (SWindow* id = FindChildByName(QStringLiteral("id_txt")))
         id->SetWindowText(L"ID：" + m_user.userId);
 }

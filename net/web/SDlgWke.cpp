@@ -1,5 +1,8 @@
 #include "net/web/SDlgWke.h"
 
+#include <QtGlobal>
+
+#include "base/Tr.h"
 #include "net/web/SWkeWebkit.h"
 
 SDlgWke::SDlgWke(std::wstring url)
@@ -32,8 +35,14 @@ void SDlgWke::OnInitDialog() {
     m_initialised = true;
 }
 
-void SDlgWke::ShowNotice(const std::wstring& text) {
+// The notices' source texts (SDlgWke.h), for the translation tools.
+[[maybe_unused]] const char* const kNoticeTexts[] = {
+    QT_TRANSLATE_NOOP("window", "页面暂时无法显示。"),
+    QT_TRANSLATE_NOOP("window", "页面加载失败，请检查网络连接后重试。")};
+
+void SDlgWke::ShowNotice(const std::wstring& source) {
     if (!m_notice) return;
+    const std::wstring text = TrTextOf("window", source);
     const bool notice = !text.empty();
     const auto place = [](SWindow* window, bool shown) {
         if (!window) return;

@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "base/Tr.h"
 #include "net/web/IWebEngine.h"
 #include "ui/SHostDialog.h"
 
@@ -50,7 +51,7 @@ private:
     // Puts the notice in the view's place; an empty text brings the view back.
     void ShowNotice(const std::wstring& text);
 
-    std::wstring m_title = L"登录";
+    std::wstring m_title = TrText("window", "登录");
     std::wstring m_url;
     int m_sizeMode = 1;
     bool m_initialised = false;

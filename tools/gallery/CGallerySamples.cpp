@@ -4,9 +4,21 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "base/Tr.h"
+#include "batch/IListWindow.h"
 #include "batch/ui/CAdapterFileList.h"
 #include "ui/SImageWnd.h"
 #include "ui/SWindow.h"
+
+namespace {
+bool g_english = false;
+}
+
+void SetGalleryEnglish(bool english) { g_english = english; }
+
+QString GallerySample(const char* chinese, const char* english) {
+    return QString::fromUtf8(g_english ? english : chinese);
+}
 
 const std::vector<CGallerySampleRow>& GallerySampleRows() {
     static const std::vector<CGallerySampleRow> rows{
@@ -63,8 +75,8 @@ void CGalleryFileAdapter::getView(int position, SWindow* item, const SXmlNode& x
     item->FindChildByName("txt_path")->SetWindowText(row.name);
     item->FindChildByName("txt_dimensions")->SetWindowText(row.dims);
     item->FindChildByName("txt_size")->SetWindowText(row.size);
-    item->FindChildByName("txt_zip")->SetWindowText(
-        position == keptSourceRow ? QString::fromWCharArray(kRowKeptSourceText) : row.estimate);
+    item->FindChildByName("txt_zip")->SetWindowText(TrTextOf(
+        "window", position == keptSourceRow ? kRowKeptSourceText : row.estimate.toStdWString()));
     item->FindChildByName("txt_zip")->SetAttribute("weight", "3");
     item->FindChildByName("line_zip")->SetAttribute("size", "1,-2");
     const bool allLoaded = GallerySampleRows().back().loaded;
@@ -90,7 +102,7 @@ void CGalleryThumbAdapter::getView(int position, SWindow* item, const SXmlNode& 
         text->SetWindowText(row.name);
         image->SetImage(m_thumbs[size_t(position)], 2);
     } else {
-        text->SetWindowText("加载中...");
+        text->SetWindowText(TrTextOf("window", kRowLoadingText));
         image->SetImage(nullptr);
     }
     item->SetToolTipText(row.name);

@@ -22,6 +22,11 @@ struct CGallerySampleRow {
 
 const std::vector<CGallerySampleRow>& GallerySampleRows();
 
+// Sample data that is not a program text (a folder, a user's name) in the
+// language the gallery renders: chinese, or english after SetGalleryEnglish.
+void SetGalleryEnglish(bool english);
+QString GallerySample(const char* chinese, const char* english);
+
 // A landscape picture fitted into 334 x 184 like the loader's thumbnails.
 QImage GallerySamplePhoto(int index, int width, int height);
 

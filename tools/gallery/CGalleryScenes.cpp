@@ -1,11 +1,13 @@
 #include "tools/gallery/CGalleryScenes.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
 #include <memory>
 
+#include "base/Tr.h"
 #include "batch/ui/SDlgAbout.h"
 #include "batch/ui/SDlgLoading.h"
 #include "batch/ui/SDlgOutPut.h"
@@ -76,8 +78,10 @@ QImage ShootModal(SHostDialog& dialog) {
 
 QImage Tip(const QString& tip, const QString& describe, const QString& content,
            const QString& cancelText) {
-    SDlgTip dialog(L"提示", tip.toStdWString(), describe.toStdWString(), content.toStdWString(), {},
-                   L"确定", cancelText.toStdWString());
+    // The program's texts, in the window's language.
+    const auto shown = [](const QString& text) { return TrTextOf("window", text.toStdWString()); };
+    SDlgTip dialog(TrText("window", "提示"), shown(tip), shown(describe), shown(content), {},
+                   TrText("window", "确定"), shown(cancelText));
     return ShootModal(dialog);
 }
 
@@ -102,7 +106,8 @@ QImage Progress(bool batch) {
 
 QImage Output(const QString& title, const QString& detail, bool batch, bool success,
               const QString& total = {}) {
-    SDlgOutPut dialog(title.toStdWString(), detail.toStdWString(), batch, success);
+    SDlgOutPut dialog(TrTextOf("window", title.toStdWString()), detail.toStdWString(), batch,
+                      success);
     dialog.SetTotal(total.toStdWString());
     return ShootModal(dialog);
 }
@@ -143,7 +148,9 @@ QImage OperationPage(bool tiles, int loadingMode = 0, QSize size = QSize(), bool
     list->SetAdapter(&files);
     grid->SetAdapter(&thumbs);
     dynamic_cast<STabCtrl*>(Find(*host, "tab_main"))->SetCurSel(1);
-    SetText(*host, "text_filenum1", QString("源图片文件（%1个）").arg(GallerySampleRows().size()));
+    SetText(*host, "text_filenum1",
+            QCoreApplication::translate("window", "源图片文件（%1个）")
+                .arg(GallerySampleRows().size()));
     Find(*host, "header_lv")->SetVisible(true);
     if (tiles) {
         dynamic_cast<STabCtrl*>(Find(*host, "tab_listStyle"))->SetCurSel(0);
@@ -157,8 +164,9 @@ QImage OperationPage(bool tiles, int loadingMode = 0, QSize size = QSize(), bool
     Find(*host, "bg1_preview")->SetAttribute("skin", "_skin.black_bg");
     dynamic_cast<SImageWnd*>(Find(*host, "img_preview"))
         ->SetImage(std::make_shared<IBitmap>(GallerySamplePhoto(1, row.width, row.height)), 0);
-    SetText(*host, "edit_output1", "/home/lin/下载");
-    Find(*host, "edit_output1")->SetToolTipText("/home/lin/下载");
+    SetText(*host, "edit_output1", GallerySample("/home/lin/下载", "/home/lin/Downloads"));
+    Find(*host, "edit_output1")
+        ->SetToolTipText(GallerySample("/home/lin/下载", "/home/lin/Downloads"));
     dynamic_cast<SProgress*>(Find(*host, "sb_quarlity"))->SetValue(5);
     for (const char* box : {"chk_neverLarger", "chk_keepStructure", "chk_stripLocation"})
         Find(*host, box)->SetCheck(options);
@@ -186,7 +194,7 @@ QImage SignedIn() {
     sign->SetAttribute("pos", "-269,8");
     sign->SetAttribute("skin", "_skin.btn.phone_normal");
     Find(*host, "text_sign")->SetAttribute("pos", "25,0");
-    SetText(*host, "text_sign", "林小满");
+    SetText(*host, "text_sign", GallerySample("林小满", "Lin"));
     return Shoot(*host);
 }
 
@@ -222,7 +230,8 @@ QImage WebDialogWithoutPage() {
 QImage UserInfo() {
     auto host = Open("LAYOUT:XML_USERINFO");
     Find(*host, "img_head")->SetAttribute("skin", "_skin.icon_phone");
-    SetText(*host, "nickname_txt", "昵称：林小满");
+    SetText(*host, "nickname_txt",
+            QString::fromStdWString(TrText("window", "昵称：")) + GallerySample("林小满", "Lin"));
     SetText(*host, "id_txt", "ID：10086523");
     return Shoot(*host);
 }
@@ -250,20 +259,33 @@ std::vector<CGalleryScene> GalleryScenes() {
         {"tip_two_lines_ok_cancel",
          [] { return Tip("当前有图片正在转换，", "是否停止转换？", {}, "取消"); }},
         {"tip_two_lines_ok",
-         [] { return Tip("该目录下有3个不支持的文件！", "其余图片已添加到列表。", {}, {}); }},
+         [] {
+             return Tip("此安装没有设置更新来源，无法在线检查新版本。",
+                        "请通过安装本程序的渠道获取新版本。", {}, {});
+         }},
         {"tip_three_lines",
          [] {
-             return Tip("磁盘( /home )剩余空间过小！",
-                        "请及时清理磁盘( /home )，避免影响程序的正常运行!", "剩余 1.52 GB", "取消");
+             return Tip(
+                 QString::fromStdWString(
+                     TrArg(TrText("window", "磁盘( %1 )剩余空间过小！"), L"/home")),
+                 QString::fromStdWString(TrArg(
+                     TrText("window", "请及时清理磁盘( %1 )，避免影响程序的正常运行!"), L"/home")),
+                 "/home: 1.52 GB", "取消");
          }},
         {"tip_wide_text",
          [] {
              return Tip("当前软件文件损坏！",
-                        "请重新下载并安装。文件 /home/lin/.local/share/Kestrune/config.ini 不存在",
+                        QString::fromStdWString(TrText("window", "请重新下载并安装。")) +
+                            " /home/lin/.local/share/Kestrune/config.ini",
                         {}, "取消");
          }},
         {"tip_broken_file",
-         [] { return Tip("无法载入“IMG_2041.jpg”：文件已损坏或不是图片", {}, {}, {}); }},
+         [] {
+             return Tip(QString::fromStdWString(
+                            TrArg(TrArg(TrText("window", "无法载入“%1”：%2"), L"IMG_2041.jpg"),
+                                  TrText("window", "文件已损坏或不是图片"))),
+                        {}, {}, {});
+         }},
         {"tip_no_compositor",
          [] {
              // A desktop that does not blend translucent pixels: no shadow
@@ -277,8 +299,10 @@ std::vector<CGalleryScene> GalleryScenes() {
         {"progress_single", [] { return Progress(false); }},
         {"output_success_batch",
          [] {
-             return Output("导出成功", "成功6个，失败1个", true, true,
-                           "114.2 MB → 21.6 MB（−81%）");
+             return Output("导出成功",
+                           QString::fromStdWString(
+                               TrArg(TrArg(TrText("window", "成功%1个，失败%2个"), L"6"), L"1")),
+                           true, true, "114.2 MB → 21.6 MB（−81%）");
          }},
         {"output_success_single",
          [] { return Output("导出成功", {}, false, true, "3.4 MB → 612.0 KB（−82%）"); }},

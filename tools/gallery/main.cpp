@@ -1,9 +1,12 @@
-// kestrune-gallery [OUT_FOLDER]: renders every window and dialog of the
-// program from its shipped layout, in each of its modes, into PNG files
-// (default: <build>/gallery) for people to look at.
+// kestrune-gallery [--english] [OUT_FOLDER]: renders every window and dialog
+// of the program from its shipped layout, in each of its modes, into PNG
+// files (default: <build>/gallery) for people to look at. With --english the
+// window speaks English and the files are named <scene>_en.png (the web
+// pages, which are the server's, are left out).
 
 #include <QDir>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/MagickSetup.h"
 #include "tools/gallery/CGalleryScenes.h"
@@ -13,7 +16,9 @@
 #ifdef KESTRUNE_HAVE_WEBPAGES
 #include "tools/gallery/CGalleryWebPages.h"
 #endif
+#include "tools/gallery/CGallerySamples.h"
 #include "ui/SApplication.h"
+#include "ui/SLanguage.h"
 
 #ifdef KESTRUNE_HAVE_CONTROLS
 #include "app/controls/RegisterControls.h"
@@ -27,10 +32,23 @@ int main(int argc, char** argv) {
 #ifdef KESTRUNE_HAVE_CONTROLS
     CWebEngine::ShareContextsWithWindows();  // the web scenes draw as the program does
 #endif
+    const bool english = argc > 1 && std::strcmp(argv[1], "--english") == 0;
+    if (english) {
+        --argc;
+        ++argv;
+    }
     SApplication app(argc, argv);
 #ifdef KESTRUNE_HAVE_CONTROLS
     RegisterControls(app);
 #endif
+    // Before the UI definitions and layouts load: they are read in it.
+    const QString language = slang::Install(
+        QStringLiteral(KESTRUNE_QM_DIR), english ? QStringLiteral("en") : QStringLiteral("zh_CN"));
+    if (english && language != "en") {
+        std::fprintf(stderr, "kestrune-gallery: no English translation in %s\n", KESTRUNE_QM_DIR);
+        return 1;
+    }
+    SetGalleryEnglish(english);
     if (!app.LoadUIDef()) {
         std::fprintf(stderr, "kestrune-gallery: cannot load the UI definitions\n");
         return 1;
@@ -47,10 +65,11 @@ int main(int argc, char** argv) {
     for (CGalleryScene& scene : MainWindowScenes()) scenes.push_back(std::move(scene));
 #endif
 #ifdef KESTRUNE_HAVE_WEBPAGES
-    for (CGalleryScene& scene : WebPageScenes()) scenes.push_back(std::move(scene));
+    if (!english)
+        for (CGalleryScene& scene : WebPageScenes()) scenes.push_back(std::move(scene));
 #endif
     for (const CGalleryScene& scene : scenes) {
-        const QString path = out.filePath(scene.fileName + ".png");
+        const QString path = out.filePath(scene.fileName + (english ? "_en.png" : ".png"));
         const QImage picture = scene.render();
         if (picture.isNull() || !picture.save(path)) {
             std::fprintf(stderr, "kestrune-gallery: %s failed\n", qPrintable(scene.fileName));

@@ -130,6 +130,22 @@ TEST_F(ProgramStartTest, KeepsTheUsersFolderAndNoPageMeansNoWebEngine) {
     EXPECT_FALSE(Maps("Qt6WebEngineCore"));
 }
 
+// The installed program finds its translations beside itself: the locale
+// decides the window's language.
+TEST_F(ProgramStartTest, TheLocaleChoosesTheWindowsLanguage) {
+    for (const char* locale : {"en_US.UTF-8", "zh_CN.UTF-8"}) {
+        Start(m_root, {},
+              {"LANGUAGE=", "LC_ALL=", "LC_MESSAGES=", std::string("LANG=") + locale,
+               "KESTRUNE_SETTING_SERVICE_ADVERTISING=0", "KESTRUNE_SETTING_SERVICE_SIGNIN=0"});
+        const std::string expected = locale[0] == 'e' ? "en" : "zh";
+        EXPECT_TRUE(SaysSoon("startup: window language " + expected)) << Said();
+        ASSERT_TRUE(SaysSoon("main window shown")) << Said();
+        kill(m_pid, SIGTERM);
+        programrun::Wait(m_pid, m_root + "/scratch", 30s);
+        m_pid = -1;
+    }
+}
+
 // A user who never ran it (a system-wide installation): no data folder at
 // all. The program makes it and starts; it is not "damaged".
 TEST_F(ProgramStartTest, AFreshHomeStartsAndGetsItsDataFolder) {
