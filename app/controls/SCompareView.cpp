@@ -43,12 +43,15 @@ void SCompareView::SetZoom(Zoom zoom) {
 }
 
 double SCompareView::Scale() const {
-    if (m_zoom == Zoom::Double) return 2.0;
+    // 100 % is one picture pixel on one pixel of the screen, also where the
+    // desktop scales logical pixels up.
+    const double actual = 1.0 / devicePixelRatioF();
+    if (m_zoom == Zoom::Double) return 2.0 * actual;
     if (m_zoom == Zoom::Actual || !m_picture || m_picture->Width() <= 0 || m_picture->Height() <= 0)
-        return 1.0;
+        return actual;
     const QRect box = ContentRect();
     // Fitted: the whole picture in view, never enlarged beyond its pixels.
-    return std::min({1.0, box.width() / double(m_picture->Width()),
+    return std::min({actual, box.width() / double(m_picture->Width()),
                      box.height() / double(m_picture->Height())});
 }
 
@@ -86,7 +89,7 @@ void SCompareView::OnPaint(QPainter& painter) {
     if (!m_picture) return;
     painter.save();
     painter.setClipRect(ContentRect());
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, Scale() < 1.0);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, Scale() * devicePixelRatioF() < 1.0);
     painter.drawImage(PictureRect(), m_picture->Image());
     painter.restore();
 }

@@ -4,7 +4,8 @@
 // view keeps the picture point at its centre, so that two views of pictures
 // of the same size show the same part when they share that point; a drag
 // reports the new centre through onPanned for the other view to follow.
-// Pixels are drawn sharp from 100 % up and smoothed when fitted smaller.
+// 100 % is one picture pixel per screen pixel. Pixels are drawn sharp from
+// 100 % up and smoothed when fitted smaller.
 // Window thread only; the picture is shared, immutable.
 
 #include <QPointF>
@@ -28,7 +29,8 @@ public:
     const IBitmapPtr& Picture() const { return m_picture; }
     void SetZoom(Zoom zoom);
     Zoom GetZoom() const { return m_zoom; }
-    // Shown pixels per picture pixel.
+    // Shown (logical) pixels per picture pixel: 1, 2 or the fitted factor
+    // on a screen without scaling, divided by the screen's scale otherwise.
     double Scale() const;
     // The picture point shown at the view's centre; kept so that the picture
     // covers the view's centre.
