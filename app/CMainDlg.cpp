@@ -4,6 +4,7 @@
 
 #include "app/controls/SImageWndEx.h"
 #include "app/main/CAccountArea.h"
+#include "app/main/CCompareOpener.h"
 #include "app/main/CFileListController.h"
 #include "app/main/CListWorkers.h"
 #include "app/main/CListWorkflow.h"
@@ -30,6 +31,7 @@ CMainDlg::CMainDlg(IServiceExport& service)
       m_menus(std::make_unique<CMenuCommands>(*this, service)),
       m_account(std::make_unique<CAccountArea>(*this, service)),
       m_scripts(std::make_unique<CScriptHandOver>()),
+      m_compare(std::make_unique<CCompareOpener>(*this)),
       m_ownWorkflow(std::make_unique<CListWorkflow>(*this, service)) {
     m_workflow = m_ownWorkflow.get();
     m_menus->SetActions({[this] { SignOut(); },
@@ -88,6 +90,12 @@ CMainDlg::CMainDlg(IServiceExport& service)
     for (const char* view : {"lv_test1", "tv_thumb"})
         map.OnName(sevt::KeyDown, QString::fromLatin1(view),
                    [this](EventArgs& args) { m_views->OnKey(args.value); });
+    // A double-click on a row or on the preview compares that picture.
+    for (const char* view : {"lv_test1", "tv_thumb"})
+        map.OnName(sevt::LvItemDblClick, QString::fromLatin1(view),
+                   [this](EventArgs& args) { m_compare->Open(args.newSel); });
+    map.OnName(sevt::DoubleClick, "bg1_preview",
+               [this](EventArgs&) { m_compare->Open(m_views->SelectedRow()); });
     map.OnName(sevt::SliderPos, "sb_quarlity", [list](EventArgs& args) {
         if (list()) list()->OnEffectLevelChanged(args.newSel);
     });

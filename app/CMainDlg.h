@@ -21,6 +21,7 @@
 #include "ui/SHostWnd.h"
 
 class CAccountArea;
+class CCompareOpener;
 class CFileListController;
 class CFileListViews;
 class CListWorkers;
@@ -78,6 +79,7 @@ public:
     // The list's own workers; null when others were given.
     CListWorkers* Workers() const override { return m_workers.get(); }
     CFileListController* ListController() const { return m_listController.get(); }
+    CCompareOpener& Compare() const { return *m_compare; }
 
 private:
     void OnInitDialog();
@@ -106,6 +108,7 @@ private:
     std::unique_ptr<COutputFolder> m_output;
     std::unique_ptr<COutputOptions> m_options;
     std::unique_ptr<CScriptHandOver> m_scripts;
+    std::unique_ptr<CCompareOpener> m_compare;
     // After the list controller: the workers go first.
     std::unique_ptr<CListWorkers> m_workers;
 

@@ -42,6 +42,49 @@ void DropFailedOutput(const FilePath& path) { DeleteFileIfAny(path); }
 
 }  // namespace
 
+void CompressReserved(int index, const ImgItem& entry, const ImgSettings& settings,
+                      CImgProcessor& processor, IMessageTarget* target, BatchImageResult& result,
+                      std::wstring* lastOutputPath) {
+    const std::wstring outPath = result.outPath;
+    const FilePath out = FilePath::FromWide(outPath);
+    WorkCopy work = processor.MakeWorkCopy(entry);
+    const CompressResult compressed = processor.Compress(entry, settings, work, outPath, index);
+    const uint64_t written = FileSizeOf(out).value_or(0);
+    if (!compressed.ok || written == 0) {
+        DropFailedOutput(out);
+        result.error = compressed.failure.empty() ? L"compression failed"
+                                                  : L"compression failed: " + compressed.failure;
+        return;
+    }
+    result.ok = true;
+    result.outSize = written;
+    const std::wstring& source = entry.addedPath.empty() ? entry.srcPath : entry.addedPath;
+    // A kept source goes through the location stripping too: only a format
+    // it handles may be kept then.
+    if (settings.neverLarger &&
+        OutputNotSmaller(written, FileSizeOf(FilePath::FromWide(source)).value_or(UINT64_MAX)) &&
+        (!settings.stripLocation || CanStripLocationAt(FilePath::FromWide(source))) &&
+        KeepSourceBytes(source, result.outPath, result.outSize) && lastOutputPath)
+        *lastOutputPath = result.outPath;
+    if (settings.stripLocation) {
+        const FilePath output = FilePath::FromWide(result.outPath);
+        std::string failure;
+        if (!StripLocationFromFile(output, failure)) {
+            DropFailedOutput(output);
+            result.ok = false;
+            result.error = L"the location could not be removed: " + Utf82Unicode(failure);
+            return;
+        }
+        result.outSize = FileSizeOf(output).value_or(0);
+    }
+    // The row reads what was left: the engine reports the source's size for
+    // a working copy that took the output's place, whatever its own size.
+    if (target && (settings.neverLarger || settings.stripLocation) &&
+        result.outSize != compressed.size)
+        target->SendMessage(kmsg::SizeKnown, static_cast<std::uintptr_t>(index),
+                            static_cast<std::intptr_t>(result.outSize));
+}
+
 BatchImageResult RunBatchImage(int index, const ImgSettings& settings, CImgItemList& list,
                                CImgProcessor& processor, IMessageTarget* target,
                                std::wstring* lastOutputPath) {
@@ -95,42 +138,7 @@ BatchImageResult RunBatchImage(int index, const ImgSettings& settings, CImgItemL
         return result;
     }
 
-    WorkCopy work = processor.MakeWorkCopy(entry);
-    const CompressResult compressed = processor.Compress(entry, settings, work, outPath, index);
-    const uint64_t written = FileSizeOf(out).value_or(0);
-    if (!compressed.ok || written == 0) {
-        DropFailedOutput(out);
-        result.error = compressed.failure.empty() ? L"compression failed"
-                                                  : L"compression failed: " + compressed.failure;
-        return result;
-    }
-    result.ok = true;
-    result.outSize = written;
-    const std::wstring& source = entry.addedPath.empty() ? entry.srcPath : entry.addedPath;
-    // A kept source goes through the location stripping too: only a format
-    // it handles may be kept then.
-    if (settings.neverLarger &&
-        OutputNotSmaller(written, FileSizeOf(FilePath::FromWide(source)).value_or(UINT64_MAX)) &&
-        (!settings.stripLocation || CanStripLocationAt(FilePath::FromWide(source))) &&
-        KeepSourceBytes(source, result.outPath, result.outSize) && lastOutputPath)
-        *lastOutputPath = result.outPath;
-    if (settings.stripLocation) {
-        const FilePath output = FilePath::FromWide(result.outPath);
-        std::string failure;
-        if (!StripLocationFromFile(output, failure)) {
-            DropFailedOutput(output);
-            result.ok = false;
-            result.error = L"the location could not be removed: " + Utf82Unicode(failure);
-            return result;
-        }
-        result.outSize = FileSizeOf(output).value_or(0);
-    }
-    // The row reads what was left: the engine reports the source's size for
-    // a working copy that took the output's place, whatever its own size.
-    if (target && (settings.neverLarger || settings.stripLocation) &&
-        result.outSize != compressed.size)
-        target->SendMessage(kmsg::SizeKnown, static_cast<std::uintptr_t>(index),
-                            static_cast<std::intptr_t>(result.outSize));
+    CompressReserved(index, entry, settings, processor, target, result, lastOutputPath);
     return result;
 }
 

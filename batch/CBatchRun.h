@@ -21,6 +21,7 @@
 class CImgItemList;
 class CImgProcessor;
 class IMessageTarget;
+struct ImgItem;
 
 // What became of one image of a run.
 struct BatchImageResult {
@@ -60,3 +61,13 @@ int RunBatch(const ImgSettings& settings, CImgItemList* list, CImgProcessor& pro
 BatchImageResult RunBatchImage(int index, const ImgSettings& settings, CImgItemList& list,
                                CImgProcessor& processor, IMessageTarget* target,
                                std::wstring* lastOutputPath = nullptr);
+
+// The steps of one image after its output name was reserved at
+// result.outPath (MakeOutputPath set entry's extensions): the working copy,
+// the compression, the never-larger rule and the location stripping, as
+// RunBatchImage runs them. Sets result.ok, outSize and outPath, or error
+// (the reserved file then removed). The compare window makes its result with
+// it too, in a scratch folder, so that it shows the bytes a run would write.
+void CompressReserved(int index, const ImgItem& entry, const ImgSettings& settings,
+                      CImgProcessor& processor, IMessageTarget* target, BatchImageResult& result,
+                      std::wstring* lastOutputPath = nullptr);

@@ -22,6 +22,8 @@ public:
 protected:
     void OnPaint(QPainter& painter) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Two clicks of this button, nothing for the controls around it.
+    bool OnDoubleClickInside() override { return true; }
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 

@@ -18,6 +18,8 @@ constexpr int MouseHover = 9000;
 constexpr int MouseLeave = 9001;
 constexpr int Command = 10000;
 constexpr int ContextMenu = 10001;
+// A left double-click on a control that asks for it (dblClick="1") or inside it.
+constexpr int DoubleClick = 10002;
 constexpr int OfPanel = 10006;  // an event raised inside a list row, wrapped
 constexpr int TabSelChanging = 11000;
 constexpr int TabSelChanged = 11001;
@@ -26,6 +28,7 @@ constexpr int LbSelChanged = 12001;
 constexpr int LvSelChanging = 15100;
 constexpr int LvSelChanged = 15101;
 constexpr int LvItemClick = 15102;
+constexpr int LvItemDblClick = 15103;  // a left double-click in a row: newSel = the row
 constexpr int RichEditNotify = 16000;
 constexpr int SliderPos = 17000;
 constexpr int CbSelChange = 19000;

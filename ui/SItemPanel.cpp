@@ -54,5 +54,10 @@ bool SItemPanel::OnPressInside() {
     return true;
 }
 
+bool SItemPanel::OnDoubleClickInside() {
+    m_view->OnRowDoubleClicked(this);
+    return true;
+}
+
 // A row's click selects it on press; it is not a command for the host.
 void SItemPanel::OnClick() {}

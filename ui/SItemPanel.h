@@ -23,6 +23,7 @@ public:
 protected:
     void OnPaint(QPainter& painter) override;
     bool OnPressInside() override;
+    bool OnDoubleClickInside() override;
     void OnClick() override;
 
 private:

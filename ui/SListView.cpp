@@ -307,6 +307,13 @@ void SListView::OnRowPressed(SItemPanel* row) {
     ChangeSel(row->GetItemIndex(), true);
 }
 
+void SListView::OnRowDoubleClicked(SItemPanel* row) {
+    EventArgs args;
+    args.id = sevt::LvItemDblClick;
+    args.newSel = row->GetItemIndex();
+    FireEvent(args);
+}
+
 bool SListView::OnRowEvent(SItemPanel*, EventArgs& args) {
     EventArgs wrapped;
     wrapped.id = sevt::OfPanel;

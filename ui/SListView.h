@@ -5,8 +5,8 @@
 // variable rows (defHeight, then each row's measured height). Single
 // selection: GetSel is -1 when none; SetSel from code is silent unless told;
 // a press anywhere in another row or Up/Down/PgUp/PgDn/Home/End raise 15100
-// (cancelable) then 15101; any other key raises 8102 (KeyDown, value = the Qt
-// key) for the host. Window thread only.
+// (cancelable) then 15101, a double-click in a row 15103 after them; any other key raises 8102
+// (KeyDown, value = the Qt key) for the host. Window thread only.
 
 #include <QPointer>
 #include <map>
@@ -50,6 +50,8 @@ public:
 
     // Called by rows.
     void OnRowPressed(SItemPanel* row);
+    // Raises sevt::LvItemDblClick (newSel = the row's position).
+    void OnRowDoubleClicked(SItemPanel* row);
     bool OnRowEvent(SItemPanel* row, EventArgs& args);
     bool InitFromXml(const SXmlNode& node) override;
 

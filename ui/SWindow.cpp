@@ -328,6 +328,7 @@ const SWindowClass& SWindow::Class() {
                  w.setAttribute(Qt::WA_TransparentForMouseEvents, w.m_msgTransparent);
                  return true;
              }},
+            {"dblclick", E::Repaint, SAttrBool(&SWindow::m_dblClick)},
             {"focusable", E::Repaint,
              [](SWindow& w, const QString& v, bool) {
                  w.setFocusPolicy(sattr::ParseBool(v) ? Qt::StrongFocus : Qt::NoFocus);
@@ -801,6 +802,22 @@ void SWindow::mouseReleaseEvent(QMouseEvent* event) {
     m_pushed = false;
     update();
     if (rect().contains(event->position().toPoint())) OnClick();
+}
+
+void SWindow::mouseDoubleClickEvent(QMouseEvent* event) {
+    mousePressEvent(event);
+    // An ignored press goes on to the parent, whose own handler walks.
+    if (!event->isAccepted() || event->button() != Qt::LeftButton) return;
+    for (QWidget* w = this; w; w = w->parentWidget()) {
+        auto* control = qobject_cast<SWindow*>(w);
+        if (control && control->OnDoubleClickInside()) return;
+    }
+}
+
+bool SWindow::OnDoubleClickInside() {
+    if (!m_dblClick) return false;
+    FireEvent(sevt::DoubleClick);
+    return true;
 }
 
 void SWindow::OnClick() { FireCommand(); }

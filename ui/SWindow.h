@@ -154,6 +154,9 @@ protected:
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // The second press of a double-click is a press like any other; then the
+    // walk of OnDoubleClickInside runs from the control hit towards the root.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     virtual void OnClick();
     // A left press landed on this control or inside it, before the control
@@ -161,6 +164,11 @@ protected:
     // the root. List rows select themselves here, so that a press on any of
     // a row's cells (its texts, buttons, boxes) selects the row.
     virtual bool OnPressInside() { return false; }
+    // A left double-click landed on this control or inside it; answering true
+    // stops the walk towards the root. A control with dblClick="1" raises
+    // sevt::DoubleClick here; list rows have their view raise
+    // sevt::LvItemDblClick; buttons take it as their own second click.
+    virtual bool OnDoubleClickInside();
     void SetClickable(bool clickable) { m_clickable = clickable; }
     bool IsClickable() const { return m_clickable; }
     // Default alignment of text for this class (Qt::Alignment flags).
@@ -208,6 +216,7 @@ private:
     bool m_pushed = false;
     bool m_clickable = true;
     bool m_msgTransparent = false;
+    bool m_dblClick = false;  // raises sevt::DoubleClick
     intptr_t m_userData = 0;
 
     std::vector<std::pair<int, EventHandler>> m_subscribers;

@@ -1,5 +1,6 @@
 #include "app/controls/RegisterControls.h"
 
+#include "app/controls/SCompareView.h"
 #include "app/controls/SGifPlayer.h"
 #include "app/controls/SImageWndEx.h"
 #include "app/controls/SSkinAni.h"
@@ -8,6 +9,7 @@
 #include "ui/SApplication.h"
 
 void RegisterControls(SApplication& app) {
+    app.RegisterFactory<SCompareView>();
     app.RegisterFactory<SGifPlayer>();
     app.RegisterFactory<SImageWndEx>();
     app.RegisterFactory<SSkinAni>();

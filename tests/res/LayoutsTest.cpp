@@ -23,10 +23,13 @@
 #include "ui/STileView.h"
 
 #ifdef KESTRUNE_HAVE_CONTROLS
+#include "app/controls/SCompareView.h"
 #include "net/web/SWkeWebkit.h"
 using WebView = SWkeWebkit;  // registered with the program's controls
+using CompareView = SCompareView;
 #else
 using WebView = SWindow;
+using CompareView = SWindow;
 #endif
 
 namespace {
@@ -96,6 +99,15 @@ TEST_F(Layouts, DialogsHoldTheControlsTheirCodeUses) {
         {"LAYOUT:XML_WKEDLG",
          {CONTROL("title_name", SStatic), CONTROL("btn_close", SButton),
           CONTROL("wke_test", WebView), CONTROL("txt_notice", SStatic)}},
+        {"LAYOUT:XML_COMPARE",
+         {CONTROL("view_left", CompareView), CONTROL("view_right", CompareView),
+          CONTROL("txt_leftTitle", SStatic), CONTROL("txt_rightTitle", SStatic),
+          CONTROL("txt_leftSize", SStatic), CONTROL("txt_rightSize", SStatic),
+          CONTROL("txt_compareBusy", SStatic), CONTROL("txt_compareFailed", SStatic),
+          CONTROL("txt_ssim", SStatic), CONTROL("txt_compareName", SStatic),
+          CONTROL("btn_flip", SButton), CONTROL("btn_zoomFit", SButton),
+          CONTROL("btn_zoom100", SButton), CONTROL("btn_zoom200", SButton),
+          CONTROL("btn_close", SButton)}},
         {"LAYOUT:XML_USERINFO",
          {CONTROL("wke_head", WebView), CONTROL("img_head", SImageWnd),
           CONTROL("nickname_txt", SStatic), CONTROL("id_txt", SStatic),

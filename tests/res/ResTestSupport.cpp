@@ -52,11 +52,11 @@ bool HaveCustomControls() {
 }
 
 const QStringList& ShippedLayouts() {
-    static const QStringList layouts{"LAYOUT:XML_MAINWND",        "LAYOUT:PAGE_OPERATION",
-                                     "LAYOUT:PAGE_OPERATION_ZIP", "LAYOUT:XML_TIP",
-                                     "LAYOUT:XML_LOADING",        "LAYOUT:XML_PROGRESS",
-                                     "LAYOUT:XML_OUTPUT",         "LAYOUT:XML_ABOUT",
-                                     "LAYOUT:XML_WKEDLG",         "LAYOUT:XML_USERINFO"};
+    static const QStringList layouts{
+        "LAYOUT:XML_MAINWND",  "LAYOUT:PAGE_OPERATION", "LAYOUT:PAGE_OPERATION_ZIP",
+        "LAYOUT:XML_TIP",      "LAYOUT:XML_LOADING",    "LAYOUT:XML_PROGRESS",
+        "LAYOUT:XML_OUTPUT",   "LAYOUT:XML_ABOUT",      "LAYOUT:XML_WKEDLG",
+        "LAYOUT:XML_USERINFO", "LAYOUT:XML_COMPARE"};
     return layouts;
 }
 

@@ -210,6 +210,45 @@ TEST(ListView, RealClicksOnAnyCellAndNavigationKeysSelectRows) {
     lv->SetAdapter(nullptr);
 }
 
+// A double-click in a row opens that row (15103 with its position), also
+// through a cell; on a row's button it is two clicks of the button, nothing
+// more. A window that asks for double-clicks hears them from inside too.
+TEST(ListView, DoubleClicksReachTheRowOrTheWindowThatAsksForThem) {
+    TestApp();
+    SHostWnd host;
+    std::vector<int> rowsOpened;
+    int paneOpened = 0;
+    host.EventMap()
+        .OnName(sevt::LvItemDblClick, QString("lv"),
+                [&](EventArgs& e) { rowsOpened.push_back(e.newSel); })
+        .OnName(sevt::DoubleClick, QString("win_pane"), [&](EventArgs&) { ++paneOpened; });
+    ASSERT_TRUE(host.CreateFromXml(
+        QString("<SOUI width=\"400\" height=\"300\"><root>%1"
+                "<window name=\"win_pane\" pos=\"300,0,-0,-0\" dblClick=\"1\">"
+                "<window name=\"win_inner\" pos=\"10,10,-10,-10\"/></window></root></SOUI>")
+            .arg(kCellList)
+            .toUtf8()));
+    auto* lv = host.FindChildByName2<SListView>(QString("lv"));
+    CellAdapter adapter;
+    adapter.count = 40;
+    lv->SetAdapter(&adapter);
+    host.show();
+    QApplication::processEvents();
+
+    EXPECT_TRUE(stest::DoubleClick(Cell(lv, 3, "txt_size")));
+    EXPECT_EQ(lv->GetSel(), 3);
+    EXPECT_TRUE(stest::DoubleClick(lv->GetItemPanel(6)));
+    // (The adapter disables the buttons: a disabled one lets the row have it.)
+    Cell(lv, 8, "btn_remove")->EnableWindow(true);
+    EXPECT_TRUE(stest::DoubleClick(Cell(lv, 8, "btn_remove")));
+    EXPECT_EQ(rowsOpened, (std::vector<int>{3, 6}));
+    EXPECT_EQ(paneOpened, 0);
+    EXPECT_TRUE(stest::DoubleClick(host.FindChildByName(QString("win_inner"))));
+    EXPECT_EQ(paneOpened, 1);
+    EXPECT_EQ(rowsOpened.size(), 2u);
+    lv->SetAdapter(nullptr);
+}
+
 // In the grid, Left/Right step a tile and Up/Down a line of tiles.
 TEST(TileView, RealClicksAndArrowKeysMoveTheSelection) {
     TestApp();

@@ -10,6 +10,8 @@
 #include <algorithm>
 
 #include "app/CMainDlg.h"
+#include "app/main/CCompareDlg.h"
+#include "app/main/CCompareOpener.h"
 #include "app/main/CListWorkers.h"
 #include "app/main/CListWorkflow.h"
 #include "app/service/CBuiltinService.h"
@@ -288,6 +290,53 @@ QImage BatchRun(const QString& sceneFolder, bool resultShown) {
     return resultShown ? run.after : run.during;
 }
 
+// The compare window opened by a double-click on a row, once its worker has
+// scored the result; shared by the compare scenes, which set its zoom and
+// flip by clicks.
+struct CompareScenes {
+    std::unique_ptr<CMainDlg> dlg;
+    CCompareDlg* compare = nullptr;
+};
+
+CCompareDlg& OpenCompare(CompareScenes& scenes, const QString& sceneFolder) {
+    if (scenes.compare) return *scenes.compare;
+    scenes.dlg = OpenWithPictures(sceneFolder);
+    scenes.dlg->UpdateLayout();
+    QApplication::processEvents();
+    auto* list = scenes.dlg->FindChildByName2<SListView>(QStringLiteral("lv_test1"));
+    stest::SetModalResponder(
+        [](SHostDialog&) { qFatal("gallery: a dialog opened with the compare window"); });
+    if (!stest::DoubleClick(
+            list->GetItemPanel(0)->FindChildByName(QStringLiteral("txt_dimensions"))))
+        qFatal("gallery: the row could not be double-clicked");
+    scenes.compare = scenes.dlg->Compare().Window();
+    if (!scenes.compare) qFatal("gallery: the compare window did not open");
+    SWindow* score = scenes.compare->FindChildByName(QStringLiteral("txt_ssim"));
+    QDeadlineTimer deadline(60000);
+    while (score->GetWindowText().endsWith(QStringLiteral("…")) && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (score->GetWindowText().endsWith(QStringLiteral("…")))
+        qFatal("gallery: the compare window was not scored in time");
+    stest::SetModalResponder(nullptr);
+    return *scenes.compare;
+}
+
+QImage CompareWindow(const std::shared_ptr<CompareScenes>& scenes, const QString& sceneFolder,
+                     const char* zoomButton, bool flipped) {
+    CCompareDlg& compare = OpenCompare(*scenes, sceneFolder);
+    stest::Click(compare, QString::fromLatin1(zoomButton));
+    if (compare.IsFlipped() != flipped) stest::Click(compare, QStringLiteral("btn_flip"));
+    stest::MoveTo(compare.LeftView(), QPoint(-400, -400));  // the pointer has left the window
+    compare.UpdateLayout();
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    const QImage window = compare.Capture();
+    QImage picture(window.size(), QImage::Format_RGB32);
+    picture.fill(kDesktop);
+    QPainter painter(&picture);
+    painter.drawImage(0, 0, window);
+    return picture;
+}
+
 }  // namespace
 
 std::vector<CGalleryScene> MainWindowScenes() {
@@ -295,6 +344,7 @@ std::vector<CGalleryScene> MainWindowScenes() {
     const QString root = QDir(QStringLiteral(KESTRUNE_GALLERY_DIR)).absoluteFilePath("scene");
     qputenv("XDG_DATA_HOME", (root + "/data").toUtf8());
     const QString pictures = root + "/pictures";
+    const auto compare = std::make_shared<CompareScenes>();
     return {
         {"running_list", [pictures] { return RunningWindow(pictures, false, 0); }},
         {"running_tiles", [pictures] { return RunningWindow(pictures, true, 1); }},
@@ -305,5 +355,13 @@ std::vector<CGalleryScene> MainWindowScenes() {
         {"running_list_level_total", [pictures] { return LevelMovedWindow(pictures, 40); }},
         {"running_batch_progress", [pictures] { return BatchRun(pictures, false); }},
         {"running_batch_result", [pictures] { return BatchRun(pictures, true); }},
+        {"compare_fit",
+         [pictures, c = compare] { return CompareWindow(c, pictures, "btn_zoomFit", false); }},
+        {"compare_fit_flipped",
+         [pictures, c = compare] { return CompareWindow(c, pictures, "btn_zoomFit", true); }},
+        {"compare_100",
+         [pictures, c = compare] { return CompareWindow(c, pictures, "btn_zoom100", false); }},
+        {"compare_100_flipped",
+         [pictures, c = compare] { return CompareWindow(c, pictures, "btn_zoom100", true); }},
     };
 }

@@ -119,6 +119,19 @@ void KeyClick(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
     QTest::keyClick(handle, key, modifiers);
 }
 
+void KeyDown(QWidget* window, Qt::Key key) {
+    QWidget* top = window ? window->window() : nullptr;
+    QWindow* handle = HandleOf(top);
+    if (!handle) return;
+    ActivateWindow(top);
+    QTest::keyPress(handle, key);
+}
+
+void KeyUp(QWidget* window, Qt::Key key) {
+    QWidget* top = window ? window->window() : nullptr;
+    if (QWindow* handle = HandleOf(top)) QTest::keyRelease(handle, key);
+}
+
 bool ClickPopupItem(int index) {
     auto* popup = dynamic_cast<SPopupList*>(QApplication::activePopupWidget());
     if (!popup || index < 0 || index >= popup->Count()) return false;

@@ -50,6 +50,10 @@ bool Drag(QWidget* control, QPoint from, QPoint to);
 // A key press and release for whatever control has the keyboard focus in
 // window's top-level window (activated first, as a user's click would).
 void KeyClick(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = {});
+// The press and the release of KeyClick on their own, for a key held down
+// meanwhile (KeyDown activates the window first; KeyUp goes where it went).
+void KeyDown(QWidget* window, Qt::Key key);
+void KeyUp(QWidget* window, Qt::Key key);
 
 // The popup list shown now (a combo box's open list or a menu): clicks its
 // item `index` as a user would. False when no such popup or item shows.
