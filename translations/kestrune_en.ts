@@ -259,6 +259,42 @@
         <source>Kestrune图片压缩软件</source>
         <translation>Kestrune Image Compressor</translation>
     </message>
+    <message>
+        <source>双击对比原图与效果图</source>
+        <translation>Double-click to compare the original with the result</translation>
+    </message>
+    <message>
+        <source>图片对比</source>
+        <translation>Compare</translation>
+    </message>
+    <message>
+        <source>正在生成效果图…</source>
+        <translation>Making the result…</translation>
+    </message>
+    <message>
+        <source>无法生成效果图</source>
+        <translation>The result cannot be made</translation>
+    </message>
+    <message>
+        <source>适合</source>
+        <translation>Fit</translation>
+    </message>
+    <message>
+        <source>原图 ⇄ 效果图</source>
+        <translation>Original ⇄ Result</translation>
+    </message>
+    <message>
+        <source>按住空格键也可切换</source>
+        <translation>Or hold the Space key to swap</translation>
+    </message>
+    <message>
+        <source>结构相似度（SSIM）：1.000 表示与原图完全相同</source>
+        <translation>Structural similarity (SSIM): 1.000 means identical to the original</translation>
+    </message>
+    <message>
+        <source>SSIM …</source>
+        <translation>SSIM …</translation>
+    </message>
 </context>
 <context>
     <name>window</name>
@@ -585,6 +621,14 @@
 请关闭或结束正在运行的 Kestrune 后再启动。</source>
         <translation>Kestrune is already running but did not answer within a few seconds.
 Close or end the running Kestrune, then start it again.</translation>
+    </message>
+    <message>
+        <source>SSIM —</source>
+        <translation>SSIM —</translation>
+    </message>
+    <message>
+        <source>SSIM %1</source>
+        <translation>SSIM %1</translation>
     </message>
 </context>
 </TS>

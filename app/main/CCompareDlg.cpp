@@ -1,5 +1,6 @@
 #include "app/main/CCompareDlg.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <utility>
 
@@ -12,8 +13,8 @@ namespace {
 // The code's only words in this window: the score, and the score that could
 // not be computed.
 QString ScoreText(std::optional<double> score) {
-    if (!score) return QStringLiteral("SSIM —");
-    return QStringLiteral("SSIM %1").arg(*score, 0, 'f', 3);
+    if (!score) return QCoreApplication::translate("window", "SSIM —");
+    return QCoreApplication::translate("window", "SSIM %1").arg(*score, 0, 'f', 3);
 }
 
 QString SizeText(uint64_t bytes) {
