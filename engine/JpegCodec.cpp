@@ -204,15 +204,20 @@ bool EncodeCoefficients(jpeg_compress_struct& c, const JpegPixels& pixels,
     }
     jpeg_write_coefficients(&c, arrays);
     WriteSegments(c, settings);
-    const RdBlockRow rows = [&](int component, unsigned blockRow) {
-        JBLOCKARRAY row = (*c.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&c),
-                                                       arrays[component], blockRow, 1, TRUE);
-        return reinterpret_cast<int16_t*>(row[0]);
-    };
-    RdSettings rd;
-    rd.lambda = settings.rateDistortion;
-    RdQuantize(pixels.data.get(), pixels.width, pixels.height, pixels.components, components, count,
-               rows, rd);
+    {
+        // Gone before the library's last call, which may still jump back.
+        // Within the quantizer only a wrong row number could make the
+        // library jump, and the rows asked for are always in the arrays.
+        const RdBlockRow rows = [&](int component, unsigned blockRow) {
+            JBLOCKARRAY row = (*c.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&c),
+                                                           arrays[component], blockRow, 1, TRUE);
+            return reinterpret_cast<int16_t*>(row[0]);
+        };
+        RdSettings rd;
+        rd.lambda = settings.rateDistortion;
+        RdQuantize(pixels.data.get(), pixels.width, pixels.height, pixels.components, components,
+                   count, rows, rd);
+    }
     jpeg_finish_compress(&c);
     return true;
 }
