@@ -18,6 +18,15 @@ constexpr int kLibraryDefaultQuality = 92;
 // is named, the accurate one above it.
 constexpr int kFastDctMaxQuality = 90;
 
+// The weight of a bit against squared error for the smallest coding, in units
+// of the mean squared luma step (JpegRdQuantizer.h). Measured on photographs at quality 66 and 56
+// against the library's encode: this weight keeps the mean PSNR within 0.1 dB and writes about 5 %
+// fewer bytes (7 % where metadata weighs little); progressive scans take another 1 to 2 %, but only
+// from about this many pixels on: below, their extra scan headers and tables cost more than they
+// save.
+constexpr double kRateDistortionWeight = 0.0035;
+constexpr size_t kProgressiveMinPixels = 512 * 512;
+
 // The header segments the library writes for an image with the source's
 // metadata: it writes them itself, for a one-pixel picture that carries the
 // source's profiles, comment, density and orientation, and they are taken
@@ -82,7 +91,12 @@ bool ReencodeJpegAsLibrary(const Magick::Blob& file, int quality, JpegCoding cod
         settings.lumaH = pixels.lumaH;
         settings.lumaV = pixels.lumaV;
         settings.fastDct = settings.quality <= kFastDctMaxQuality;
-        settings.optimizeCoding = coding == JpegCoding::Optimized;
+        settings.optimizeCoding = coding != JpegCoding::Quick;
+        if (coding == JpegCoding::Smallest) {
+            settings.rateDistortion = kRateDistortionWeight;
+            settings.progressive =
+                static_cast<size_t>(pixels.width) * pixels.height >= kProgressiveMinPixels;
+        }
         settings.segments = LibraryHeaderSegments(probe);
         return EncodeJpeg(pixels, settings, out, why);
     } catch (const std::exception&) {

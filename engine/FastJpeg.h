@@ -23,7 +23,12 @@ namespace Magick {
 class Blob;
 }
 
-enum class JpegCoding { Optimized, Quick };
+// Optimized and Quick are the library's own encodes (a compressed output and
+// a working copy). Smallest keeps the quality's tables, the sampling and the
+// header segments of Optimized, but chooses the coefficients for bytes
+// against error with the accurate transform and writes progressive scans: a
+// smaller file that decodes to nearly the same picture, for outputs only.
+enum class JpegCoding { Optimized, Quick, Smallest };
 
 // Re-encodes the JPEG file held in `file` into out. quality 0 means the
 // library's default for this source. False, with out unspecified, when

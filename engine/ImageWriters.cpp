@@ -85,8 +85,11 @@ bool ReadSourceFor(const char* decoder, const FilePath& src, FileBytes& file) {
            ChooseDecoder(ext, file.data.get(), file.size) == decoder;
 }
 
-FastWrite WriteJpegFast(const FilePath& src, const FilePath& dst, int quality,
-                        CopyEncoding encoding, WriteResult* result) {
+namespace {
+
+// The fast road with the entropy coding and quantisation asked for.
+FastWrite WriteJpegAs(const FilePath& src, const FilePath& dst, int quality, JpegCoding coding,
+                      WriteResult* result) {
     FileBytes file;
     if (dst.Empty() || !ReadSourceFor("JPEG", src, file)) return FastWrite::Declined;
     // The library reads the header from these very bytes.
@@ -94,8 +97,6 @@ FastWrite WriteJpegFast(const FilePath& src, const FilePath& dst, int quality,
     const size_t size = file.size;
     bytes.updateNoCopy(file.data.release(), size, Magick::Blob::MallocAllocator);
     std::string encoded;
-    const JpegCoding coding =
-        encoding == CopyEncoding::Quick ? JpegCoding::Quick : JpegCoding::Optimized;
     if (!ReencodeJpegAsLibrary(bytes, quality, coding, encoded)) return FastWrite::Declined;
     std::string error;
     if (!WriteWholeFile(dst, encoded.data(), encoded.size(), error)) {
@@ -104,6 +105,15 @@ FastWrite WriteJpegFast(const FilePath& src, const FilePath& dst, int quality,
     }
     if (result) *result = Written(encoded.size());
     return FastWrite::Written;
+}
+
+}  // namespace
+
+FastWrite WriteJpegFast(const FilePath& src, const FilePath& dst, int quality,
+                        CopyEncoding encoding, WriteResult* result) {
+    return WriteJpegAs(src, dst, quality,
+                       encoding == CopyEncoding::Quick ? JpegCoding::Quick : JpegCoding::Optimized,
+                       result);
 }
 
 void SetCopyEncoding(Magick::Image& image, CopyEncoding encoding) {
@@ -144,7 +154,7 @@ bool HasTransparentPixel(const FilePath& src) {
 WriteResult WriteJpeg(const FilePath& src, const FilePath& dst, int q) {
     if (!FileExists(src)) return NotWritten("no such file `" + src.Shown() + "'");
     WriteResult result;
-    if (WriteJpegFast(src, dst, q, CopyEncoding::LibraryDefault, &result) != FastWrite::Declined)
+    if (WriteJpegAs(src, dst, q, JpegCoding::Smallest, &result) != FastWrite::Declined)
         return result;
     try {
         return WriteWithLibrary(src, dst, "jpg", q);
@@ -161,7 +171,7 @@ WriteResult WriteConverted(const FilePath& src, const FilePath& dst, const std::
                            int q) {
     if (IsJpegFormatName(format)) {
         WriteResult fast;
-        if (WriteJpegFast(src, dst, q, CopyEncoding::LibraryDefault, &fast) != FastWrite::Declined)
+        if (WriteJpegAs(src, dst, q, JpegCoding::Smallest, &fast) != FastWrite::Declined)
             return fast;
     }
     try {

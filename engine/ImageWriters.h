@@ -95,11 +95,13 @@ size_t EncodeImageToFile(Magick::Image& image, const FilePath& dst);
 
 // The JPEG writes above take a quicker road for a JPEG source: libjpeg
 // decodes and encodes, the image library still decides quality, sampling and
-// the carried metadata (FastJpeg.h), so the file is the one the library would
-// write. WriteJpegFast is that road alone: Written when dst holds the JPEG,
-// WriteFailed when dst could not be written (result.failure says why),
-// Declined when the source is not a JPEG it handles (nothing done). quality 0
-// means the library's default for the source.
+// the carried metadata (FastJpeg.h). ConvertFormat and the working copies get
+// the file the library would write; WriteJpeg and WriteConverted, which make
+// outputs, get the smallest coding of the same tables, sampling and metadata
+// (JpegCoding::Smallest). WriteJpegFast is the library's road alone: Written when dst holds the
+// JPEG, WriteFailed when dst could not be written (result.failure says why), Declined when the
+// source is not a JPEG it handles (nothing done). quality 0 means the library's default for the
+// source.
 enum class FastWrite { Declined, Written, WriteFailed };
 FastWrite WriteJpegFast(const FilePath& src, const FilePath& dst, int quality,
                         CopyEncoding encoding, WriteResult* result = nullptr);

@@ -3,11 +3,15 @@
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <utility>
+
+#include "engine/JpegRdQuantizer.h"
 
 namespace {
 
@@ -148,6 +152,76 @@ bool DecodeInto(Decompressor& d, ErrorTrap& trap, const unsigned char* data, siz
     return true;
 }
 
+void WriteSegments(jpeg_compress_struct& c, const JpegEncodeSettings& settings) {
+    for (const std::string& segment : settings.segments) {
+        if (segment.empty()) continue;
+        jpeg_write_marker(&c, static_cast<unsigned char>(segment[0]),
+                          reinterpret_cast<const JOCTET*>(segment.data() + 1),
+                          static_cast<unsigned>(segment.size() - 1));
+    }
+}
+
+// The library's compressor, set up with tables and sampling, writes
+// coefficients chosen here: it sees them as a transcoder would, so its own
+// entropy coding (optimised tables, progressive scans) is used unchanged.
+// Errors jump back to EncodeInto's trap.
+static_assert(sizeof(JCOEF) == sizeof(int16_t), "the quantizer writes 16-bit coefficients");
+
+bool EncodeCoefficients(jpeg_compress_struct& c, const JpegPixels& pixels,
+                        const JpegEncodeSettings& settings) {
+    const int count = c.num_components;
+    int maxH = 1, maxV = 1;
+    for (int i = 0; i < count; ++i) {
+        maxH = std::max(maxH, c.comp_info[i].h_samp_factor);
+        maxV = std::max(maxV, c.comp_info[i].v_samp_factor);
+    }
+    RdComponent components[MAX_COMPONENTS];
+    jvirt_barray_ptr arrays[MAX_COMPONENTS] = {};
+    uint16_t steps[NUM_QUANT_TBLS][DCTSIZE2];
+    for (int t = 0; t < NUM_QUANT_TBLS; ++t) {
+        if (!c.quant_tbl_ptrs[t]) continue;
+        for (int i = 0; i < DCTSIZE2; ++i) steps[t][i] = c.quant_tbl_ptrs[t]->quantval[i];
+    }
+    for (int i = 0; i < count; ++i) {
+        const jpeg_component_info& info = c.comp_info[i];
+        RdComponent& comp = components[i];
+        comp.h = info.h_samp_factor;
+        comp.v = info.v_samp_factor;
+        // The component's size in samples, rounded up, then in blocks.
+        const unsigned long wide = (static_cast<unsigned long>(c.image_width) * comp.h + maxH - 1) /
+                                   static_cast<unsigned long>(maxH);
+        const unsigned long high =
+            (static_cast<unsigned long>(c.image_height) * comp.v + maxV - 1) /
+            static_cast<unsigned long>(maxV);
+        comp.widthInBlocks = static_cast<unsigned>((wide + 7) / 8);
+        comp.heightInBlocks = static_cast<unsigned>((high + 7) / 8);
+        comp.steps = steps[info.quant_tbl_no];
+        comp.codeTable = info.ac_tbl_no;
+        // Whole rows of MCUs: the coefficient writer reads them so.
+        const unsigned rowsInArray = (comp.heightInBlocks + comp.v - 1) / comp.v * comp.v;
+        arrays[i] = (*c.mem->request_virt_barray)(reinterpret_cast<j_common_ptr>(&c), JPOOL_IMAGE,
+                                                  TRUE, comp.widthInBlocks, rowsInArray, comp.v);
+    }
+    jpeg_write_coefficients(&c, arrays);
+    WriteSegments(c, settings);
+    {
+        // Gone before the library's last call, which may still jump back.
+        // Within the quantizer only a wrong row number could make the
+        // library jump, and the rows asked for are always in the arrays.
+        const RdBlockRow rows = [&](int component, unsigned blockRow) {
+            JBLOCKARRAY row = (*c.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&c),
+                                                           arrays[component], blockRow, 1, TRUE);
+            return reinterpret_cast<int16_t*>(row[0]);
+        };
+        RdSettings rd;
+        rd.lambda = settings.rateDistortion;
+        RdQuantize(pixels.data.get(), pixels.width, pixels.height, pixels.components, components,
+                   count, rows, rd);
+    }
+    jpeg_finish_compress(&c);
+    return true;
+}
+
 bool EncodeInto(Compressor& e, ErrorTrap& trap, StringDestination& dest, const JpegPixels& pixels,
                 const JpegEncodeSettings& settings, std::string& why) {
     if (setjmp(trap.jump) != 0) {
@@ -177,14 +251,10 @@ bool EncodeInto(Compressor& e, ErrorTrap& trap, StringDestination& dest, const J
         c.comp_info[0].v_samp_factor = settings.lumaV;
     }
     if (settings.progressive) jpeg_simple_progression(&c);
+    if (settings.rateDistortion > 0) return EncodeCoefficients(c, pixels, settings);
 
     jpeg_start_compress(&c, TRUE);
-    for (const std::string& segment : settings.segments) {
-        if (segment.empty()) continue;
-        jpeg_write_marker(&c, static_cast<unsigned char>(segment[0]),
-                          reinterpret_cast<const JOCTET*>(segment.data() + 1),
-                          static_cast<unsigned>(segment.size() - 1));
-    }
+    WriteSegments(c, settings);
     const size_t stride = static_cast<size_t>(pixels.width) * pixels.components;
     while (c.next_scanline < c.image_height) {
         JSAMPROW row = pixels.data.get() + stride * c.next_scanline;

@@ -40,6 +40,12 @@ struct JpegEncodeSettings {
     bool fastDct = false;        // the fast integer transform instead of the accurate one
     bool optimizeCoding = true;  // Huffman tables made for the picture (smaller, slower)
     bool progressive = false;
+    // Coefficients chosen for bytes against error (JpegRdQuantizer.h) with
+    // this weight of a bit, instead of rounded by the library; 0 keeps the
+    // library's own quantisation. The tables, the sampling and the segments
+    // are the same either way; the transform is then always the accurate
+    // one, in floating point.
+    double rateDistortion = 0;
     // APPn and COM segments written after SOI, in order: the marker code
     // (0xE0..0xEF, 0xFE) followed by the payload.
     std::vector<std::string> segments;

@@ -206,3 +206,77 @@ TEST_F(FastJpegTest, OrientationOutOfRangeCountsAsTheFirst) {
         EXPECT_EQ(viaWriter.attribute("exif:Orientation"), "1");
     }
 }
+
+namespace {
+
+// Sampling factors of a JPEG file as the library reports them ("2x2,1x1,1x1").
+std::string Sampling(const std::string& jpeg) {
+    return Decoded(jpeg).attribute("jpeg:sampling-factor");
+}
+
+}  // namespace
+
+// The smallest coding changes only which multiples of each step are stored:
+// against the library's own encode of the same source it keeps the header
+// segments byte for byte, the size of picture, the colour space, the chroma
+// sampling and the quantisation tables (the quality a reader estimates is the
+// one asked for), decodes to nearly the same picture and is not larger.
+TEST_F(FastJpegTest, SmallestKeepsTablesSamplingAndSegments) {
+    Magick::Image photo = MakePhoto(160, 120);
+    // Large enough for progressive scans.
+    Magick::Image large = MakePhoto(520, 512, 3);
+    Magick::Image grey = MakePhoto(80, 60, 7);
+    grey.type(Magick::GrayscaleType);
+    Magick::Image dense = MakePhoto(50, 40, 5);
+    dense.comment("a comment that travels");
+    dense.resolutionUnits(Magick::PixelsPerInchResolution);
+    dense.density(Magick::Geometry(300, 300));
+    const std::string baseline420 = Encode(photo, 85, "2x2", false);
+    struct Case {
+        const char* name;
+        std::string source;
+    };
+    const Case cases[] = {
+        {"baseline 4:2:0", baseline420},
+        {"progressive 4:2:0", Encode(photo, 85, "2x2", true)},
+        {"large 4:2:0", Encode(large, 85, "2x2", false)},
+        {"4:4:4 at 95", Encode(photo, 95, "1x1", false)},
+        {"4:2:2 at 100", Encode(photo, 100, "2x1", false)},
+        {"greyscale", Encode(grey, 75, nullptr, false)},
+        {"1x1", Encode(MakePhoto(1, 1, 9), 90, "2x2", false)},
+        {"odd size 33x17", Encode(MakePhoto(33, 17, 11), 80, "2x2", false)},
+        {"EXIF orientation 6", WithSegment(baseline420, 0xE1, ExifOrientation(6))},
+        {"ICC profile", WithSegment(baseline420, 0xE2, IccProfile())},
+        {"comment and density", Encode(dense, 85, "2x2", false)},
+    };
+    for (const Case& c : cases) {
+        for (int quality : {0, 40, 66, 95}) {
+            SCOPED_TRACE(std::string(c.name) + ", quality " + std::to_string(quality));
+            const Magick::Blob source(c.source.data(), c.source.size());
+            std::string smallest, library;
+            ASSERT_TRUE(ReencodeJpegAsLibrary(source, quality, JpegCoding::Smallest, smallest));
+            ASSERT_TRUE(ReencodeJpegAsLibrary(source, quality, JpegCoding::Optimized, library));
+
+            EXPECT_EQ(JpegHeaderSegments(Bytes(smallest), smallest.size()),
+                      JpegHeaderSegments(Bytes(library), library.size()));
+            const Magick::Image small = Decoded(smallest);
+            const Magick::Image reference = Decoded(library);
+            EXPECT_EQ(small.columns(), reference.columns());
+            EXPECT_EQ(small.rows(), reference.rows());
+            EXPECT_EQ(small.colorSpace(), reference.colorSpace());
+            EXPECT_EQ(Sampling(smallest), Sampling(library));
+            EXPECT_EQ(small.quality(), reference.quality());
+            if (quality > 0) {
+                EXPECT_EQ(small.quality(), static_cast<size_t>(quality));
+            }
+            EXPECT_LE(smallest.size(), library.size());
+            // Against the source's own pixels, little is lost beside the
+            // library's encode (a single pixel's rounding is all its error:
+            // no measure there).
+            const Magick::Image original = Decoded(c.source);
+            if (original.columns() * original.rows() > 1) {
+                EXPECT_GE(Psnr(original, small), std::min(Psnr(original, reference) - 1.0, 50.0));
+            }
+        }
+    }
+}
