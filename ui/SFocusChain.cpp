@@ -134,8 +134,8 @@ void SFocusMark::paintEvent(QPaintEvent*) {
         path.addRect(inner);
         painter.fillPath(path, QColor::fromRgba(colour));
     };
-    band(r.adjusted(-3, -3, 3, 3), r.adjusted(-2, -2, 2, 2), kMarkHalo);
-    band(r.adjusted(-2, -2, 2, 2), r, kMarkColour);
+    band(r.adjusted(-1, -1, 1, 1), r, kMarkHalo);
+    band(r.adjusted(-3, -3, 3, 3), r.adjusted(-1, -1, 1, 1), kMarkColour);
 }
 
 }  // namespace sfocus

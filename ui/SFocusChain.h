@@ -24,8 +24,9 @@ std::vector<SWindow*> TabOrder(const SHostWnd& host);
 // the first (or last) when none holds it. Null when no control takes focus.
 SWindow* Neighbour(const SHostWnd& host, bool next);
 
-// Colours of the mark: a 2-pixel band round the control and a 1-pixel light
-// band outside it, so that it shows on dark and light backgrounds alike.
+// Colours of the mark: a 1-pixel light band round the control and a 2-pixel
+// band outside it, so that it shows on the control's own colour (a blue
+// button) and on light backgrounds alike.
 inline constexpr QRgb kMarkColour = 0xff1e78d5;
 inline constexpr QRgb kMarkHalo = 0xffffffff;
 

@@ -302,8 +302,9 @@ TEST_F(AccessibilityTest, TheKeyboardFocusIsMarkedAndAClickElsewhereClearsTheMar
         return picture.pixel(qRound(x * scale), qRound(y * scale)) | 0xff000000u;
     };
     const int middle = button.center().y();
-    EXPECT_EQ(at(button.left() - 1, middle), sfocus::kMarkColour);
-    EXPECT_EQ(at(button.right() + 2, middle), sfocus::kMarkColour);
+    EXPECT_EQ(at(button.left() - 1, middle), sfocus::kMarkHalo);
+    EXPECT_EQ(at(button.left() - 3, middle), sfocus::kMarkColour);
+    EXPECT_EQ(at(button.right() + 3, middle), sfocus::kMarkColour);
     EXPECT_EQ(at(button.center().x(), button.top() - 2), sfocus::kMarkColour);
 
     // A click on the list takes the focus there and the mark goes.
