@@ -17,6 +17,8 @@ packages=(
   fonts-wqy-microhei xvfb xauth
   # a private session bus for the desktop-notification test
   dbus-daemon dbus-session-bus-common
+  # what a screen reader sees: the accessibility bus and an AT-SPI client (tools/atspi-check.sh)
+  at-spi2-core python3-pyatspi dbus-bin
   # the web-view plug-in (the program builds and runs without it)
   qt6-webengine-dev
   # the Debian package and its checks (tools/package.sh), the manual pages' test

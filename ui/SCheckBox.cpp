@@ -1,5 +1,6 @@
 #include "ui/SCheckBox.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 SCheckBox::SCheckBox(QWidget* parent) : SWindow(parent) { setFocusPolicy(Qt::StrongFocus); }
@@ -12,6 +13,14 @@ const SWindowClass& SCheckBox::Class() {
 void SCheckBox::OnClick() {
     SetCheck(!IsChecked());
     SWindow::OnClick();
+}
+
+void SCheckBox::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space) {
+        PerformClick();
+        return;
+    }
+    SWindow::keyPressEvent(event);
 }
 
 int SCheckBox::DefaultAlign() const { return Qt::AlignLeft; }

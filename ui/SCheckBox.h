@@ -12,6 +12,8 @@ public:
 
 protected:
     void OnClick() override;
+    // Space toggles it (Enter stays the dialog's).
+    void keyPressEvent(QKeyEvent* event) override;
     void OnPaint(QPainter& painter) override;
     int DefaultAlign() const override;
 };

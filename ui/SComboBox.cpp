@@ -1,8 +1,10 @@
 #include "ui/SComboBox.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "ui/SAccessible.h"
 #include "ui/SAttrParse.h"
 #include "ui/SPopupList.h"
 #include "ui/SSkinPool.h"
@@ -90,6 +92,7 @@ bool SComboBox::SetCurSel(int index) {
     if (index == m_curSel) return true;
     m_curSel = index;
     SetWindowText(index >= 0 ? m_items[index].text : QString());
+    saccess::NotifyValueChanged(this);
     EventArgs args;
     args.id = sevt::CbSelChange;
     args.newSel = index;
@@ -163,6 +166,29 @@ void SComboBox::OnClick() {
         CloseUp();
     else
         DropDown();
+}
+
+void SComboBox::keyPressEvent(QKeyEvent* event) {
+    const bool alt = event->modifiers() & Qt::AltModifier;
+    switch (event->key()) {
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_F4:
+            PerformClick();
+            return;
+        case Qt::Key_Down:
+            if (alt)
+                PerformClick();
+            else if (m_curSel + 1 < GetCount())
+                SetCurSel(m_curSel + 1);
+            return;
+        case Qt::Key_Up:
+            if (m_curSel > 0) SetCurSel(m_curSel - 1);
+            return;
+        default:
+            SWindow::keyPressEvent(event);
+    }
 }
 
 void SComboBox::OnPaint(QPainter& painter) {

@@ -34,6 +34,9 @@ public:
 protected:
     void OnPaint(QPainter& painter) override;
     void OnClick() override;
+    // Space/Enter/F4/Alt+Down open the list; Up/Down pick the previous or
+    // next item without opening it.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct Item {

@@ -63,6 +63,8 @@ SEdit::SEdit(QWidget* parent) : SWindow(parent), m_edit(new QLineEdit(this)) {
     m_edit->setFrame(false);
     m_edit->setAttribute(Qt::WA_TranslucentBackground);
     m_edit->setStyleSheet("QLineEdit{background:transparent;border:none}");
+    // Tab and assistive tools focus the control; the line edit takes the keys.
+    setFocusProxy(m_edit);
     connect(m_edit, &QLineEdit::textChanged, this, [this] { OnTextChanged(); });
 }
 

@@ -24,6 +24,17 @@ SEventMap& SEventMap::OnCommand(const QString& senderName, std::function<void()>
     return OnName(sevt::Command, senderName, [h = std::move(handler)](EventArgs&) { h(); });
 }
 
+bool SEventMap::HasRuleFor(int eventId, int senderId, const QString& senderName) const {
+    for (const Rule& rule : m_rules) {
+        if (rule.eventId != eventId) continue;
+        if ((rule.match == Match::Id && senderId == rule.id1) ||
+            (rule.match == Match::IdRange && senderId >= rule.id1 && senderId <= rule.id2) ||
+            (rule.match == Match::Name && !senderName.isEmpty() && senderName == rule.name))
+            return true;
+    }
+    return false;
+}
+
 bool SEventMap::Dispatch(EventArgs& args) const {
     for (const Rule& rule : m_rules) {
         if (rule.eventId != args.id) continue;

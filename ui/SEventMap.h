@@ -28,6 +28,9 @@ public:
         return OnCommand(QString::fromStdWString(senderName), std::move(handler));
     }
 
+    // Whether a rule for this sender's id or name (not a catch-all rule)
+    // takes the event.
+    bool HasRuleFor(int eventId, int senderId, const QString& senderName) const;
     // Runs the first matching rule; true when one matched.
     bool Dispatch(EventArgs& args) const;
     void Clear() { m_rules.clear(); }

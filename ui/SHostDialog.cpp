@@ -1,6 +1,7 @@
 #include "ui/SHostDialog.h"
 
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTimer>
 
 #include "ui/STestHooksInternal.h"
@@ -19,6 +20,9 @@ int SHostDialog::DoModal(SHostWnd* owner) {
     m_ended = false;
     m_result = 0;
     setWindowModality(Qt::ApplicationModal);
+    // Disabling the owner takes the keyboard focus from its control; it goes
+    // back there when the dialog ends (not to the owner's first control).
+    QPointer<QWidget> ownerFocus = owner ? owner->focusWidget() : nullptr;
     if (owner) owner->setEnabled(false);
     CenterWindow(owner);
     SendMessage(swm::InitDialog);
@@ -38,6 +42,8 @@ int SHostDialog::DoModal(SHostWnd* owner) {
 
     hide();
     if (owner) owner->setEnabled(true);
+    if (ownerFocus && ownerFocus->isEnabled() && ownerFocus->isVisible())
+        ownerFocus->setFocus(Qt::OtherFocusReason);
     DestroyWindow();
     return m_result;
 }

@@ -1,5 +1,6 @@
 #include "ui/SHostWnd.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDebug>
@@ -17,9 +18,11 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "ui/SAccessible.h"
 #include "ui/SAttrParse.h"
 #include "ui/SCompositor.h"
 #include "ui/SFallbackLook.h"
+#include "ui/SFocusChain.h"
 #include "ui/SResProvider.h"
 #include "ui/SSkinPool.h"
 #include "ui/SThreadCheck.h"
@@ -153,6 +156,33 @@ SHostWnd::SHostWnd(const QString& layoutName)
     : QWidget(nullptr), m_layoutName(layoutName), m_handle(std::make_shared<Handle>()) {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     m_handle->SetHost(this);
+    saccess::Install();
+}
+
+void SHostWnd::showEvent(QShowEvent* event) {
+    // The window itself holds the keyboard until Tab picks a control: Qt
+    // would otherwise give the first Tab-reachable control an unmarked focus
+    // on activation, and Space or Enter would press it unseen.
+    if (!focusWidget()) setFocus(Qt::OtherFocusReason);
+    QWidget::showEvent(event);
+}
+
+bool SHostWnd::focusNextPrevChild(bool next) {
+    // Qt also asks when the control holding the focus is being hidden or
+    // disabled: the focus moves on then, marked only if it was marked; with
+    // nowhere to go (the whole window disabled under a modal dialog) it stays
+    // where it is, so that it is there again when the dialog ends.
+    QWidget* focus = QApplication::focusWidget();
+    const bool ours = focus && focus->window() == this;
+    const bool leaving = ours && (!focus->isVisible() || !focus->isEnabled());
+    const bool marked = m_focusMark && m_focusMark->Target() && m_focusMark->Target()->hasFocus();
+    SWindow* target = sfocus::Neighbour(*this, next);
+    if (!target) return ours;
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    if (leaving && !marked) return true;
+    if (!m_focusMark) m_focusMark = new sfocus::SFocusMark(this);
+    m_focusMark->SetTarget(target);
+    return true;
 }
 
 SHostWnd::~SHostWnd() {

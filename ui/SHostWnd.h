@@ -31,6 +31,9 @@
 
 class QTimer;
 class SSkinPool;
+namespace sfocus {
+class SFocusMark;
+}
 
 // Receives what is dropped on a registered control: local file and folder
 // paths only (anything else is refused before it gets here). Window thread.
@@ -113,12 +116,20 @@ public:
     // Relayouts the whole tree.
     void UpdateLayout();
 
+    // The mark drawn round the control the keyboard focused (made on the
+    // first Tab; null before). Owned by the window.
+    sfocus::SFocusMark* FocusMark() const { return m_focusMark; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Tab and Shift+Tab: the next or previous interactive control in reading
+    // order, wrapping, marked as keyboard focus.
+    bool focusNextPrevChild(bool next) override;
+    void showEvent(QShowEvent* event) override;
     // After the layout is built, before WM_CREATE.
     virtual void OnLayoutLoaded() {}
 
@@ -145,10 +156,11 @@ private:
     bool m_destroyed = false;
     bool m_resizable = false;
     bool m_translucent = false;
-    bool m_composited = true;      // the desktop blends translucent pixels
-    QMargins m_shadow;             // a translucent window's soft shadow band
-    QWidget* m_cutEdge = nullptr;  // the edge drawn where the band is cut off (child)
-    int m_wndType = 0;             // 0 undefine, 1 appMain, 2 normal
+    bool m_composited = true;                   // the desktop blends translucent pixels
+    QMargins m_shadow;                          // a translucent window's soft shadow band
+    QWidget* m_cutEdge = nullptr;               // the edge drawn where the band is cut off (child)
+    sfocus::SFocusMark* m_focusMark = nullptr;  // child
+    int m_wndType = 0;                          // 0 undefine, 1 appMain, 2 normal
     QMargins m_resizeBands;
     int m_lastSizeKind = -1;
 };

@@ -1,6 +1,8 @@
 #include "ui/SImageButton.h"
 
-SImageButton::SImageButton(QWidget* parent) : SButton(parent) { setFocusPolicy(Qt::NoFocus); }
+// Reached by Tab (keyboard users need every button); a click leaves the
+// focus where it was, and only keyboard focus is marked.
+SImageButton::SImageButton(QWidget* parent) : SButton(parent) { setFocusPolicy(Qt::TabFocus); }
 
 const SWindowClass& SImageButton::Class() {
     static const SWindowClass cls("imgbtn", &SButton::Class(), [] { return new SImageButton; }, {});

@@ -105,6 +105,7 @@ int SMenu::TrackPopupMenu(unsigned flags, const QPoint& screenPos, SHostWnd* own
             if (auto c = sattr::ParseColor(m_style->Attr("colorTextSel"))) look.textHot = *c;
         }
         SMenuPopup popup(m_items, look, maxWidth);
+        popup.SetMenu(true);
         QPoint at = screenPos;
         if (QScreen* screen = QGuiApplication::screenAt(screenPos)) {
             const QRect area = screen->availableGeometry();

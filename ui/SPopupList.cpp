@@ -1,10 +1,13 @@
 #include "ui/SPopupList.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
 #include <algorithm>
 #include <utility>
+
+#include "ui/SAccessible.h"
 
 SPopupList::SPopupList(std::vector<Entry> entries, int selected, Look look)
     : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint),
@@ -75,8 +78,56 @@ void SPopupList::mouseMoveEvent(QMouseEvent* event) {
 void SPopupList::mouseReleaseEvent(QMouseEvent* event) {
     const int index = ItemAt(event->position().toPoint());
     if (index < 0) return;
+    Choose(index);
+}
+
+void SPopupList::Choose(int index) {
+    if (index < 0 || index >= Count() || EntryAt(index).separator) return;
     close();
     OnChosen(index);
+}
+
+void SPopupList::MoveHover(int from, int step) {
+    const int n = Count();
+    for (int i = from; i >= 0 && i < n; i += step) {
+        if (EntryAt(i).separator) continue;
+        m_hover = i;
+        // Keep the item in view in a list taller than the popup.
+        const QRect r = ItemRect(i);
+        const int overflow = std::max(0, ContentHeight() - height());
+        if (r.top() < 0)
+            m_scroll = std::clamp(m_scroll + r.top(), 0, overflow);
+        else if (r.bottom() >= height())
+            m_scroll = std::clamp(m_scroll + r.bottom() - height() + 2, 0, overflow);
+        update();
+        saccess::NotifyPopupItemFocus(this, i);
+        return;
+    }
+}
+
+void SPopupList::keyPressEvent(QKeyEvent* event) {
+    const int current = m_hover >= 0 ? m_hover : m_selected;
+    switch (event->key()) {
+        case Qt::Key_Down:
+            MoveHover(current + 1, 1);
+            return;
+        case Qt::Key_Up:
+            MoveHover(current < 0 ? Count() - 1 : current - 1, -1);
+            return;
+        case Qt::Key_Home:
+            MoveHover(0, 1);
+            return;
+        case Qt::Key_End:
+            MoveHover(Count() - 1, -1);
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            Choose(current);
+            return;
+        default:
+            QWidget::keyPressEvent(event);
+    }
 }
 
 void SPopupList::wheelEvent(QWheelEvent* event) {

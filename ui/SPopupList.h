@@ -15,6 +15,7 @@
 #include "ui/SFallbackLook.h"
 
 class SPopupList : public QWidget {
+    Q_OBJECT
 public:
     struct Look {
         int itemHeight = 30;
@@ -40,6 +41,16 @@ public:
     // Where item `index` is drawn now (scrolled), in the popup's coordinates.
     QRect ItemRect(int index) const;
     int Count() const { return static_cast<int>(m_entries.size()); }
+    const Entry& EntryAt(int index) const { return m_entries[static_cast<size_t>(index)]; }
+    // The item under the mouse or moved to by the keyboard (-1: none).
+    int HoverIndex() const { return m_hover; }
+    int SelectedIndex() const { return m_selected; }
+    // A menu (its items are commands) rather than a combo box's list.
+    bool IsMenu() const { return m_isMenu; }
+    void SetMenu(bool menu) { m_isMenu = menu; }
+    // Closes the popup and reports item `index`, as a click on it does
+    // (keyboard and assistive tools). Separators are not chosen.
+    void Choose(int index);
 
 protected:
     // An item was clicked; the popup has already been asked to close.
@@ -52,8 +63,12 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    // Up/Down/Home/End move the current item, Enter/Space choose it, Escape
+    // closes (Qt's popup handling).
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void MoveHover(int from, int step);
     static constexpr int kSeparatorHeight = 7;
     int EntryHeight(int index) const;
     int ItemAt(const QPoint& point) const;
@@ -63,4 +78,5 @@ private:
     Look m_look;
     int m_hover = -1;
     int m_scroll = 0;
+    bool m_isMenu = false;
 };

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "ui/SAccessible.h"
 #include "ui/SAttrParse.h"
 #include "ui/SFallbackLook.h"
 #include "ui/SSkinPool.h"
@@ -46,8 +47,10 @@ const SWindowClass& SProgress::Class() {
 SProgress::SProgress(QWidget* parent) : SWindow(parent) { SetClickable(false); }
 
 void SProgress::SetValue(int value) {
+    const int old = m_value;
     m_value = std::clamp(value, m_min, std::max(m_min, m_max));
     update();
+    if (m_value != old) saccess::NotifyValueChanged(this);
 }
 
 void SProgress::SetRange(int min, int max) {

@@ -1,5 +1,6 @@
 #include "ui/SSliderBar.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -20,6 +21,36 @@ const SWindowClass& SSliderBar::Class() {
 SSliderBar::SSliderBar(QWidget* parent) : SProgress(parent) {
     SetClickable(true);
     setMouseTracking(true);
+    // Tab reaches it; a click leaves the keyboard where it was.
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void SSliderBar::keyPressEvent(QKeyEvent* event) {
+    const int page = std::max(1, (m_max - m_min) / 10);
+    switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Down:
+            SetValueByUser(m_value - 1);
+            return;
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+            SetValueByUser(m_value + 1);
+            return;
+        case Qt::Key_PageDown:
+            SetValueByUser(m_value - page);
+            return;
+        case Qt::Key_PageUp:
+            SetValueByUser(m_value + page);
+            return;
+        case Qt::Key_Home:
+            SetValueByUser(m_min);
+            return;
+        case Qt::Key_End:
+            SetValueByUser(m_max);
+            return;
+        default:
+            SProgress::keyPressEvent(event);
+    }
 }
 
 QSize SSliderBar::ThumbSize() const {
@@ -52,7 +83,7 @@ int SSliderBar::ValueFromPoint(const QPoint& point) const {
     return std::clamp(value, m_min, m_max);
 }
 
-void SSliderBar::UserSetValue(int value) {
+void SSliderBar::SetValueByUser(int value) {
     value = std::clamp(value, m_min, m_max);
     if (value == m_value) return;
     SetValue(value);
@@ -109,7 +140,7 @@ void SSliderBar::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !isEnabled()) return;
     m_dragging = true;
     const QPoint p = event->position().toPoint();
-    if (!ThumbRect().contains(p)) UserSetValue(ValueFromPoint(p));
+    if (!ThumbRect().contains(p)) SetValueByUser(ValueFromPoint(p));
     update();
 }
 
@@ -120,7 +151,7 @@ void SSliderBar::mouseMoveEvent(QMouseEvent* event) {
         m_thumbHover = hover;
         update();
     }
-    if (m_dragging) UserSetValue(ValueFromPoint(p));
+    if (m_dragging) SetValueByUser(ValueFromPoint(p));
 }
 
 void SSliderBar::mouseReleaseEvent(QMouseEvent* event) {

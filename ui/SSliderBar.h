@@ -15,15 +15,20 @@ public:
     QRect ThumbRect() const;
     // The value a press at this point (own coordinates) selects.
     int ValueFromPoint(const QPoint& point) const;
+    // Sets the value as a user's drag would (clamped; raises 17000 when it
+    // changes): keyboard and assistive tools.
+    void SetValueByUser(int value);
 
 protected:
     void OnPaint(QPainter& painter) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Left/Down and Right/Up step by one, PgUp/PgDn by a tenth of the range,
+    // Home/End go to the ends.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void UserSetValue(int value);
     QSize ThumbSize() const;
     ISkinObjPtr m_thumbSkin;
     bool m_thumbInRail = false;

@@ -5,7 +5,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
+#include "ui/SAccessible.h"
 #include "ui/SAttrParse.h"
 #include "ui/SHostWnd.h"
 #include "ui/SLayoutEngine.h"
@@ -331,7 +333,12 @@ const SWindowClass& SWindow::Class() {
             {"dblclick", E::Repaint, SAttrBool(&SWindow::m_dblClick)},
             {"focusable", E::Repaint,
              [](SWindow& w, const QString& v, bool) {
-                 w.setFocusPolicy(sattr::ParseBool(v) ? Qt::StrongFocus : Qt::NoFocus);
+                 // "tab": reached by Tab only, a click leaves the focus where
+                 // it is (toolbar buttons that must not take it from the list).
+                 if (v.trimmed().compare("tab", Qt::CaseInsensitive) == 0)
+                     w.setFocusPolicy(Qt::TabFocus);
+                 else
+                     w.setFocusPolicy(sattr::ParseBool(v) ? Qt::StrongFocus : Qt::NoFocus);
                  return true;
              }},
             {"cursor", E::Repaint,
@@ -530,8 +537,10 @@ bool SWindow::IsDisabled(bool checkParent) const {
 
 void SWindow::SetCheck(bool checked) {
     S_ASSERT_WINDOW_THREAD(this);
+    const bool changed = m_checked != checked;
     m_checked = checked;
     update();
+    if (changed) saccess::NotifyChecked(this);
 }
 
 int SWindow::GetState() const {
@@ -543,9 +552,11 @@ int SWindow::GetState() const {
 
 void SWindow::SetWindowText(const QString& text) {
     S_ASSERT_WINDOW_THREAD(this);
+    const bool changed = m_text != text;
     m_text = text;
     RequestRelayout();
     update();
+    if (changed) saccess::NotifyTextChanged(this);
 }
 
 void SWindow::SetToolTipText(const QString& text) {
@@ -583,6 +594,11 @@ QColor SWindow::GetTextColor(int state) const {
     if (m_colorText[0]) return *m_colorText[0];
     if (SWindow* parent = GetParentWnd()) return parent->GetTextColor(0);
     return SUIDef::Instance().DefaultTextColor();
+}
+
+bool SWindow::HasSubscriber(int eventId) const {
+    return std::any_of(m_subscribers.begin(), m_subscribers.end(),
+                       [eventId](const auto& entry) { return entry.first == eventId; });
 }
 
 void SWindow::SubscribeEvent(int eventId, EventHandler handler) {
@@ -789,7 +805,7 @@ void SWindow::mousePressEvent(QMouseEvent* event) {
         event->ignore();
         return;
     }
-    if (focusPolicy() != Qt::NoFocus) setFocus(Qt::MouseFocusReason);
+    if (focusPolicy() & Qt::ClickFocus) setFocus(Qt::MouseFocusReason);
     m_pushed = true;
     update();
 }

@@ -115,6 +115,14 @@ public:
     bool FireEvent(int eventId);
     // The command (click) event, as a press and release inside would raise it.
     bool FireCommand() { return FireEvent(sevt::Command); }
+    // What a click does (a button's command, a check box's toggle), for
+    // keyboard and assistive-tool activation; nothing while disabled.
+    void PerformClick() {
+        if (isEnabled()) OnClick();
+    }
+    bool HasSubscriber(int eventId) const;
+    // Raises the command event on a click (not mouse-transparent).
+    bool IsClickableWindow() const { return m_clickable && !m_msgTransparent; }
     void SetOwner(SWindow* owner) { m_owner = owner; }
     SWindow* GetOwner() const { return m_owner; }
     // Events raised by descendants stop here (list rows) instead of reaching

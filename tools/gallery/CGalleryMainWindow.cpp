@@ -195,6 +195,16 @@ QImage ClickedWindow(const QString& sceneFolder, bool tiles) {
     return Shoot(*dlg);
 }
 
+// The keyboard's focus on the start button, reached with Tab from the
+// window's first control: the focus mark shows round it.
+QImage KeyboardFocusWindow(const QString& sceneFolder) {
+    auto dlg = OpenWithPictures(sceneFolder);
+    SWindow* start = dlg->FindChildByName(QStringLiteral("btn_start"));
+    for (int i = 0; i < 40 && !start->hasFocus(); ++i) stest::KeyClick(dlg.get(), Qt::Key_Tab);
+    if (!start->hasFocus()) qFatal("gallery: Tab did not reach the start button");
+    return Shoot(*dlg);
+}
+
 // The level moved with a click on the slider's rail, and the list's total
 // beside its title once the new level's estimates are all in.
 QImage LevelMovedWindow(const QString& sceneFolder, int level) {
@@ -352,6 +362,7 @@ std::vector<CGalleryScene> MainWindowScenes() {
         {"running_tiles_loading", [pictures] { return RunningWindow(pictures, true, 0, 3); }},
         {"running_list_row_clicked", [pictures] { return ClickedWindow(pictures, false); }},
         {"running_tiles_hover_moved", [pictures] { return ClickedWindow(pictures, true); }},
+        {"running_keyboard_focus", [pictures] { return KeyboardFocusWindow(pictures); }},
         {"running_list_level_total", [pictures] { return LevelMovedWindow(pictures, 40); }},
         {"running_batch_progress", [pictures] { return BatchRun(pictures, false); }},
         {"running_batch_result", [pictures] { return BatchRun(pictures, true); }},
