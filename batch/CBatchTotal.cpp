@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/Tr.h"
+
 namespace {
 
 // One decimal, whatever the process locale says about the decimal point.
@@ -44,8 +46,9 @@ std::wstring CBatchTotal::Text(Kind kind) const {
     const bool estimate = kind == Kind::Estimate;
     const std::wstring prefix = estimate ? L"≈ " : L"";
     if (m_counted == 0) return m_pending > 0 ? prefix + L"…" : std::wstring();
+    // The brackets around the change are the language's own.
     std::wstring text = prefix + FormatTotalSize(m_source) + L" → " + FormatTotalSize(m_result) +
-                        L"（" + ChangeText(m_source, m_result) + L"）";
+                        TrArg(TrText("window", "（%1）"), ChangeText(m_source, m_result));
     if (m_pending > 0) text += L"…";
     return text;
 }

@@ -630,5 +630,9 @@ Close or end the running Kestrune, then start it again.</translation>
         <source>SSIM %1</source>
         <translation>SSIM %1</translation>
     </message>
+    <message>
+        <source>（%1）</source>
+        <translation> (%1)</translation>
+    </message>
 </context>
 </TS>
