@@ -101,12 +101,7 @@ public:
 };
 
 TEST_F(EnglishWindowTest, TheMainWindowHasNoChineseText) {
-    auto dlg = std::make_unique<CMainDlg>(service);
-    dlg->UseListWorkers(&queue, &ops);
-    dlg->SetWorkflow(&workflow);
-    dlg->SetUpdatePort(&ports);
-    dlg->SetAccountPort(&ports);
-    dlg->SetAdvertPort(&ports);
+    auto dlg = MakeMainWindow(service, queue, ops, workflow, ports);
     ASSERT_TRUE(dlg->Create());
     dlg->SendMessage(swm::InitDialog);
     dlg->ShowWindow(swm::SwShowNormal);

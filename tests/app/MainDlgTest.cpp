@@ -109,12 +109,7 @@ public:
         // loop clears that.
         QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
         QCoreApplication::exec();
-        dlg = std::make_unique<CMainDlg>(service);
-        dlg->UseListWorkers(&queue, &ops);
-        dlg->SetWorkflow(&workflow);
-        dlg->SetUpdatePort(&ports);
-        dlg->SetAccountPort(&ports);
-        dlg->SetAdvertPort(&ports);
+        dlg = MakeMainWindow(service, queue, ops, workflow, ports);
         ASSERT_TRUE(dlg->Create());
         if (initialise) dlg->SendMessage(swm::InitDialog);
         dlg->ShowWindow(swm::SwShowNormal);

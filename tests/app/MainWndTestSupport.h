@@ -148,4 +148,17 @@ public:
     void RunScript(const std::wstring& script) override { adScripts.push_back(script); }
 };
 
+// A main window wired to the stand-ins above, not created yet.
+inline std::unique_ptr<CMainDlg> MakeMainWindow(FakeService& service, StubQueue& queue,
+                                                StubListOps& ops, StubWorkflow& workflow,
+                                                StubPorts& ports) {
+    auto dlg = std::make_unique<CMainDlg>(service);
+    dlg->UseListWorkers(&queue, &ops);
+    dlg->SetWorkflow(&workflow);
+    dlg->SetUpdatePort(&ports);
+    dlg->SetAccountPort(&ports);
+    dlg->SetAdvertPort(&ports);
+    return dlg;
+}
+
 }  // namespace mainwndtest

@@ -45,12 +45,7 @@ public:
     }
 
     void Open() {
-        dlg = std::make_unique<CMainDlg>(service);
-        dlg->UseListWorkers(&queue, &ops);
-        dlg->SetWorkflow(&workflow);
-        dlg->SetUpdatePort(&ports);
-        dlg->SetAccountPort(&ports);
-        dlg->SetAdvertPort(&ports);
+        dlg = MakeMainWindow(service, queue, ops, workflow, ports);
         ASSERT_TRUE(dlg->Create());
         dlg->SendMessage(swm::InitDialog);
         dlg->ShowWindow(swm::SwShowNormal);
