@@ -66,7 +66,13 @@ std::optional<double> ScoreComparePair(const ComparePair& pair, std::wstring* er
         if (error) *error = pair.error;
         return std::nullopt;
     }
-    return FileSsim(FilePath::FromWide(pair.sourcePath), FilePath::FromWide(pair.resultPath),
+    // The pictures were read when the pair was made: scored as they are.
+    if (pair.source.width != pair.result.width || pair.source.height != pair.result.height) {
+        if (error) *error = L"the pictures differ in size";
+        return std::nullopt;
+    }
+    return RgbaSsim(pair.source.rgba.data(), pair.result.rgba.data(),
+                    static_cast<int>(pair.source.width), static_cast<int>(pair.source.height),
                     error);
 }
 

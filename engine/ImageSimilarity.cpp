@@ -135,9 +135,31 @@ float Luma(const uint8_t* p) {
     return luma * alpha + 255.0f * (1.0f - alpha);
 }
 
-// The picture's brightness, already averaged down by its scale factor: it
-// is read band by band (one band of factor rows at a time), so that a large
-// photo never needs a full-size copy of its pixels besides the library's own.
+// The picture's brightness, already averaged down by its scale factor, band
+// by band: bandAt(y, rows) gives rows y .. y + rows - 1 as 8-bit RGBA. A file
+// is read a band at a time, so that a large photo never needs a full-size
+// copy of its pixels besides the library's own; a picture in memory hands
+// out its own rows. Both give the same plane, to the last bit.
+template <class BandAt>
+LumaPlane ScaledLuma(int fullWidth, int fullHeight, BandAt bandAt) {
+    const int f = ScaleFactor(fullWidth, fullHeight);
+    LumaPlane plane;
+    plane.width = fullWidth / f;
+    plane.height = fullHeight / f;
+    plane.values.assign(static_cast<size_t>(plane.width) * plane.height, 0.0f);
+    const float scale = 1.0f / static_cast<float>(f * f);
+    for (int by = 0; by < plane.height; ++by) {
+        const uint8_t* band = bandAt(by * f, f);
+        float* out = &plane.values[static_cast<size_t>(by) * plane.width];
+        for (int dy = 0; dy < f; ++dy) {
+            const uint8_t* row = band + static_cast<size_t>(dy) * fullWidth * 4;
+            for (int x = 0; x < plane.width * f; ++x) out[x / f] += Luma(row + x * 4);
+        }
+        for (int x = 0; x < plane.width; ++x) out[x] *= scale;
+    }
+    return plane;
+}
+
 LumaPlane ReadScaledLuma(const FilePath& path, int& fullWidth, int& fullHeight) {
     Magick::Image image;
     ReadImageFile(path, image);
@@ -148,23 +170,21 @@ LumaPlane ReadScaledLuma(const FilePath& path, int& fullWidth, int& fullHeight) 
     fullWidth = static_cast<int>(image.columns());
     fullHeight = static_cast<int>(image.rows());
     const int f = ScaleFactor(fullWidth, fullHeight);
-    LumaPlane plane;
-    plane.width = fullWidth / f;
-    plane.height = fullHeight / f;
-    plane.values.assign(static_cast<size_t>(plane.width) * plane.height, 0.0f);
     std::vector<uint8_t> band(static_cast<size_t>(fullWidth) * f * 4);
-    const float scale = 1.0f / static_cast<float>(f * f);
-    for (int by = 0; by < plane.height; ++by) {
-        image.write(0, static_cast<ssize_t>(by) * f, static_cast<size_t>(fullWidth),
-                    static_cast<size_t>(f), "RGBA", Magick::CharPixel, band.data());
-        float* out = &plane.values[static_cast<size_t>(by) * plane.width];
-        for (int dy = 0; dy < f; ++dy) {
-            const uint8_t* row = &band[static_cast<size_t>(dy) * fullWidth * 4];
-            for (int x = 0; x < plane.width * f; ++x) out[x / f] += Luma(row + x * 4);
-        }
-        for (int x = 0; x < plane.width; ++x) out[x] *= scale;
+    return ScaledLuma(fullWidth, fullHeight, [&](int y, int rows) {
+        image.write(0, static_cast<ssize_t>(y), static_cast<size_t>(fullWidth),
+                    static_cast<size_t>(rows), "RGBA", Magick::CharPixel, band.data());
+        return static_cast<const uint8_t*>(band.data());
+    });
+}
+
+// The score of two planes at the scale they were averaged down to.
+std::optional<double> ScoreScaled(const LumaPlane& a, const LumaPlane& b, std::wstring* error) {
+    if (a.values.empty()) {
+        if (error) *error = L"the picture is empty";
+        return std::nullopt;
     }
-    return plane;
+    return ScoreAtScale(a, b);
 }
 
 }  // namespace
@@ -198,13 +218,23 @@ std::optional<double> FileSsim(const FilePath& source, const FilePath& result,
             if (error) *error = L"the pictures differ in size";
             return std::nullopt;
         }
-        if (a.values.empty()) {
-            if (error) *error = L"the picture is empty";
-            return std::nullopt;
-        }
-        return ScoreAtScale(a, b);
+        return ScoreScaled(a, b, error);
     } catch (const std::exception& e) {
         if (error) *error = Utf82Unicode(ReasonOf(e));
         return std::nullopt;
     }
+}
+
+std::optional<double> RgbaSsim(const uint8_t* source, const uint8_t* result, int width, int height,
+                               std::wstring* error) {
+    if (!source || !result || width <= 0 || height <= 0) {
+        if (error) *error = L"the picture is empty";
+        return std::nullopt;
+    }
+    const size_t stride = static_cast<size_t>(width) * 4;
+    const LumaPlane a = ScaledLuma(
+        width, height, [&](int y, int) { return source + static_cast<size_t>(y) * stride; });
+    const LumaPlane b = ScaledLuma(
+        width, height, [&](int y, int) { return result + static_cast<size_t>(y) * stride; });
+    return ScoreScaled(a, b, error);
 }

@@ -42,3 +42,9 @@ std::optional<double> Ssim(const LumaPlane& a, const LumaPlane& b);
 // pixel sizes differ.
 std::optional<double> FileSsim(const FilePath& source, const FilePath& result,
                                std::wstring* error = nullptr);
+
+// FileSsim's score, to the last bit, of two pictures already read as 8-bit
+// RGBA (width * height * 4 bytes each, row by row), for a caller that holds
+// them: nothing is read again. None, with the reason, when empty.
+std::optional<double> RgbaSsim(const uint8_t* source, const uint8_t* result, int width, int height,
+                               std::wstring* error = nullptr);

@@ -54,9 +54,6 @@ void CCompareWorker::Run(const std::shared_ptr<Job>& job, ImgItem entry, ImgSett
         pictures.source = BitmapOf(pair.source);
         pictures.result = BitmapOf(pair.result);
     }
-    // The pixels live on in the bitmaps only.
-    pair.source = RgbaPicture();
-    pair.result = RgbaPicture();
     if (job->cancelled.load()) {
         DropComparePair(pair);
         return;
@@ -70,6 +67,7 @@ void CCompareWorker::Run(const std::shared_ptr<Job>& job, ImgItem entry, ImgSett
         DropComparePair(pair);
         return;
     }
+    // Scored from the pixels already read, not from the files again.
     std::optional<double> score = ScoreComparePair(pair);
     DropComparePair(pair);
     if (job->cancelled.load()) return;

@@ -168,14 +168,21 @@ TEST(ImageSimilarity, FilesAreComparedByTheirPixels) {
     EXPECT_GT(q20, 0.0);
     EXPECT_LT(q20, q95);
     // The same score as from the whole pixels in memory.
-    const auto pixels = [&dir](const char* name) {
+    const auto rgbaOf = [&dir](const char* name) {
         Magick::Image image(dir.File(name));
         std::vector<uint8_t> rgba(image.columns() * image.rows() * 4);
         image.write(0, 0, image.columns(), image.rows(), "RGBA", Magick::CharPixel, rgba.data());
-        return LumaFromRgba(rgba.data(), static_cast<int>(image.columns()),
-                            static_cast<int>(image.rows()));
+        return rgba;
     };
-    EXPECT_NEAR(q20, Ssim(pixels("source.png"), pixels("q20.jpg")).value_or(-2), 1e-4);
+    const std::vector<uint8_t> source = rgbaOf("source.png");
+    const std::vector<uint8_t> degraded = rgbaOf("q20.jpg");
+    EXPECT_NEAR(q20,
+                Ssim(LumaFromRgba(source.data(), 800, 600), LumaFromRgba(degraded.data(), 800, 600))
+                    .value_or(-2),
+                1e-4);
+    // Pixels already read score exactly as the files do.
+    EXPECT_EQ(q20, RgbaSsim(source.data(), degraded.data(), 800, 600).value_or(-2));
+    EXPECT_FALSE(RgbaSsim(nullptr, degraded.data(), 800, 600, &why));
 
     std::wstring error;
     EXPECT_FALSE(FileSsim(dir.PFile("source.png"), dir.PFile("other-size.png"), &error));
